@@ -1,0 +1,115 @@
+#pragma once
+
+#include "core/DbError.h"
+#include "core/QueryResult.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+// The connections of the program. IB_Connection1 is the working Firebird connection;
+// IB_Transaction2 is a second Firebird connection so that the bulk change runs in a transaction of its
+// own; ZCon and ZCon1 are the two SQL Server connections (ZCon1 takes the inserts of the rebuild).
+enum class DbLink { IB_Connection1 = 0, IB_Transaction2 = 1, ZCon = 2, ZCon1 = 3 };
+
+// Where a Firebird database is. An empty server opens the file with the embedded engine.
+struct FirebirdTarget
+{
+    QString server;        // "host", "host/port"
+    QString path;          // database path on that server
+    QString user = QStringLiteral("sysdba");
+    QString password;
+    int lockTimeoutSeconds = 10;  // a writer gives up on a row locked by another program after this
+
+    QString service() const { return server.isEmpty() ? path : server + QLatin1Char(':') + path; }
+};
+
+// One SQL Server connection through ODBC (FreeTDS off Windows).
+struct OdbcTarget
+{
+    QString connectionString;
+};
+
+// The only place that talks to the database library. Statements use "?" for every value; values are
+// bound, never spliced. Text of a Firebird link travels as code page 949 bytes; text of an ODBC link
+// as UTF-8. Outside an explicit transaction every statement is committed at once.
+class TDM
+{
+public:
+    TDM();
+    ~TDM();
+    TDM(const TDM&) = delete;
+    TDM& operator=(const TDM&) = delete;
+
+    // Firebird: IB_Connection1 at once; IB_Transaction2 on its first use, to the same database.
+    void OpenFirebird(const FirebirdTarget& target);
+    void CloseFirebird();
+    // SQL Server: ZCon, then ZCon1, both to the same target.
+    void OpenSqlServer(const OdbcTarget& target);
+    void CloseSqlServer();
+
+    // Tests run the SQL Server statements on a Firebird database laid out like KIVODB: ZCon and ZCon1
+    // then talk Firebird through the very same calls.
+    void OpenSqlServerStandIn(const FirebirdTarget& target);
+
+    bool isOpen(DbLink link) const;
+    bool isFirebird(DbLink link) const;
+
+    QueryResult query(DbLink link, const QString& sql, const QVariantList& params = {});
+    // Streams the rows without keeping them; the callback sees each row once, in order.
+    void forEachRow(DbLink link, const QString& sql, const QVariantList& params,
+                    const std::function<void(const RowView&)>& onRow);
+    // Runs a statement without a result; returns the number of rows it touched.
+    long long execute(DbLink link, const QString& sql, const QVariantList& params = {});
+
+    void begin(DbLink link);
+    void commit(DbLink link);
+    void rollback(DbLink link);
+    bool inTransaction(DbLink link) const;
+
+    // Statements actually sent, for the diagnostic memo of the rebuild.
+    QString lastStatement(DbLink link) const;
+
+private:
+    struct Link;
+    Link& link(DbLink which);
+    const Link& link(DbLink which) const;
+    void ensureOpen(DbLink which);
+    void finishStatement(Link& l);
+
+    std::array<std::unique_ptr<Link>, 4> m_links;
+    FirebirdTarget m_firebirdTarget;
+};
+
+// RAII transaction: rolls back unless commit() was called.
+class DbTransaction
+{
+public:
+    DbTransaction(TDM& dm, DbLink link) : m_dm(dm), m_link(link) { m_dm.begin(m_link); }
+    ~DbTransaction()
+    {
+        if (!m_done) {
+            try {
+                m_dm.rollback(m_link);
+            } catch (...) {
+                // The connection is gone; nothing was committed, which is what a rollback wants.
+            }
+        }
+    }
+    void commit()
+    {
+        m_dm.commit(m_link);
+        m_done = true;
+    }
+    DbTransaction(const DbTransaction&) = delete;
+    DbTransaction& operator=(const DbTransaction&) = delete;
+
+private:
+    TDM& m_dm;
+    DbLink m_link;
+    bool m_done = false;
+};

@@ -1,0 +1,1 @@
+kivo_add_test(test_datamodule SOURCES core/DataModuleTest.cpp DB)

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/DataModule.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Databases on the private Firebird server that scripts/test starts (see the environment variables it
+// sets). Each call makes a fresh database file, so tests never see each other's rows.
+namespace testdb {
+
+// Path of a file under tests/fixtures.
+QString fixture(const QString& name);
+
+// A new empty database named after `name` (and this process), with the given fixture scripts run in
+// order. Fails the calling test when the server is not there.
+FirebirdTarget create(const QString& name, const QStringList& fixtureScripts = {QStringLiteral("store_firebird.sql")});
+
+// Runs SQL text through isql-fb with the ISO8859_1 character set; the text is written as code page
+// 949 bytes, as the store product would store it. Throws std::runtime_error with isql's output on error.
+void run(const FirebirdTarget& target, const QString& sql);
+
+// The raw bytes isql-fb prints for a query (connection character set ISO8859_1): what a program
+// that is not ours reads from the database.
+QByteArray rawOutput(const FirebirdTarget& target, const QString& sql);
+
+// Host ("127.0.0.1/port") and password of the test server.
+QString serverHost();
+QString serverPassword();
+
+} // namespace testdb
