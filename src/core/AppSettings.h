@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// Values the store product's files do not hold and that are ours to keep: "KivoAdd.ini" in the
+// program folder (profile format). Secrets read from here are never logged or shown.
+struct AppSettings
+{
+    // [Firebird]
+    QString firebirdUser = QStringLiteral("sysdba");   // User
+    QString firebirdPassword;                          // Password (no default: it must be set)
+    int reconnectPort = 3050;                          // ReconnectPort: port "재접속" adds to the host box
+    int lockTimeoutSeconds = 10;                       // LockTimeout: a writer gives up on a locked row after this
+    // [SqlServer]
+    QString odbcDriver = QStringLiteral("FreeTDS");    // Driver
+    int loginTimeoutSeconds = 5;                       // LoginTimeout
+    // [Postal]
+    QString postalHost;                                // Host
+    QString postalKey;                                 // ServiceKey
+    // [Update]
+    QString updateHost;                                // Host
+    // [Export]
+    QString exportFolder;                              // Folder (default: the program folder)
+
+    static AppSettings load();  // from ResolveSettingsPath("KivoAdd.ini"); missing keys keep the defaults
+};
