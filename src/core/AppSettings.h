@@ -11,6 +11,8 @@ struct AppSettings
     QString firebirdPassword;                          // Password (no default: it must be set)
     int reconnectPort = 3050;                          // ReconnectPort: port "재접속" adds to the host box
     int lockTimeoutSeconds = 10;                       // LockTimeout: a writer gives up on a locked row after this
+    // [Socket]
+    int listenPort = 1051;                             // ListenPort: the idle listener of the main window
     // [SqlServer]
     QString odbcDriver = QStringLiteral("FreeTDS");    // Driver
     int loginTimeoutSeconds = 5;                       // LoginTimeout
