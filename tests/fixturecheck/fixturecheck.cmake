@@ -1,0 +1,1 @@
+kivo_add_test(test_sqlserver_standin SOURCES fixturecheck/SqlServerStandInTest.cpp DB)
