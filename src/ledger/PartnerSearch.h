@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/QueryResult.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class TDM;
+
+// What the partner search does with its rows: nothing, take the only row, or let the user pick.
+struct SearchOutcome
+{
+    enum Kind { None, One, Pick };
+    Kind kind = None;
+    // Filled for One: the row's CODE, NAME and GB.
+    QString code;
+    QString name;
+    QString partnerKind;
+};
+
+// The name search of the ledger tab over sales customers (BAS_MCBUYER) and purchase suppliers
+// (BAS_MIBUYER). Rows carry the eight columns CODE, NAME, OFFNM, TELNO, FAXNO, Address, GB, GGB,
+// ordered by NAME then CODE. The name fragment is always a bound value.
+class PartnerSearch
+{
+public:
+    enum Filter { All = 0, SalesCustomers = 1, PurchaseSuppliers = 2 };
+
+    static bool isValidFilter(int filter) { return filter >= All && filter <= PurchaseSuppliers; }
+
+    // Statement texts; an invalid filter gives an empty text.
+    static QString firebirdSql(int filter);
+    static QString sqlServerSql(int filter);
+    // The bound values for either statement: one fragment per select.
+    static QVariantList params(int filter, const QString& fragment);
+    // Every SQL Server statement of the search, for syntax checks.
+    static QStringList sqlServerStatements();
+
+    // Runs the search on IB_Connection1 when backendKind is 2, on ZCon otherwise. Throws DbError.
+    // An invalid filter returns no rows without touching the database.
+    static QueryResult run(TDM& dm, int backendKind, int filter, const QString& fragment);
+
+    static SearchOutcome decide(const QueryResult& rows);
+    // "MC" gives 2, "MI" gives 3; any other kind (a member "MR") leaves the current kind.
+    static int ledgerKindFor(const QString& partnerKind, int currentLedgerKind);
+};

@@ -1,0 +1,199 @@
+#include "TestDb.h"
+
+#include "core/AppState.h"
+#include "core/DataModule.h"
+#include "ledger/PartnerSearch.h"
+#include "ledger/StandInDialect.h"
+
+#if __has_include("TSqlCheck.h")
+#include "TSqlCheck.h"
+#define KIVOADD_HAVE_TSQL_CHECK 1
+#endif
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+// Customers and suppliers whose names share fragments across the two tables. "동일상회" exists on both
+// sides so that the code decides the order; "가람" only in a supplier's name.
+const char* kPartners =
+    "INSERT INTO BAS_MCBUYER (BUYERCD, BUYERNM, BUYERGB, SUJDRNO, TELNO, FAXNO, ADDRUP, ADDRDN) "
+    "VALUES ('C01', '나라상사', '01', '123-45-67890', '02-111-1111', '02-111-1112', '서울 중구', '1층');\n"
+    "INSERT INTO BAS_MCBUYER (BUYERCD, BUYERNM, BUYERGB, ADDRUP) VALUES ('C09', '동일상회', '02', '부산');\n"
+    "INSERT INTO BAS_MCBUYER (BUYERCD, BUYERNM, BUYERGB) VALUES ('C05', '하늘유통', '01');\n"
+    "INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM, BUYERGB, TELNO, ADDRDN) "
+    "VALUES ('S01', '가람상사', '03', '031-222-2222', '2층');\n"
+    "INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM, BUYERGB) VALUES ('S02', '동일상회', '03');\n"
+    "INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM, BUYERGB) VALUES ('A07', '마루식품', '03');\n";
+
+QStringList column(const QueryResult& r, const QString& name)
+{
+    QStringList values;
+    for (int i = 0; i < r.size(); ++i)
+        values << r.value(i, name);
+    return values;
+}
+
+} // namespace
+
+class PartnerSearchTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_target = testdb::create(QStringLiteral("partnersearch"));
+        testdb::run(m_target, QString::fromUtf8(kPartners));
+        m_dm.OpenFirebird(m_target);
+    }
+
+    void findsByFragment_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("fragment");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QStringList>("kinds");
+
+        QTest::newRow("both kinds, ordered by name") << 0 << QStringLiteral("상사")
+            << QStringList{"S01", "C01"} << QStringList{"MI", "MC"};
+        QTest::newRow("both kinds, same name ordered by code") << 0 << QStringLiteral("동일")
+            << QStringList{"C09", "S02"} << QStringList{"MC", "MI"};
+        QTest::newRow("customers only skip a supplier-only name") << 1 << QStringLiteral("가람")
+            << QStringList{} << QStringList{};
+        QTest::newRow("customers only") << 1 << QStringLiteral("동일")
+            << QStringList{"C09"} << QStringList{"MC"};
+        QTest::newRow("suppliers only") << 2 << QStringLiteral("동일")
+            << QStringList{"S02"} << QStringList{"MI"};
+        QTest::newRow("empty fragment lists every supplier") << 2 << QString()
+            << QStringList{"S01", "S02", "A07"} << QStringList{"MI", "MI", "MI"};
+        QTest::newRow("wildcard-free fragment is a value, not SQL") << 0 << QStringLiteral("' OR ''='")
+            << QStringList{} << QStringList{};
+        QTest::newRow("no filter selected") << -1 << QString() << QStringList{} << QStringList{};
+    }
+
+    void findsByFragment()
+    {
+        QFETCH(int, filter);
+        QFETCH(QString, fragment);
+        QFETCH(QStringList, codes);
+        QFETCH(QStringList, kinds);
+        const QueryResult r = PartnerSearch::run(m_dm, backend::Firebird, filter, fragment);
+        QCOMPARE(column(r, QStringLiteral("CODE")), codes);
+        if (!r.isEmpty()) {
+            QCOMPARE(column(r, QStringLiteral("GB")), kinds);
+            QCOMPARE(r.columns, (QStringList{"CODE", "NAME", "OFFNM", "TELNO", "FAXNO", "ADDRESS", "GB", "GGB"}));
+        }
+    }
+
+    void rowCarriesThePartnerColumns()
+    {
+        const QueryResult r = PartnerSearch::run(m_dm, backend::Firebird, PartnerSearch::All, QStringLiteral("나라"));
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r.rows.at(0), (QStringList{"C01", "나라상사", "123-45-67890", "02-111-1111", "02-111-1112",
+                                            "서울 중구 1층", "MC", "01"}));
+        // A missing address part counts as empty on either side of the blank.
+        const QueryResult partial = PartnerSearch::run(m_dm, backend::Firebird, PartnerSearch::All, QStringLiteral("상"));
+        QCOMPARE(partial.value(partial.size() - 1, QStringLiteral("NAME")), QStringLiteral("동일상회"));
+        QCOMPARE(column(partial, QStringLiteral("ADDRESS")), (QStringList{" 2층", "서울 중구 1층", "부산 ", " "}));
+    }
+
+    void outcomeOfTheRows()
+    {
+        QueryResult rows;
+        rows.columns = QStringList{"CODE", "NAME", "OFFNM", "TELNO", "FAXNO", "ADDRESS", "GB", "GGB"};
+        QCOMPARE(PartnerSearch::decide(rows).kind, SearchOutcome::None);
+        rows.rows.push_back({"S01", "가람상사", "", "", "", "", "MI", "03"});
+        const SearchOutcome one = PartnerSearch::decide(rows);
+        QCOMPARE(one.kind, SearchOutcome::One);
+        QCOMPARE(one.code, QStringLiteral("S01"));
+        QCOMPARE(one.name, QStringLiteral("가람상사"));
+        QCOMPARE(one.partnerKind, QStringLiteral("MI"));
+        rows.rows.push_back({"C01", "나라상사", "", "", "", "", "MC", "01"});
+        const SearchOutcome pick = PartnerSearch::decide(rows);
+        QCOMPARE(pick.kind, SearchOutcome::Pick);
+        QVERIFY(pick.code.isEmpty());
+    }
+
+    void ledgerKindFromPartnerKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("sales customer") << QStringLiteral("MC") << 1 << 2;
+        QTest::newRow("purchase supplier") << QStringLiteral("MI") << 2 << 3;
+        QTest::newRow("member keeps the kind") << QStringLiteral("MR") << 2 << 2;
+        QTest::newRow("empty row keeps the kind") << QString() << 3 << 3;
+    }
+
+    void ledgerKindFromPartnerKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, current);
+        QFETCH(int, expected);
+        QCOMPARE(PartnerSearch::ledgerKindFor(kind, current), expected);
+    }
+
+    void sqlServerFormOnTheStandIn_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("fragment");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("both kinds") << 0 << QStringLiteral("상사") << QStringList{"S01", "C01"};
+        QTest::newRow("same name ordered by code") << 0 << QStringLiteral("동일") << QStringList{"C09", "S02"};
+        QTest::newRow("customers only") << 1 << QStringLiteral("가람") << QStringList{};
+        QTest::newRow("every supplier") << 2 << QString() << QStringList{"S01", "S02", "A07"};
+    }
+
+    void sqlServerFormOnTheStandIn()
+    {
+        QFETCH(int, filter);
+        QFETCH(QString, fragment);
+        QFETCH(QStringList, codes);
+        if (!openStandIn())
+            QSKIP("The SQL Server stand-in layout is not in the tree yet");
+        const QueryResult r = m_standInDm.query(DbLink::ZCon, onStandIn(PartnerSearch::sqlServerSql(filter)),
+                                       PartnerSearch::params(filter, fragment));
+        QCOMPARE(column(r, QStringLiteral("CODE")), codes);
+        if (filter == PartnerSearch::All && codes.size() == 2 && codes.at(0) == QLatin1String("S01")) {
+            // ADDRUP directly followed by ADDRDN, a NULL part counting as empty.
+            QCOMPARE(column(r, QStringLiteral("ADDRESS")), (QStringList{"2층", "서울 중구1층"}));
+        }
+    }
+
+    void sqlServerStatementsAreTSql()
+    {
+#ifdef KIVOADD_HAVE_TSQL_CHECK
+        const QStringList statements = PartnerSearch::sqlServerStatements();
+        QCOMPARE(statements.size(), 3);
+        const QStringList errors = tsqlSyntaxErrors(statements);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+#else
+        QSKIP("The T-SQL syntax check is not in the tree yet");
+#endif
+    }
+
+private:
+    bool openStandIn()
+    {
+        if (!m_standInOpen) {
+            if (!QFile::exists(testdb::fixture(QStringLiteral("store_sqlserver_standin.sql"))))
+                return false;
+            m_standIn = testdb::create(QStringLiteral("partnersearch_mssql"), {QStringLiteral("store_sqlserver_standin.sql")});
+            testdb::run(m_standIn, QString::fromUtf8(kPartners));
+            m_standInDm.OpenSqlServerStandIn(m_standIn);
+            m_standInOpen = true;
+        }
+        return true;
+    }
+
+    FirebirdTarget m_target;
+    TDM m_dm;
+    FirebirdTarget m_standIn;
+    TDM m_standInDm;
+    bool m_standInOpen = false;
+};
+
+QTEST_GUILESS_MAIN(PartnerSearchTest)
+#include "PartnerSearchTest.moc"

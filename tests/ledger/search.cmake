@@ -1,0 +1,1 @@
+kivo_add_test(test_partnersearch SOURCES ledger/PartnerSearchTest.cpp DB)
