@@ -1,1 +1,11 @@
-int main(){return 0;}
+#include "core/Startup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    StartupOptions options;
+    options.arguments = QCoreApplication::arguments().mid(1);
+    return RunApplication(app, options);
+}

@@ -1,0 +1,31 @@
+#include "core/BackendChoice.h"
+
+#include "core/AppState.h"
+#include "core/Global.h"
+
+int BackendKindForAppName(const QString& appName)
+{
+    if (appName == app_name::Firebird)
+        return backend::Firebird;
+    if (appName == app_name::SqlServer)
+        return backend::SqlServer;
+    return backend::None;
+}
+
+FirebirdTarget FirebirdTargetFromSettings(const TGlobal& global, const AppSettings& settings)
+{
+    FirebirdTarget target;
+    target.server = global.ServerHost;
+    target.path = global.DatabasePath;
+    target.user = settings.firebirdUser;
+    target.password = settings.firebirdPassword;
+    target.lockTimeoutSeconds = settings.lockTimeoutSeconds;
+    return target;
+}
+
+FirebirdTarget ReconnectTarget(const QString& hostBoxText, const TGlobal& global, const AppSettings& settings)
+{
+    FirebirdTarget target = FirebirdTargetFromSettings(global, settings);
+    target.server = hostBoxText.trimmed() + QLatin1Char('/') + QString::number(settings.reconnectPort);
+    return target;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/AppSettings.h"
+#include "core/DataModule.h"
+
+#include <QString>
+
+class TGlobal;
+
+// The back end named by [SYSTEM] APPName of "Environment.ini": "KIVOII.exe" is Firebird,
+// "KIVOStationery.exe" SQL Server, anything else (the read default "Null" too) none. The comparison is
+// exact, letter case included, as the store product writes the name.
+int BackendKindForAppName(const QString& appName);
+
+namespace app_name {
+inline const QString Firebird = QStringLiteral("KIVOII.exe");
+inline const QString SqlServer = QStringLiteral("KIVOStationery.exe");
+} // namespace app_name
+
+// The working Firebird database as the settings name it: host and path from "Environment.ini",
+// user, password and lock time-out from "KivoAdd.ini".
+FirebirdTarget FirebirdTargetFromSettings(const TGlobal& global, const AppSettings& settings);
+
+// The same database reached through the host typed into the host box: the text trimmed, then
+// "/" and the reconnect port (the Firebird client's "host/port" form).
+FirebirdTarget ReconnectTarget(const QString& hostBoxText, const TGlobal& global, const AppSettings& settings);

@@ -1,0 +1,471 @@
+#include "core/MainWindow.h"
+
+#include "core/BackendChoice.h"
+#include "core/DataModule.h"
+#include "core/FocusColour.h"
+#include "core/Global.h"
+#include "core/GridModel.h"
+#include "core/ImeMode.h"
+#include "core/LogLine.h"
+#include "core/MessageBox.h"
+#include "core/RegistryKey.h"
+#include "core/Settings.h"
+#include "core/StringGrid.h"
+#include "ledger/LedgerTab.h"
+#include "members/MemberTab.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+const QString RegistryKeyPath = QStringLiteral("Software\\CoolTrayIcon\\KivoAdd");
+
+// The boxes that expect Korean text and the handler each click and double-click runs.
+const QStringList HangulClickBoxes{
+    QStringLiteral("txtMBRNm"), QStringLiteral("txtBuyerNm"), QStringLiteral("txtBuyerNm2"), QStringLiteral("txtBuyerNm3"),
+    QStringLiteral("txtCustom"), QStringLiteral("txtAdd"), QStringLiteral("txtAddAddr"), QStringLiteral("txtMarginCode"),
+    QStringLiteral("txtIP")};
+const QStringList DoubleClickBoxes{
+    QStringLiteral("txtBuyerNm"), QStringLiteral("txtBuyerNm2"), QStringLiteral("txtBuyerNm3"), QStringLiteral("txtCustom"),
+    QStringLiteral("txtAdd"), QStringLiteral("txtAddAddr"), QStringLiteral("txtMarginCode")};
+const QStringList SelectAllOnDoubleClick{QStringLiteral("txtBuyerNm"), QStringLiteral("txtBuyerNm2"), QStringLiteral("txtBuyerNm3")};
+
+const QStringList FocusColourBoxes{
+    QStringLiteral("txtMBRCD"), QStringLiteral("txtMBRNm"), QStringLiteral("txtBuyerNm"), QStringLiteral("txtBARCODE"),
+    QStringLiteral("txtPRODNM"), QStringLiteral("txtBuyerNm2"), QStringLiteral("txtBuyerNm3"), QStringLiteral("dtTDate"),
+    QStringLiteral("dtFDate"), QStringLiteral("deMarginFrom"), QStringLiteral("deMarginTo")};
+const QStringList TodayDateBoxes{QStringLiteral("dtTDate"), QStringLiteral("dtFDate"), QStringLiteral("deMarginFrom"),
+                                 QStringLiteral("deMarginTo")};
+
+QWidget* page(const char* name)
+{
+    auto* w = new QWidget;
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+// Accepted connections of the idle listeners: nothing is exchanged, so they are closed at once.
+void dropPendingConnections(QTcpServer* server)
+{
+    while (QTcpSocket* socket = server->nextPendingConnection()) {
+        socket->close();
+        socket->deleteLater();
+    }
+}
+
+// TEMPORARY until the SQL Server settings reader lands.
+OdbcTarget sqlServerTarget()
+{
+    throw std::runtime_error("The SQL Server connection settings cannot be read yet.");
+}
+
+} // namespace
+
+TcontMIMC::TcontMIMC(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("contMIMC"));
+    m_settings = AppSettings::load();
+    buildUi();
+    wireActions();
+    wireSharedBoxHandlers();
+    FormCreate();
+}
+
+TcontMIMC::~TcontMIMC()
+{
+    if (!m_servDbPath.isEmpty() && !m_servDb.save(m_servDbPath))
+        qWarning("%s", qPrintable(m_servDb.error()));
+}
+
+void TcontMIMC::buildUi()
+{
+    setWindowTitle(QStringLiteral("KIVOII 보조"));
+    resize(1090, 773);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+
+    // Top bar.
+    auto* topBar = new QWidget;
+    topBar->setObjectName(QStringLiteral("pnTop"));
+    topBar->setFixedHeight(33);
+    txtIP = new QLineEdit;
+    txtIP->setObjectName(QStringLiteral("txtIP"));
+    NxButton1 = new QPushButton(QStringLiteral("재접속"));
+    NxButton1->setObjectName(QStringLiteral("NxButton1"));
+    Button6 = new QPushButton(QStringLiteral("SQL편집기"));
+    Button6->setObjectName(QStringLiteral("Button6"));
+    cbMiss = new QCheckBox(QStringLiteral("매입조회시 내역 보이기"));
+    cbMiss->setObjectName(QStringLiteral("cbMiss"));
+    cbMiss->setChecked(true);
+    auto* top = new QHBoxLayout(topBar);
+    top->setContentsMargins(4, 2, 4, 2);
+    top->addWidget(new QLabel(QStringLiteral("호스트:")));
+    top->addWidget(txtIP);
+    top->addWidget(NxButton1);
+    top->addWidget(Button6);
+    top->addWidget(cbMiss);
+    top->addStretch();
+
+    // Menu.
+    QMenu* actionMenu = menuBar()->addMenu(QStringLiteral("&Action"));
+    ActionOpenDB = actionMenu->addAction(QStringLiteral("Open DB"));
+    ActionOpenDB->setObjectName(QStringLiteral("ActionOpenDB"));
+    ActionCloseDB = actionMenu->addAction(QStringLiteral("Close DB"));
+    ActionCloseDB->setObjectName(QStringLiteral("ActionCloseDB"));
+    ActionOpenSocket = actionMenu->addAction(QStringLiteral("Open Socket"));
+    ActionOpenSocket->setObjectName(QStringLiteral("ActionOpenSocket"));
+    ActionCloseSocket = actionMenu->addAction(QStringLiteral("Close Socket"));
+    ActionCloseSocket->setObjectName(QStringLiteral("ActionCloseSocket"));
+    N2 = menuBar()->addAction(QStringLiteral("사업장 주소 변경"));
+    N2->setObjectName(QStringLiteral("N2"));
+
+    // Pages, in the store product's order.
+    pgGR = new QTabWidget;
+    pgGR->setObjectName(QStringLiteral("pgGR"));
+    m_memberTab = new MemberTab;
+    m_memberTab->setObjectName(QStringLiteral("tsMBR"));
+    tsMBR = m_memberTab;
+    m_ledgerTab = new LedgerTab;
+    m_ledgerTab->setObjectName(QStringLiteral("tsMIMC"));
+    tsMIMC = m_ledgerTab;
+    TabSheet1 = page("TabSheet1");
+    TabSheet2 = page("TabSheet2");
+    TabSheet4 = page("TabSheet4");
+    TabSheet3 = page("TabSheet3");
+    TabSheet5 = page("TabSheet5");
+    TabSheet6 = page("TabSheet6");
+    pgGR->addTab(tsMBR, QStringLiteral("회원 거래 내역"));
+    pgGR->addTab(tsMIMC, QStringLiteral("매출/매입내역 및 정리"));
+    pgGR->addTab(TabSheet1, QStringLiteral("상품입출고 내역"));
+    pgGR->addTab(TabSheet2, QStringLiteral("매출상세내역"));
+    pgGR->addTab(TabSheet4, QStringLiteral("상품자료 넣기"));
+    pgGR->addTab(TabSheet3, QStringLiteral("도로명주소로 변경"));
+    pgGR->addTab(TabSheet5, QStringLiteral("일괄변경"));
+    pgGR->addTab(TabSheet6, QStringLiteral("판매이익"));
+    pgGR->setCurrentWidget(tsMIMC);
+
+    // The SQL tidier's panel lives on the import tab and starts hidden.
+    pnSQL = new QWidget(TabSheet4);
+    pnSQL->setObjectName(QStringLiteral("pnSQL"));
+    auto* importLayout = new QVBoxLayout(TabSheet4);
+    importLayout->addWidget(pnSQL);
+    importLayout->addStretch();
+    pnSQL->hide();
+
+    lstLog = new QListWidget;
+    lstLog->setObjectName(QStringLiteral("lstLog"));
+    lstLog->hide();
+
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(topBar);
+    layout->addWidget(pgGR, 1);
+    layout->addWidget(lstLog);
+    setCentralWidget(central);
+    statusBar();
+
+    IdTCPServer1 = new QTcpServer(this);
+    IdTCPServer1->setObjectName(QStringLiteral("IdTCPServer1"));
+    TcpServer1 = new QTcpServer(this);
+    TcpServer1->setObjectName(QStringLiteral("TcpServer1"));
+}
+
+void TcontMIMC::wireActions()
+{
+    // What escapes a handler goes to the default error box, as the message loop would show it.
+    auto guarded = [this](void (TcontMIMC::*handler)()) { return [this, handler] { RunReportingErrors(this, [&] { (this->*handler)(); }); }; };
+    connect(ActionOpenDB, &QAction::triggered, this, guarded(&TcontMIMC::ActionOpenDBExecute));
+    connect(ActionCloseDB, &QAction::triggered, this, guarded(&TcontMIMC::ActionCloseDBExecute));
+    connect(ActionOpenSocket, &QAction::triggered, this, guarded(&TcontMIMC::ActionOpenSocketExecute));
+    connect(ActionCloseSocket, &QAction::triggered, this, guarded(&TcontMIMC::ActionCloseSocketExecute));
+    connect(NxButton1, &QPushButton::clicked, this, guarded(&TcontMIMC::NxButton1Click));
+    connect(Button6, &QPushButton::clicked, this, guarded(&TcontMIMC::Button6Click));
+    connect(IdTCPServer1, &QTcpServer::newConnection, this, [this] { dropPendingConnections(IdTCPServer1); });
+    connect(TcpServer1, &QTcpServer::newConnection, this, [this] { dropPendingConnections(TcpServer1); });
+}
+
+// The click handlers of the Korean boxes are found by name, so the boxes of every tab get them.
+void TcontMIMC::wireSharedBoxHandlers()
+{
+    QStringList names = HangulClickBoxes + DoubleClickBoxes;
+    names << QStringLiteral("txtPRODNM");
+    names.removeDuplicates();
+    for (const QString& name : names) {
+        if (QWidget* box = findChild<QWidget*>(name))
+            box->installEventFilter(this);
+    }
+}
+
+bool TcontMIMC::eventFilter(QObject* watched, QEvent* event)
+{
+    const QString name = watched->objectName();
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (name == QLatin1String("txtPRODNM"))
+            txtPRODNMClick();
+        else if (HangulClickBoxes.contains(name))
+            txtBuyerNmClick();
+    } else if (event->type() == QEvent::MouseButtonDblClick && DoubleClickBoxes.contains(name)) {
+        // The box's own double-click (select a word) runs first, then ours, as the event order of
+        // the store product has it.
+        watched->event(event);
+        txtBuyerNmDblClick(watched);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+TDM& TcontMIMC::requireDm() const
+{
+    if (!m_dm)
+        throw std::runtime_error("The data module is not there yet.");
+    return *m_dm;
+}
+
+TGlobal& TcontMIMC::requireGlobal() const
+{
+    TGlobal* global = Global();
+    if (!global)
+        throw std::runtime_error("The settings are not loaded.");
+    return *global;
+}
+
+void TcontMIMC::WriteLog(const QString& message)
+{
+    lstLog->addItem(FormatLogLine(QDateTime::currentDateTime(), message));
+}
+
+void TcontMIMC::FormCreate()
+{
+    RunReportingErrors(this, [this] {
+        if (QFile::exists(ResolveSettingsPath(QStringLiteral("Kivo.da0"))))
+            MergePendingOptions();
+
+        if (!IdTCPServer1->listen(QHostAddress::Any, static_cast<quint16>(m_settings.listenPort)))
+            throw std::runtime_error(QStringLiteral("Could not bind socket on port %1: %2")
+                                         .arg(m_settings.listenPort)
+                                         .arg(IdTCPServer1->errorString())
+                                         .toStdString());
+
+        // The client table file is relative, so it lies in the working directory of the start.
+        const QString servDbPath = QDir::current().absoluteFilePath(ServDbFile::defaultFileName());
+        QString error;
+        if (!ServDbFile::createIfMissing(servDbPath, &error))
+            throw std::runtime_error(error.toStdString());
+        if (!m_servDb.load(servDbPath))
+            throw std::runtime_error(m_servDb.error().toStdString());
+        m_servDbPath = servDbPath;
+
+        for (const QString& name : FocusColourBoxes)
+            SetFocusColour(findChild<QWidget*>(name));
+        for (const QString& name : TodayDateBoxes) {
+            if (auto* box = findChild<QDateEdit*>(name))
+                box->setDate(QDate::currentDate());
+        }
+
+        auto setWidth = [this](const char* grid, int col, int width) {
+            if (auto* g = findChild<StringGrid*>(QLatin1String(grid)); g && g->gridModel())
+                g->gridModel()->setColWidth(col, width);
+        };
+        setWidth("sgMB", 1, 200);
+        setWidth("sgZip", 1, 450);
+        setWidth("sgZip", 2, 450);
+        setWidth("sgCustom", 1, 200);
+        setWidth("sgCustom", 3, 100);
+        setWidth("sgCustom", 4, 550);
+
+        if (QWidget* margin = findChild<QWidget*>(QStringLiteral("grdMarginAll")))
+            margin->raise();
+    });
+}
+
+void TcontMIMC::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Runs when the window is made visible, not when the system merely restores it.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TcontMIMC::FormShow()
+{
+    RunReportingErrors(this, [this] {
+        requireGlobal().Load();
+
+        GridModel* mi = m_ledgerTab->sgMIModel;
+        const QStringList headers{
+            QStringLiteral("일자"), QStringLiteral("전표내용"), QStringLiteral("전잔금"), QStringLiteral("매입"),
+            QStringLiteral("반품"), QStringLiteral("순매입"), QStringLiteral("현금지불"), QStringLiteral("카드지불"),
+            QStringLiteral("은행지불"), QStringLiteral("어음지불"), QStringLiteral("적립금지불"), QStringLiteral("지불할인"),
+            QStringLiteral("지불에누리"), QStringLiteral("지불총액"), QStringLiteral("현잔금")};
+        for (int c = 0; c < headers.size(); ++c)
+            mi->setCell(c, 0, headers.at(c));
+        mi->setColWidth(0, 80);
+        mi->setColWidth(1, 120);
+        for (int c : {10, 11, 12})
+            mi->setColWidth(c, 40);
+
+        if (auto* prod = findChild<StringGrid*>(QStringLiteral("sgPROD")); prod && prod->gridModel()) {
+            const int widths[] = {80, 150, 35, 35, 60, 120, 180, 70, 30, 60, 60, 50, 60, 70, 40, 35, 30, 80, 80};
+            for (int c = 0; c < static_cast<int>(std::size(widths)); ++c)
+                prod->gridModel()->setColWidth(c, widths[c]);
+        }
+
+        registry::DeleteCurrentUserKey(RegistryKeyPath);
+
+        ActionOpenDBExecute();
+    });
+}
+
+bool TcontMIMC::FormCloseQuery()
+{
+    IdTCPServer1->close();
+    return true;
+}
+
+void TcontMIMC::closeEvent(QCloseEvent* event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit closed();
+}
+
+void TcontMIMC::ActionOpenDBExecute()
+{
+    const QString appName = ReadIniValue(QStringLiteral("Environment.ini"), QStringLiteral("SYSTEM"), QStringLiteral("APPName"));
+    // Read anew like APPName, so that a corrected "KivoAdd.ini" counts at the next try.
+    m_settings = AppSettings::load();
+    switch (BackendKindForAppName(appName)) {
+    case backend::Firebird: {
+        TGlobal& global = requireGlobal();
+        requireDm().OpenFirebird(FirebirdTargetFromSettings(global, m_settings));
+        txtIP->setText(global.ServerHost);
+        WriteLog(QStringLiteral("Open DB(") + global.DatabasePath + QStringLiteral(") completed successfully"));
+        m_state.BackendKind = backend::Firebird;
+        break;
+    }
+    case backend::SqlServer:
+        requireDm().OpenSqlServer(sqlServerTarget());
+        WriteLog(QStringLiteral("Open DB(KIVODB) completed successfully"));
+        m_state.BackendKind = backend::SqlServer;
+        break;
+    default:
+        break;
+    }
+    UpdateDbActions();
+}
+
+void TcontMIMC::ActionCloseDBExecute()
+{
+    const QString appName = ReadIniValue(QStringLiteral("Environment.ini"), QStringLiteral("SYSTEM"), QStringLiteral("APPName"));
+    TDM& dm = requireDm();
+    if (appName == app_name::Firebird)
+        dm.CloseFirebird();
+    else
+        dm.CloseSqlServer();
+    // The Firebird path is named whatever the back end, as the store product's log reads.
+    WriteLog(QStringLiteral("Close DB(") + requireGlobal().DatabasePath + QStringLiteral(") completed successfully"));
+    UpdateDbActions();
+}
+
+void TcontMIMC::UpdateDbActions()
+{
+    bool open = false;
+    if (m_dm) {
+        if (m_state.BackendKind == backend::Firebird)
+            open = m_dm->isOpen(DbLink::IB_Connection1);
+        else if (m_state.BackendKind == backend::SqlServer)
+            open = m_dm->isOpen(DbLink::ZCon);
+    }
+    ActionOpenDB->setEnabled(!open);
+    ActionCloseDB->setEnabled(open);
+}
+
+void TcontMIMC::NxButton1Click()
+{
+    TDM& dm = requireDm();
+    TGlobal& global = requireGlobal();
+
+    TcpServer1->close();
+    UpdateDbActions();
+    dm.CloseFirebird();
+    UpdateDbActions();
+
+    if (!TcpServer1->listen(QHostAddress::Any, static_cast<quint16>(global.NetworkPort)))
+        throw std::runtime_error(QStringLiteral("Could not bind socket on port %1: %2")
+                                     .arg(global.NetworkPort)
+                                     .arg(TcpServer1->errorString())
+                                     .toStdString());
+
+    m_settings = AppSettings::load();
+    dm.OpenFirebird(FirebirdTargetFromSettings(global, m_settings));
+    dm.CloseFirebird();
+    dm.OpenFirebird(ReconnectTarget(txtIP->text(), global, m_settings));
+    UpdateDbActions();
+}
+
+void TcontMIMC::ActionOpenSocketExecute()
+{
+    const int port = requireGlobal().NetworkPort;
+    WriteLog(QStringLiteral("Open Socket(%1) completed successfully").arg(port));
+    UpdateDbActions();
+}
+
+void TcontMIMC::ActionCloseSocketExecute()
+{
+    const int port = requireGlobal().NetworkPort;
+    TcpServer1->close();
+    WriteLog(QStringLiteral("Close Socket(%1) completed successfully").arg(port));
+    UpdateDbActions();
+}
+
+void TcontMIMC::Button6Click()
+{
+    pnSQL->setHidden(!pnSQL->isHidden());
+}
+
+void TcontMIMC::txtBuyerNmClick()
+{
+    SetImeMode(this, true);
+}
+
+void TcontMIMC::txtPRODNMClick()
+{
+    SetImeMode(this, true);
+}
+
+void TcontMIMC::txtBuyerNmDblClick(QObject* sender)
+{
+    if (auto* box = qobject_cast<QLineEdit*>(sender); box && SelectAllOnDoubleClick.contains(box->objectName()))
+        box->selectAll();
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/AppSettings.h"
+#include "core/AppState.h"
+#include "core/ServDbFile.h"
+
+#include <QMainWindow>
+
+class LedgerTab;
+class MemberTab;
+class QAction;
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+class QTcpServer;
+class TDM;
+class TGlobal;
+
+// The main window "KIVOII 보조": top bar, menu, the page control with one tab per feature, the hidden
+// activity log and the two idle listeners. It owns the state the tabs share and opens and closes the
+// database through the data module; it runs no SQL of its own.
+class TcontMIMC : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TcontMIMC(QWidget* parent = nullptr);
+    ~TcontMIMC() override;
+
+    AppState& state() { return m_state; }
+    // The data module comes into being after the window (start-up order), so it is handed in.
+    TDM* dm() const { return m_dm; }
+    void setDataModule(TDM* dm) { m_dm = dm; }
+    // "KivoAdd.ini" as last read: at creation, and again by every database open.
+    const AppSettings& settings() const { return m_settings; }
+
+    LedgerTab* ledgerTab() const { return m_ledgerTab; }
+    MemberTab* memberTab() const { return m_memberTab; }
+
+    // Appends "[yyyy mm dd hh:nn:ss] " + message to the activity log.
+    void WriteLog(const QString& message);
+
+    // Life cycle.
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+
+    // Database and socket actions. They throw on failure (DbError and the like); the menu and button
+    // wiring shows what escapes in the default error box.
+    void ActionOpenDBExecute();
+    void ActionCloseDBExecute();
+    void UpdateDbActions();
+    void NxButton1Click();
+    void ActionOpenSocketExecute();
+    void ActionCloseSocketExecute();
+    void Button6Click();
+
+    // Shared handlers of the Korean input boxes.
+    void txtBuyerNmClick();
+    void txtPRODNMClick();
+    void txtBuyerNmDblClick(QObject* sender);
+
+    // Top bar.
+    QLineEdit* txtIP = nullptr;
+    QPushButton* NxButton1 = nullptr;
+    QPushButton* Button6 = nullptr;
+    QCheckBox* cbMiss = nullptr;
+    // Menu.
+    QAction* ActionOpenDB = nullptr;
+    QAction* ActionCloseDB = nullptr;
+    QAction* ActionOpenSocket = nullptr;
+    QAction* ActionCloseSocket = nullptr;
+    QAction* N2 = nullptr;  // 사업장 주소 변경
+    // Pages.
+    QTabWidget* pgGR = nullptr;
+    QWidget* tsMBR = nullptr;
+    QWidget* tsMIMC = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet4 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QWidget* TabSheet5 = nullptr;
+    QWidget* TabSheet6 = nullptr;
+    QWidget* pnSQL = nullptr;
+    QListWidget* lstLog = nullptr;
+    // Listeners: IdTCPServer1 idles on the listen port while the window is open; TcpServer1 runs
+    // only after a reconnect.
+    QTcpServer* IdTCPServer1 = nullptr;
+    QTcpServer* TcpServer1 = nullptr;
+
+signals:
+    // The window agreed to close; the message loop ends.
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildUi();
+    void wireActions();
+    void wireSharedBoxHandlers();
+    TDM& requireDm() const;
+    TGlobal& requireGlobal() const;
+
+    AppState m_state;
+    TDM* m_dm = nullptr;
+    AppSettings m_settings;
+    LedgerTab* m_ledgerTab = nullptr;
+    MemberTab* m_memberTab = nullptr;
+    ServDbFile m_servDb;
+    QString m_servDbPath;  // empty unless the table was loaded, so a file we could not read is never overwritten
+};

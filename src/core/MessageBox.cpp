@@ -1,0 +1,70 @@
+#include "core/MessageBox.h"
+
+#include "core/DbError.h"
+
+#include <exception>
+
+namespace {
+
+MessageBox::Handler& installedHandler()
+{
+    static MessageBox::Handler handler;
+    return handler;
+}
+
+} // namespace
+
+QMessageBox::StandardButton MessageBox::show(QWidget* parent, const Request& request)
+{
+    if (installedHandler())
+        return installedHandler()(request);
+    QMessageBox box(request.icon, request.caption, request.text, request.buttons, parent);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QMessageBox::StandardButton MessageBox::warning(QWidget* parent, const QString& caption, const QString& text,
+                                                QMessageBox::StandardButtons buttons)
+{
+    return show(parent, {caption, text, QMessageBox::Warning, buttons});
+}
+
+QMessageBox::StandardButton MessageBox::critical(QWidget* parent, const QString& caption, const QString& text,
+                                                 QMessageBox::StandardButtons buttons)
+{
+    return show(parent, {caption, text, QMessageBox::Critical, buttons});
+}
+
+QMessageBox::StandardButton MessageBox::question(QWidget* parent, const QString& caption, const QString& text,
+                                                 QMessageBox::StandardButtons buttons)
+{
+    return show(parent, {caption, text, QMessageBox::Question, buttons});
+}
+
+QMessageBox::StandardButton MessageBox::information(QWidget* parent, const QString& caption, const QString& text,
+                                                    QMessageBox::StandardButtons buttons)
+{
+    return show(parent, {caption, text, QMessageBox::Information, buttons});
+}
+
+void MessageBox::setHandler(Handler handler)
+{
+    installedHandler() = std::move(handler);
+}
+
+void ShowError(QWidget* parent, const QString& text)
+{
+    MessageBox::critical(parent, ErrorBoxCaption, text);
+}
+
+bool RunReportingErrors(QWidget* parent, const std::function<void()>& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const DbError& e) {
+        ShowError(parent, e.message());
+    } catch (const std::exception& e) {
+        ShowError(parent, QString::fromUtf8(e.what()));
+    }
+    return false;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+// The start-up window. It is never shown: creating it fixes the date format, remembers the first
+// command-line argument, runs the update check and then waits, before the settings are read.
+class TSplashForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Wait = std::function<void(int milliseconds)>;
+    static constexpr int StartupWaitMs = 2500;
+
+    // `arguments` are the command-line arguments after the program name. An empty `wait` waits
+    // for real (a timed wait in an event loop of its own); tests pass a shorter one.
+    static TSplashForm* CreateSplash(const QStringList& arguments, const Wait& wait = {});
+
+    // The first command-line argument, or empty.
+    QString StartArgument;
+    // Cleared when the user accepts an update: start-up then ends at once, before the settings
+    // object and the main window exist.
+    bool ContinueStartup = true;
+
+private:
+    TSplashForm();
+    // The update check of the start: descriptor download from the update host, version
+    // comparison, the question and the hand-over to the updater. Not in yet: it does nothing, and
+    // start-up goes on.
+    void RunUpdateCheck();
+};

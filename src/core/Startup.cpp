@@ -1,0 +1,51 @@
+#include "core/Startup.h"
+
+#include "core/DataModule.h"
+#include "core/Global.h"
+#include "core/MainWindow.h"
+#include "core/MessageBox.h"
+
+#include <QApplication>
+
+#include <memory>
+
+void ShowStartupError(const QString& text)
+{
+    MessageBox::warning(nullptr, QStringLiteral("Error"), text, QMessageBox::Ok);
+}
+
+int RunApplication(QApplication& app, const StartupOptions& options)
+{
+    // Freed last whatever happens after it (unique_ptr), as the start-up window must be.
+    std::unique_ptr<TSplashForm> splash(TSplashForm::CreateSplash(options.arguments, options.splashWait));
+    if (!splash->ContinueStartup)
+        return 0;
+
+    QCoreApplication::setApplicationName(QStringLiteral("KIVOII-ADD"));
+
+    if (!Global())
+        SetGlobal(new TGlobal);
+    if (!Global()->SettingsComplete()) {
+        ShowStartupError(QStringLiteral("Input Appropritate Option"));
+        // Ending here must not write "NetDBServer.ini", which the settings object does when it is
+        // freed; it is left to the end of the process instead.
+        SetGlobal(nullptr);
+        return 0;
+    }
+
+    int code = 0;
+    {
+        TcontMIMC window;
+        TDM dm;  // after the window: its creation must not need the database
+        window.setDataModule(&dm);
+        QObject::connect(&window, &TcontMIMC::closed, &app, &QCoreApplication::quit);
+        window.show();
+        code = app.exec();
+        window.setDataModule(nullptr);
+    }
+
+    splash.reset();
+    delete Global();  // writes "NetDBServer.ini"
+    SetGlobal(nullptr);
+    return code;
+}

@@ -1,0 +1,1 @@
+list(APPEND GUI_SOURCES src/ledger/LedgerTab.cpp)

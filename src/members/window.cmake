@@ -1,0 +1,1 @@
+list(APPEND GUI_SOURCES src/members/MemberTab.cpp)
