@@ -1,0 +1,291 @@
+#include "ledger/BalanceRebuild.h"
+
+#include "core/Amounts.h"
+#include "core/AppState.h"
+#include "core/DataModule.h"
+#include "core/GridModel.h"
+#include "ledger/GridBulkFill.h"
+#include "ledger/LedgerSql.h"
+#include "ledger/LedgerTexts.h"
+#include "ledger/RowInUse.h"
+
+#include <cstdlib>
+
+// ---- day record ----
+
+QStringList DayRecord::columnNames()
+{
+    return {QStringLiteral("BuyerCD"), QStringLiteral("JYDate"),   QStringLiteral("JAGB"),     QStringLiteral("JIJA"),
+            QStringLiteral("DIPMAMT"), QStringLiteral("DIMSAMT"),  QStringLiteral("DIPMTAX"),  QStringLiteral("DIMCCash"),
+            QStringLiteral("DIMCCard"), QStringLiteral("DIMCPoint"), QStringLiteral("DIMCCP1"), QStringLiteral("DIMCCP2"),
+            QStringLiteral("DIMCDC"),  QStringLiteral("DIMCCut"),  QStringLiteral("DIMCJRG"),  QStringLiteral("DIMC"),
+            QStringLiteral("DIBPAMT"), QStringLiteral("DIBPTAX"),  QStringLiteral("DIBP"),     QStringLiteral("DIIGCash"),
+            QStringLiteral("DIIGCard"), QStringLiteral("DIIGCP"),  QStringLiteral("DIIGDC"),   QStringLiteral("DIIGCUT"),
+            QStringLiteral("DIIGEE"),  QStringLiteral("DIIGBank"), QStringLiteral("DIIG"),     QStringLiteral("DIJA"),
+            QStringLiteral("DIBPDC"),  QStringLiteral("DIBPCut"),  QStringLiteral("DIBPTOT")};
+}
+
+QVariantList DayRecord::params() const
+{
+    QVariantList values{BuyerCD, JYDate, JAGB};
+    for (std::int64_t a : amounts)
+        values << QVariant(static_cast<qlonglong>(a));
+    return values;
+}
+
+QStringList DayRecord::gridTexts() const
+{
+    QStringList texts{BuyerCD, JYDate, JAGB};
+    for (std::int64_t a : amounts)
+        texts << FormatAmount(a);
+    return texts;
+}
+
+// ---- source rows ----
+
+namespace {
+
+struct SourceField
+{
+    const char* name;  // empty for the date, whose name depends on the kind
+    QString RebuildSourceRow::*text = nullptr;
+    std::int64_t RebuildSourceRow::*amount = nullptr;
+};
+
+const SourceField kSourceFields[27] = {
+    {"", &RebuildSourceRow::date, nullptr},
+    {"JPGB", &RebuildSourceRow::JPGB, nullptr},
+    {"GJGB", &RebuildSourceRow::GJGB, nullptr},
+    {"PMAmt", nullptr, &RebuildSourceRow::PMAmt},
+    {"BPAMT", nullptr, &RebuildSourceRow::BPAMT},
+    {"MSAMT", nullptr, &RebuildSourceRow::MSAMT},
+    {"TotAMT", nullptr, &RebuildSourceRow::TotAMT},
+    {"TaxAMT", nullptr, &RebuildSourceRow::TaxAMT},
+    {"TotalAMT", nullptr, &RebuildSourceRow::TotalAMT},
+    {"CashAMT", nullptr, &RebuildSourceRow::CashAMT},
+    {"CardAMT", nullptr, &RebuildSourceRow::CardAMT},
+    {"PointAMT", nullptr, &RebuildSourceRow::PointAMT},
+    {"CuponAMT", nullptr, &RebuildSourceRow::CuponAMT},
+    {"CuponAMT2", nullptr, &RebuildSourceRow::CuponAMT2},
+    {"MisuAMT", nullptr, &RebuildSourceRow::MisuAMT},
+    {"DCAMT", nullptr, &RebuildSourceRow::DCAMT},
+    {"CUTAMT", nullptr, &RebuildSourceRow::CUTAMT},
+    {"BatelAMT", nullptr, &RebuildSourceRow::BatelAMT},
+    {"BEAMT", nullptr, &RebuildSourceRow::BEAMT},
+    {"GSRAMT", nullptr, &RebuildSourceRow::GSRAMT},
+    {"IGCashAmt", nullptr, &RebuildSourceRow::IGCashAmt},
+    {"IGCardAmt", nullptr, &RebuildSourceRow::IGCardAmt},
+    {"IGBankAmt", nullptr, &RebuildSourceRow::IGBankAmt},
+    {"IGEEAmt", nullptr, &RebuildSourceRow::IGEEAmt},
+    {"IGDCAmt", nullptr, &RebuildSourceRow::IGDCAmt},
+    {"IGCutAmt", nullptr, &RebuildSourceRow::IGCutAmt},
+    {"IGTotAmt", nullptr, &RebuildSourceRow::IGTotAmt},
+};
+
+} // namespace
+
+RebuildSourceReader::RebuildSourceReader(int ledgerKind) : m_kind(ledgerKind) {}
+
+RebuildSourceRow RebuildSourceReader::read(const RowView& row)
+{
+    if (m_columns != row.columns()) {
+        m_columns = row.columns();
+        for (size_t i = 0; i < std::size(kSourceFields); ++i) {
+            QString name = QString::fromLatin1(kSourceFields[i].name);
+            if (name.isEmpty())
+                name = m_kind == ledger_kind::SalesCustomer ? QStringLiteral("MCDate") : QStringLiteral("MIDate");
+            const int position = row.column(name);
+            if (position < 0 && name != QLatin1String("GSRAMT"))
+                throw DbError(QStringLiteral("no column %1 in the result").arg(name));
+            m_positions[i] = position;
+        }
+    }
+    RebuildSourceRow out;
+    for (size_t i = 0; i < std::size(kSourceFields); ++i) {
+        const int position = m_positions[i];
+        if (position < 0)
+            continue;
+        const QString& value = row.at(position);
+        if (kSourceFields[i].text)
+            out.*kSourceFields[i].text = value;
+        else
+            out.*kSourceFields[i].amount = AmountToInt(value);
+    }
+    return out;
+}
+
+// ---- day rules ----
+
+DailyBalanceDays::DailyBalanceDays(const QString& partnerCode, int ledgerKind,
+                                   std::function<void(const DayRecord&)> onDayClosed)
+    : m_previousDate(ledger_text::openingDate()),
+      m_sales(ledgerKind == ledger_kind::SalesCustomer),
+      m_onDayClosed(std::move(onDayClosed))
+{
+    m_day.BuyerCD = partnerCode;
+    m_day.JAGB = m_sales ? ledger_text::salesSide() : ledger_text::purchaseSide();
+}
+
+std::int64_t DailyBalanceDays::closingBalance(const DayRecord& d)
+{
+    return d[DayRecord::JIJA] + d[DayRecord::DIMC] - std::llabs(d[DayRecord::DIBPTOT]) - d[DayRecord::DIIG];
+}
+
+void DailyBalanceDays::accumulate(DayRecord& d, const RebuildSourceRow& r, bool sales)
+{
+    using F = DayRecord;
+    const QString kind = r.JPGB.trimmed();
+    const bool voucher = kind == QLatin1String("MI") || kind == QLatin1String("MC");
+    const bool returned = kind == QLatin1String("BP");
+    if (voucher) {
+        d[F::DIPMAMT] += (sales && r.TotalAMT == 0) ? r.PMAmt : r.TotAMT;
+        d[F::DIMSAMT] += r.MSAMT;
+        d[F::DIPMTAX] += r.TaxAMT;
+        d[F::DIMCCash] += r.CashAMT;
+        d[F::DIMCCard] += r.CardAMT;
+        d[F::DIMCPoint] += r.PointAMT;
+        d[F::DIMCCP1] += r.CuponAMT;
+        d[F::DIMCCP2] += r.CuponAMT2;
+        d[F::DIMCDC] += r.DCAMT;
+        d[F::DIMCCut] += r.CUTAMT;
+        if (!sales) {
+            d[F::DIMC] += r.TotalAMT - r.DCAMT - r.CUTAMT;
+        } else if (r.BatelAMT < 0) {
+            d[F::DIMC] += r.BatelAMT;
+        } else if (r.BatelAMT == 0 || r.TotalAMT == 0) {
+            // nothing
+        } else if (r.MisuAMT != 0) {
+            d[F::DIMC] += r.TotalAMT;
+        } else {
+            const QString gj = r.GJGB.trimmed();
+            if (gj != QLatin1String("YS") && gj != QLatin1String("IG"))
+                d[F::DIMC] += r.PMAmt - r.DCAMT - r.CUTAMT;
+            else
+                d[F::DIMC] += r.TotalAMT - r.DCAMT - r.CUTAMT;
+        }
+        d[F::DIIGCash] += sales ? r.IGCashAmt + r.CashAMT : r.IGCashAmt + r.BEAMT;
+        d[F::DIIGCard] += sales ? r.IGCardAmt + r.CardAMT : r.IGCardAmt;
+        d[F::DIIGDC] += r.IGDCAmt;
+        d[F::DIIGCUT] += r.IGCutAmt;
+        d[F::DIIGEE] += r.IGEEAmt;
+        d[F::DIIGBank] += r.IGBankAmt;
+        d[F::DIIG] += sales ? r.BEAMT + r.IGTotAmt - r.GSRAMT : r.IGTotAmt + r.BEAMT;
+    } else if (returned) {
+        if (r.TotalAMT == 0)
+            d[F::DIMC] += std::llabs(r.DCAMT) + std::llabs(r.CUTAMT);
+        d[F::DIBPAMT] += std::llabs(r.TotAMT);
+        d[F::DIBPTAX] += std::llabs(r.TaxAMT);
+        d[F::DIBP] += r.TotalAMT;
+        d[F::DIBPDC] += std::llabs(r.DCAMT);
+        d[F::DIBPCut] += std::llabs(r.CUTAMT);
+        if (r.TotalAMT != 0) {
+            if (!sales)
+                d[F::DIBPTOT] += r.TotalAMT - std::llabs(r.DCAMT) - std::llabs(r.CUTAMT);
+            else if (!(r.BatelAMT < 0 && r.BEAMT != 0))
+                d[F::DIBPTOT] += r.BatelAMT;
+        }
+    }
+}
+
+void DailyBalanceDays::add(const RebuildSourceRow& row)
+{
+    m_sawRow = true;
+    if (!row.date.startsWith(QLatin1String("20")))
+        return;
+    if (row.date != m_previousDate) {
+        closeDay();
+        const std::int64_t carried = m_day[DayRecord::DIJA];
+        m_day.amounts.fill(0);
+        m_day[DayRecord::JIJA] = carried;
+        m_previousDate = row.date;
+    }
+    accumulate(m_day, row, m_sales);
+}
+
+void DailyBalanceDays::finish()
+{
+    if (m_sawRow)
+        closeDay();
+}
+
+void DailyBalanceDays::closeDay()
+{
+    m_day[DayRecord::DIJA] = closingBalance(m_day);
+    m_day.JYDate = m_previousDate;
+    if (m_onDayClosed)
+        m_onDayClosed(m_day);
+}
+
+// ---- the rebuild against the database ----
+
+namespace {
+
+void setRecordGrid(GridModel& grid)
+{
+    const QStringList names = DayRecord::columnNames();
+    grid.setColCount(static_cast<int>(names.size()));
+    for (int c = 0; c < names.size(); ++c)
+        grid.setCell(c, 0, names.at(c));
+    grid.setRowCount(2);
+    grid.clearRow(1);
+}
+
+
+} // namespace
+
+RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, int ledgerKind, bool cbMiss, GridModel& sgMI,
+                                   const std::function<void(const QString&)>& onBalance,
+                                   const std::function<void(const QString&)>& onStatement)
+{
+    RebuildResult result;
+    GridBulkFill bulk(sgMI);
+    setRecordGrid(sgMI);
+
+    const QString insert = ledger_sql::sqlServerBalanceInsert();
+    bool writing = false;  // tells a failing write from a failing source query
+    try {
+        DbTransaction transaction(dm, DbLink::ZCon1);
+        writing = true;
+        dm.execute(DbLink::ZCon1, ledger_sql::sqlServerBalanceDelete(), {partnerCode});
+        writing = false;
+
+        DailyBalanceDays days(partnerCode, ledgerKind, [&](const DayRecord& day) {
+            result.balance = day[DayRecord::DIJA];
+            if (onBalance)
+                onBalance(ledger_text::currentBalance(FormatAmount(day[DayRecord::DIJA])));
+            if (result.rowsWritten == 0 && onStatement)
+                onStatement(insert);
+            writing = true;
+            dm.execute(DbLink::ZCon1, insert, day.params());
+            writing = false;
+            ++result.rowsWritten;
+            if (cbMiss) {
+                const int row = sgMI.appendRow();
+                const QStringList texts = day.gridTexts();
+                for (int c = 0; c < texts.size(); ++c)
+                    sgMI.setCell(c, row, texts.at(c));
+            }
+        });
+        RebuildSourceReader reader(ledgerKind);
+        dm.forEachRow(DbLink::ZCon, ledger_sql::sqlServerRebuildSource(ledgerKind),
+                      ledger_sql::sqlServerRebuildSourceParams(partnerCode),
+                      [&](const RowView& row) { days.add(reader.read(row)); });
+        days.finish();
+
+        writing = true;
+        transaction.commit();
+        writing = false;
+    } catch (const std::exception& e) {
+        // Rolled back by the transaction guard: the partner keeps its old rows, so the grid must not
+        // show rows that are not there.
+        sgMI.setRowCount(2);
+        const QString message =
+            dynamic_cast<const DbError*>(&e) ? static_cast<const DbError&>(e).message() : QString::fromStdString(e.what());
+        if (!writing)
+            throw;
+        result.ok = false;
+        result.rowsWritten = 0;
+        result.message = IsRowInUseError(message) ? ledger_text::rebuildRowsInUse() : ledger_text::rebuildFailed(message);
+    }
+    return result;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ledger/LedgerStamp.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <cstdint>
+#include <vector>
+
+class GridModel;
+class TDM;
+struct AppState;
+
+// One SAL_JAINFO row of the Firebird layout, as the record step writes it.
+struct BalanceRow
+{
+    QString SALEDT;
+    QString JAGB;
+    QString BUYERCD;
+    QString BUYERNM;
+    std::int64_t JIJA = 0;
+    std::int64_t PMIAMT1 = 0;
+    std::int64_t BPAMT1 = 0;
+    std::int64_t IGTOTAMT = 0;
+    std::int64_t DCAMT = 0;
+    std::int64_t CUTAMT = 0;
+    std::int64_t DIJA = 0;
+    std::int64_t IGCASH = 0;
+    std::int64_t IGCARD = 0;
+    std::int64_t IGBANK = 0;
+    std::int64_t IGEE = 0;
+    std::int64_t IGJRG = 0;
+
+    // Values in the order of ledger_sql::firebirdBalanceInsert().
+    QVariantList params() const;
+};
+
+struct BalanceRows
+{
+    std::vector<BalanceRow> rows;
+    QString error;  // a ledger cell that is not an amount; rows is then empty
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The rows to record from the Firebird partner ledger on screen (15 columns). Kind 3: a row with an
+// empty date (row 1) becomes the opening row ("2001-01-01", DIJA = carriedOver). Kind 2: the opening
+// row comes first unless row 1 is a "잔금조정" row; then every grid row, whatever its date.
+BalanceRows BalanceRowsFromLedger(const GridModel& sgMI, int ledgerKind, const QString& partnerCode,
+                                  const QString& partnerName, std::int64_t carriedOver);
+
+struct RecordResult
+{
+    bool written = false;
+    int rows = 0;
+    QString message;  // for the user: what was done or why nothing was
+};
+
+// The record step ("기록"): replaces the partner's SAL_JAINFO rows by the ledger on screen, the delete
+// and every insert in one transaction on IB_Connection1 (all or nothing). Refuses when the ledger was
+// not built for the current PartnerCode, LedgerKind and back end, when txtZan is not a whole number,
+// and on SQL Server (the rebuild wrote the rows when the ledger was built). Rows held by another
+// program make it give up after the connection's lock timeout. Never throws.
+RecordResult RecordBalances(TDM& dm, const AppState& state, const GridModel& sgMI, const LedgerStamp& stamp,
+                            const QString& txtZan);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/GridModel.h"
+
+// Fills a grid as one bulk update, ended even when the fill throws.
+class GridBulkFill
+{
+public:
+    explicit GridBulkFill(GridModel& grid) : m_grid(grid) { m_grid.beginBulk(); }
+    ~GridBulkFill() { m_grid.endBulk(); }
+    GridBulkFill(const GridBulkFill&) = delete;
+    GridBulkFill& operator=(const GridBulkFill&) = delete;
+
+private:
+    GridModel& m_grid;
+};

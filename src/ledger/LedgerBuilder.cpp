@@ -1,0 +1,86 @@
+#include "ledger/LedgerBuilder.h"
+
+#include "core/AppState.h"
+#include "core/DataModule.h"
+#include "core/GridModel.h"
+#include "ledger/BalanceRebuild.h"
+#include "ledger/GridBulkFill.h"
+#include "ledger/LedgerSql.h"
+#include "ledger/MemberLedger.h"
+#include "ledger/PartnerLedger.h"
+
+namespace {
+
+
+void buildMemberLedger(TDM& dm, bool firebird, bool withHeader, const QString& memberCode, GridModel& sgMB)
+{
+    GridBulkFill bulk(sgMB);
+    MemberLedger ledger(sgMB);
+    ledger.begin(withHeader);
+    const DbLink link = firebird ? DbLink::IB_Connection1 : DbLink::ZCon;
+    const QString sql = firebird ? ledger_sql::firebirdMemberLedger() : ledger_sql::sqlServerMemberLedger();
+    dm.forEachRow(link, sql, {memberCode}, [&ledger](const RowView& row) { ledger.add(row.values()); });
+    ledger.finish();
+}
+
+void buildPartnerLedger(TDM& dm, int kind, const QString& partnerCode, const LedgerTargets& targets)
+{
+    GridBulkFill bulk(targets.sgMI);
+    PartnerLedger ledger(targets.sgMI, kind);
+    ledger.begin();
+    const bool customer = kind == ledger_kind::SalesCustomer;
+    const QString sql = customer ? ledger_sql::firebirdCustomerLedger() : ledger_sql::firebirdSupplierLedger();
+    const QVariantList params = customer ? ledger_sql::firebirdCustomerLedgerParams(partnerCode)
+                                         : ledger_sql::firebirdSupplierLedgerParams(partnerCode);
+    if (customer && targets.setMemo4)
+        targets.setMemo4(sql);
+    dm.forEachRow(DbLink::IB_Connection1, sql, params, [&ledger](const RowView& row) { ledger.add(row.values()); });
+    ledger.finish();
+}
+
+} // namespace
+
+LedgerBuildResult BuildLedger(TDM& dm, const LedgerRequest& request, const LedgerTargets& targets)
+{
+    LedgerBuildResult result;
+    if (request.activePage == LedgerPage::Ledger && request.txtBuyerNm.trimmed().isEmpty())
+        return result;
+    if (request.activePage == LedgerPage::Member && request.txtMBRCD.trimmed().isEmpty())
+        return result;
+
+    const bool firebird = request.BackendKind == backend::Firebird;
+    const int kind = request.LedgerKind;
+    const QString memberCode = request.txtMBRCD.trimmed();
+    LedgerStamp stamp{kind == ledger_kind::SalesCustomer || kind == ledger_kind::PurchaseSupplier ? request.PartnerCode
+                                                                                                   : memberCode,
+                      kind, request.BackendKind, true};
+
+    switch (kind) {
+    case ledger_kind::Member:
+    case ledger_kind::ProductSearch:
+        buildMemberLedger(dm, firebird, kind == ledger_kind::Member, memberCode, targets.sgMB);
+        break;
+    case ledger_kind::SalesCustomer:
+    case ledger_kind::PurchaseSupplier:
+        if (firebird) {
+            buildPartnerLedger(dm, kind, request.PartnerCode, targets);
+        } else {
+            const RebuildResult rebuilt = RebuildDailyBalances(dm, request.PartnerCode, kind, request.cbMiss, targets.sgMI,
+                                                               targets.setBalanceLabel, targets.setMemo4);
+            result.rowsWritten = rebuilt.rowsWritten;
+            if (!rebuilt.ok) {
+                result.outcome = LedgerBuildResult::RebuildFailed;
+                result.message = rebuilt.message;
+                stamp.built = false;
+                result.stamp = stamp;
+                return result;
+            }
+        }
+        break;
+    default:
+        return result;
+    }
+    result.outcome = LedgerBuildResult::Built;
+    result.stamp = stamp;
+    return result;
+}

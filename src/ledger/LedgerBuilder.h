@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ledger/LedgerStamp.h"
+
+#include <QString>
+
+#include <functional>
+
+class GridModel;
+class TDM;
+
+// The page of pgGR that is active when the ledger is built; the entry guard depends on it.
+enum class LedgerPage { Ledger /* tsMIMC */, Member /* tsMBR */, Other };
+
+// What BuildLedger reads from the window.
+struct LedgerRequest
+{
+    LedgerPage activePage = LedgerPage::Other;
+    QString txtBuyerNm;   // partner box text
+    QString txtMBRCD;     // member code box text (kinds 1 and 4)
+    int BackendKind = 0;
+    int LedgerKind = 0;
+    QString PartnerCode;  // kinds 2 and 3
+    bool cbMiss = true;   // SQL Server rebuild: show the written rows
+};
+
+// Where BuildLedger writes. The callbacks may be empty.
+struct LedgerTargets
+{
+    GridModel& sgMI;
+    GridModel& sgMB;
+    std::function<void(const QString&)> setBalanceLabel;  // lbZan, repaint at once
+    std::function<void(const QString&)> setMemo4;         // hidden diagnostic memo
+};
+
+struct LedgerBuildResult
+{
+    // Unchanged: the entry guard applied or the kind has no form; the grids were not touched and the
+    // previous stamp still holds. Built: the grid holds the ledger of `stamp`. RebuildFailed: the
+    // SQL Server rebuild was rolled back (message says why); the partner keeps its old rows.
+    enum Outcome { Unchanged, Built, RebuildFailed };
+    Outcome outcome = Unchanged;
+    LedgerStamp stamp;
+    int rowsWritten = 0;  // SQL Server rebuild
+    QString message;
+};
+
+// Turns the current subject into a ledger on screen:
+//   Firebird  kind 1: member ledger with header (sgMB)  kind 4: member ledger, header left alone
+//             kind 2/3: sales customer / purchase supplier ledger (sgMI)
+//   SQL Server kind 1: member ledger with header  kind 4: SQL Server member ledger, header left alone
+//             kind 2/3: the daily balance rebuild (sgMI becomes the record grid)
+// Source rows stream into the grid in one bulk update. A failing source query throws (DbError, or
+// ConversionError for a value that is not an amount) and leaves a partial grid: keep no stamp then,
+// e.g. `stamp = {}; auto r = BuildLedger(...); if (r.outcome != Unchanged) stamp = r.stamp;`.
+LedgerBuildResult BuildLedger(TDM& dm, const LedgerRequest& request, const LedgerTargets& targets);

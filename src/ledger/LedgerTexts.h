@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+
+// Texts of the partner ledger area: row descriptions stored in the database or shown in the grid,
+// label prefixes, and every message this area hands to the window. One place, so that a wording
+// changes everywhere at once.
+namespace ledger_text {
+
+// Descriptions of the rows that do not come from a voucher.
+inline QString supplierPayment() { return QStringLiteral("외상지급"); }
+inline QString customerReceipt() { return QStringLiteral("외상수금"); }
+inline QString balanceAdjustment() { return QStringLiteral("잔금조정"); }
+
+// Opening row of a partner's daily balances.
+inline QString openingDate() { return QStringLiteral("2001-01-01"); }
+
+// Balance sides of SAL_JAINFO.
+inline QString purchaseSide() { return QStringLiteral("MI"); }
+inline QString salesSide() { return QStringLiteral("MC"); }
+
+// Label texts.
+inline QString currentBalance(const QString& formattedAmount) { return QStringLiteral("현재잔금: ") + formattedAmount; }
+inline QString progress(int index) { return QStringLiteral("진행수: ") + QString::number(index); }
+inline QString partnerBox(const QString& code, const QString& name)
+{
+    return QLatin1Char('(') + code + QLatin1Char(')') + name;
+}
+
+// Record step.
+inline QString recorded(int rows) { return QStringLiteral("기록했습니다: %1행").arg(rows); }
+inline QString nothingToRecord() { return QStringLiteral("기록할 거래처 원장이 없습니다."); }
+inline QString staleLedger()
+{
+    return QStringLiteral("화면의 원장은 지금 거래처로 조회한 것이 아닙니다. 다시 조회한 뒤 기록하세요. 아무것도 바뀌지 않았습니다.");
+}
+inline QString badCarriedOver(const QString& text)
+{
+    return QStringLiteral("이월잔금 '%1'은(는) 정수가 아닙니다. 아무것도 바뀌지 않았습니다.").arg(text);
+}
+inline QString badLedgerCell(int row, int col)
+{
+    return QStringLiteral("원장 %1행 %2열의 금액을 읽을 수 없습니다. 아무것도 바뀌지 않았습니다.").arg(row).arg(col);
+}
+inline QString sqlServerWritesOnBuild()
+{
+    return QStringLiteral("SQL Server에서는 원장을 조회할 때 잔금 자료를 이미 다시 기록합니다. 기록할 것이 없습니다.");
+}
+inline QString recordFailed(const QString& dbMessage)
+{
+    return QStringLiteral("기록하지 못했습니다: %1 아무것도 바뀌지 않았습니다.").arg(dbMessage);
+}
+inline QString rowsInUse()
+{
+    return QStringLiteral("다른 프로그램이 이 거래처의 잔금 자료를 사용하고 있어 기록하지 못했습니다. 잠시 뒤 다시 하세요. 아무것도 바뀌지 않았습니다.");
+}
+
+// SQL Server rebuild.
+inline QString rebuildFailed(const QString& dbMessage)
+{
+    return QStringLiteral("잔금 자료를 다시 만들지 못했습니다: %1 아무것도 바뀌지 않았습니다.").arg(dbMessage);
+}
+inline QString rebuildRowsInUse()
+{
+    return QStringLiteral("다른 프로그램이 이 거래처의 잔금 자료를 사용하고 있어 다시 만들지 못했습니다. 아무것도 바뀌지 않았습니다.");
+}
+
+// Carried-over balance.
+inline QString carriedOverNotNumber(const QString& text)
+{
+    return QStringLiteral("이월잔금 '%1'은(는) 아직 정수가 아니어서 적용하지 않았습니다.").arg(text);
+}
+inline QString carriedOverBadCell(int row, int col)
+{
+    return QStringLiteral("원장 %1행 %2열이 금액이 아니어서 이월잔금을 적용하지 않았습니다.").arg(row).arg(col);
+}
+inline QString carriedOverNotOnRecordGrid()
+{
+    return QStringLiteral("SQL Server 잔금 기록 화면에는 이월잔금을 적용하지 않습니다.");
+}
+
+// All-partner repair.
+inline QString repairStopped(int processed) { return QStringLiteral("중지했습니다: %1곳 처리").arg(processed); }
+inline QString repairFailed(const QString& code, const QString& dbMessage)
+{
+    return QStringLiteral("거래처 %1에서 멈췄습니다: %2").arg(code, dbMessage);
+}
+
+} // namespace ledger_text
