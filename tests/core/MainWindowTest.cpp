@@ -1,0 +1,379 @@
+#include "TestDb.h"
+#include "WindowFixture.h"
+
+#include "core/DataModule.h"
+#include "core/Global.h"
+#include "core/GridModel.h"
+#include "core/MainWindow.h"
+#include "core/RegistryKey.h"
+#include "core/ServDbFile.h"
+#include "core/StringGrid.h"
+#include "ledger/LedgerTab.h"
+#include "members/MemberTab.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+
+// The main window against the private Firebird server: its life cycle, the database and socket
+// actions, and the error paths that must leave it usable.
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    FirebirdTarget m_db;
+    std::unique_ptr<WindowFixture> m_fx;
+    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<TcontMIMC> m_window;
+    int m_listenPort = 0;
+
+    QString serverPort() const { return testdb::serverHost().section(QLatin1Char('/'), 1); }
+
+    void configure(const QString& appName = QStringLiteral("KIVOII.exe"), const QString& password = testdb::serverPassword(),
+                   int reconnectPort = 3050)
+    {
+        m_fx->writeEnvironment(testdb::serverHost(), m_db.path, appName);
+        m_fx->writeKivoAdd(password, m_listenPort, reconnectPort);
+        delete Global();
+        SetGlobal(new TGlobal);
+    }
+
+    TcontMIMC& makeWindow()
+    {
+        m_window = std::make_unique<TcontMIMC>();
+        m_window->setDataModule(m_dm.get());
+        return *m_window;
+    }
+
+    QStringList log() const
+    {
+        QStringList lines;
+        for (int i = 0; i < m_window->lstLog->count(); ++i)
+            lines << m_window->lstLog->item(i)->text();
+        return lines;
+    }
+
+    static void verifyLogLine(const QString& line, const QString& message)
+    {
+        static const QRegularExpression stamp(QStringLiteral("^\\[\\d{4} \\d{2} \\d{2} \\d{2}:\\d{2}:\\d{2}\\] (.*)$"));
+        const QRegularExpressionMatch m = stamp.match(line);
+        QVERIFY2(m.hasMatch(), qPrintable(line));
+        QCOMPARE(m.captured(1), message);
+    }
+
+    QString openLine() const { return QStringLiteral("Open DB(%1) completed successfully").arg(m_db.path); }
+
+private slots:
+    void initTestCase() { m_db = testdb::create(QStringLiteral("mainwindow")); }
+
+    void init()
+    {
+        m_fx = std::make_unique<WindowFixture>();
+        m_dm = std::make_unique<TDM>();
+        m_listenPort = WindowFixture::freePort();
+        configure();
+    }
+
+    void cleanup()
+    {
+        // Whatever a test did, no password reached the log or a message.
+        if (m_window) {
+            for (const QString& line : log())
+                QVERIFY2(!line.contains(testdb::serverPassword()), "a log line holds the password");
+        }
+        for (const MessageBox::Request& box : m_fx->boxes)
+            QVERIFY2(!box.text.contains(testdb::serverPassword()) && !box.text.contains(QStringLiteral("WrongPw-7731")),
+                     "a message holds a password");
+        m_window.reset();
+        m_dm.reset();
+        delete Global();
+        SetGlobal(nullptr);
+        m_fx.reset();
+    }
+
+    void shellBeforeShow()
+    {
+        TcontMIMC& w = makeWindow();
+        QCOMPARE(w.windowTitle(), QStringLiteral("KIVOII 보조"));
+        QCOMPARE(w.size(), QSize(1090, 773));
+
+        const QStringList names{"tsMBR", "tsMIMC", "TabSheet1", "TabSheet2", "TabSheet4", "TabSheet3", "TabSheet5", "TabSheet6"};
+        const QStringList captions{"회원 거래 내역", "매출/매입내역 및 정리", "상품입출고 내역", "매출상세내역",
+                                   "상품자료 넣기", "도로명주소로 변경", "일괄변경", "판매이익"};
+        QCOMPARE(w.pgGR->count(), names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(w.pgGR->widget(i)->objectName(), names.at(i));
+            QCOMPARE(w.pgGR->tabText(i), captions.at(i));
+        }
+        QCOMPARE(w.pgGR->currentWidget(), w.ledgerTab());
+        QCOMPARE(w.memberTab()->objectName(), QStringLiteral("tsMBR"));
+
+        const QList<QAction*> menus = w.menuBar()->actions();
+        QCOMPARE(menus.size(), 2);
+        QCOMPARE(menus.at(0)->text(), QStringLiteral("&Action"));
+        QVERIFY(menus.at(0)->menu());
+        QStringList items;
+        for (QAction* a : menus.at(0)->menu()->actions())
+            items << a->text();
+        QCOMPARE(items, (QStringList{"Open DB", "Close DB", "Open Socket", "Close Socket"}));
+        QCOMPARE(menus.at(1)->text(), QStringLiteral("사업장 주소 변경"));
+        QVERIFY(!menus.at(1)->menu());
+
+        QVERIFY(w.cbMiss->isChecked());
+        QVERIFY(w.lstLog->isHidden());
+        QCOMPARE(w.lstLog->count(), 0);  // creation writes nothing
+        QVERIFY(w.pnSQL->isHidden());
+        QTest::mouseClick(w.Button6, Qt::LeftButton);
+        QVERIFY(!w.pnSQL->isHidden());
+        QTest::mouseClick(w.Button6, Qt::LeftButton);
+        QVERIFY(w.pnSQL->isHidden());
+
+        // Creation widened the member grid; the ledger tab's grid keeps its design.
+        QCOMPARE(w.memberTab()->sgMB->columnWidth(1), 200);
+        QCOMPARE(w.ledgerTab()->sgMIModel->colCount(), 31);
+        QCOMPARE(w.ledgerTab()->sgMI->fixedCols(), 2);
+
+        // The local table file lies in the working directory and is a readable table after the end.
+        const QString servDb = m_fx->path(QStringLiteral("ServDb.cds"));
+        QVERIFY(QFile::exists(servDb));
+        m_window.reset();
+        ServDbFile table;
+        QVERIFY2(table.load(servDb), qPrintable(table.error()));
+        QVERIFY(m_fx->boxes.isEmpty());
+    }
+
+    void showOpensTheConfiguredDatabase()
+    {
+        const QString key = QStringLiteral("Software\\CoolTrayIcon\\KivoAdd");
+        registry::SetCurrentUserValue(key, QStringLiteral("Minimized"), QStringLiteral("1"));
+
+        TcontMIMC& w = makeWindow();
+        w.show();
+        QVERIFY(m_fx->boxes.isEmpty());
+        QCOMPARE(log().size(), 1);
+        verifyLogLine(log().at(0), openLine());
+        QCOMPARE(w.state().BackendKind, 2);
+        QCOMPARE(w.txtIP->text(), testdb::serverHost());
+        QVERIFY(!w.ActionOpenDB->isEnabled());
+        QVERIFY(w.ActionCloseDB->isEnabled());
+        QVERIFY(m_dm->isOpen(DbLink::IB_Connection1));
+
+        // The show wrote the ledger header and widths and removed the tray key.
+        GridModel* mi = w.ledgerTab()->sgMIModel;
+        QCOMPARE(mi->cell(0, 0), QStringLiteral("일자"));
+        QCOMPARE(mi->cell(14, 0), QStringLiteral("현잔금"));
+        QCOMPARE(w.ledgerTab()->sgMI->columnWidth(0), 80);
+        QCOMPARE(w.ledgerTab()->sgMI->columnWidth(1), 120);
+        QCOMPARE(w.ledgerTab()->sgMI->columnWidth(11), 40);
+        QCOMPARE(w.ledgerTab()->sgMI->columnWidth(13), 70);
+        QCOMPARE(registry::CurrentUserValue(key, QStringLiteral("Minimized")), QString());
+
+        w.ActionCloseDB->trigger();
+        QCOMPARE(log().size(), 2);
+        verifyLogLine(log().at(1), QStringLiteral("Close DB(%1) completed successfully").arg(m_db.path));
+        QVERIFY(!m_dm->isOpen(DbLink::IB_Connection1));
+        QVERIFY(w.ActionOpenDB->isEnabled());
+        QVERIFY(!w.ActionCloseDB->isEnabled());
+
+        w.ActionOpenDB->trigger();
+        QCOMPARE(log().size(), 3);
+        verifyLogLine(log().at(2), openLine());
+        QVERIFY(m_dm->isOpen(DbLink::IB_Connection1));
+        QVERIFY(!w.ActionOpenDB->isEnabled());
+        QVERIFY(m_fx->boxes.isEmpty());
+    }
+
+    void otherAppNameOpensNothing_data()
+    {
+        QTest::addColumn<QString>("appName");
+        QTest::newRow("lower case") << QStringLiteral("kivoii.exe");
+        QTest::newRow("upper-case extension") << QStringLiteral("KIVOII.EXE");
+    }
+
+    void otherAppNameOpensNothing()
+    {
+        QFETCH(QString, appName);
+        configure(appName);
+        TcontMIMC& w = makeWindow();
+        w.show();
+        QVERIFY(m_fx->boxes.isEmpty());
+        QVERIFY(log().isEmpty());
+        QCOMPARE(w.state().BackendKind, 0);
+        QVERIFY(!m_dm->isOpen(DbLink::IB_Connection1));
+        QVERIFY(w.txtIP->text().isEmpty());
+        QVERIFY(w.ActionOpenDB->isEnabled());
+        QVERIFY(!w.ActionCloseDB->isEnabled());
+    }
+
+    void wrongPasswordLeavesTheWindowUsable()
+    {
+        configure(QStringLiteral("KIVOII.exe"), QStringLiteral("WrongPw-7731"));
+        TcontMIMC& w = makeWindow();
+        w.show();
+        QVERIFY(w.isVisible());
+        QCOMPARE(m_fx->boxes.size(), 1);
+        QCOMPARE(m_fx->boxes.at(0).caption, ErrorBoxCaption);
+        QCOMPARE(m_fx->boxes.at(0).icon, QMessageBox::Critical);
+        QVERIFY(!m_fx->boxes.at(0).text.isEmpty());
+        QVERIFY(log().isEmpty());
+        QCOMPARE(w.state().BackendKind, 0);
+        QVERIFY(w.ActionOpenDB->isEnabled());
+
+        // With the password put right, "Open DB" works without a restart.
+        m_fx->writeKivoAdd(testdb::serverPassword(), m_listenPort);
+        w.ActionOpenDB->trigger();
+        QCOMPARE(m_fx->boxes.size(), 1);
+        QCOMPARE(log().size(), 1);
+        verifyLogLine(log().at(0), openLine());
+        QCOMPARE(w.state().BackendKind, 2);
+    }
+
+    void idleListenerLifeCycle()
+    {
+        TcontMIMC& w = makeWindow();
+        QVERIFY(w.IdTCPServer1->isListening());
+        QCOMPARE(int(w.IdTCPServer1->serverPort()), m_listenPort);
+
+        // A client is accepted and let go; nothing is exchanged.
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, quint16(m_listenPort));
+        QVERIFY(client.waitForConnected(5000));
+        QTRY_COMPARE(client.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(client.bytesAvailable(), 0);
+
+        QSignalSpy closed(&w, &TcontMIMC::closed);
+        w.show();
+        QVERIFY(w.close());
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!w.IdTCPServer1->isListening());
+    }
+
+    void takenListenPortIsReportedAndTheWindowStillOpens()
+    {
+        QTcpServer other;  // a second running copy
+        QVERIFY(other.listen(QHostAddress::Any, quint16(m_listenPort)));
+
+        TcontMIMC& w = makeWindow();
+        QCOMPARE(m_fx->boxes.size(), 1);
+        QCOMPARE(m_fx->boxes.at(0).caption, ErrorBoxCaption);
+        QVERIFY2(m_fx->boxes.at(0).text.contains(QString::number(m_listenPort)), qPrintable(m_fx->boxes.at(0).text));
+        QVERIFY(!w.IdTCPServer1->isListening());
+        // The rest of creation was skipped.
+        QVERIFY(!QFile::exists(m_fx->path(QStringLiteral("ServDb.cds"))));
+        QCOMPARE(w.memberTab()->sgMB->columnWidth(1), 54);
+
+        w.show();
+        QCOMPARE(m_fx->boxes.size(), 1);
+        QCOMPARE(log().size(), 1);
+        verifyLogLine(log().at(0), openLine());
+    }
+
+    void socketActionsOnlyLog()
+    {
+        TcontMIMC& w = makeWindow();
+        w.ActionOpenSocket->trigger();
+        QCOMPARE(log().size(), 1);
+        verifyLogLine(log().at(0), QStringLiteral("Open Socket(58085) completed successfully"));
+        QVERIFY(!w.TcpServer1->isListening());
+        QVERIFY(w.ActionOpenDB->isEnabled());  // nothing opened yet
+
+        w.ActionCloseSocket->trigger();
+        QCOMPARE(log().size(), 2);
+        verifyLogLine(log().at(1), QStringLiteral("Close Socket(58085) completed successfully"));
+        QVERIFY(m_fx->boxes.isEmpty());
+    }
+
+    void reconnectUsesTheHostBox_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("server's port") << true;
+        QTest::newRow("closed port") << false;
+    }
+
+    void reconnectUsesTheHostBox()
+    {
+        QFETCH(bool, reachable);
+        const int reconnectPort = reachable ? serverPort().toInt() : WindowFixture::freePort();
+        configure(QStringLiteral("KIVOII.exe"), testdb::serverPassword(), reconnectPort);
+        TcontMIMC& w = makeWindow();
+        w.show();
+        QCOMPARE(log().size(), 1);
+        const int networkPort = WindowFixture::freePort();
+        Global()->NetworkPort = networkPort;  // the fixed 58085 may be taken on a shared machine
+
+        w.txtIP->setText(QStringLiteral("  127.0.0.1 "));
+        QTest::mouseClick(w.NxButton1, Qt::LeftButton);
+
+        QCOMPARE(log().size(), 1);  // the reconnect writes no line
+        QVERIFY(w.TcpServer1->isListening());
+        QCOMPARE(int(w.TcpServer1->serverPort()), networkPort);
+        QCOMPARE(w.state().BackendKind, 2);
+        if (reachable) {
+            QVERIFY(m_fx->boxes.isEmpty());
+            QVERIFY(m_dm->isOpen(DbLink::IB_Connection1));
+            QCOMPARE(m_dm->query(DbLink::IB_Connection1, QStringLiteral("SELECT 1 FROM RDB$DATABASE")).value(0, 0),
+                     QStringLiteral("1"));
+            QVERIFY(!w.ActionOpenDB->isEnabled());
+        } else {
+            // The configured open worked; the box's host with the closed port did not.
+            QCOMPARE(m_fx->boxes.size(), 1);
+            QCOMPARE(m_fx->boxes.at(0).caption, ErrorBoxCaption);
+            QVERIFY(!m_dm->isOpen(DbLink::IB_Connection1));
+            QVERIFY(w.ActionOpenDB->isEnabled());
+        }
+
+        w.ActionCloseSocket->trigger();
+        QVERIFY(!w.TcpServer1->isListening());
+        verifyLogLine(log().last(), QStringLiteral("Close Socket(%1) completed successfully").arg(networkPort));
+    }
+
+    void koreanBoxHandlers()
+    {
+        TcontMIMC& w = makeWindow();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QLineEdit* buyer = w.ledgerTab()->txtBuyerNm;
+
+        QVERIFY(!w.property("imeMode").isValid());
+        QTest::mouseClick(buyer, Qt::LeftButton);
+        QCOMPARE(w.property("imeMode").toString(), QStringLiteral("hangul"));
+        w.setProperty("imeMode", QVariant());
+        QTest::mouseClick(w.txtIP, Qt::LeftButton);
+        QCOMPARE(w.property("imeMode").toString(), QStringLiteral("hangul"));
+
+        // A double-click takes the whole partner text, not one word of it.
+        buyer->setText(QStringLiteral("(M001)홍길동 상사 본점"));
+        QTest::mouseDClick(buyer, Qt::LeftButton, {}, QPoint(5, buyer->height() / 2));
+        QCOMPARE(buyer->selectedText(), buyer->text());
+        // The host box is not one of them: its double-click stays the box's own.
+        w.txtIP->setText(QStringLiteral("127.0.0.1 spare"));
+        QTest::mouseDClick(w.txtIP, Qt::LeftButton, {}, QPoint(w.txtIP->width() - 5, w.txtIP->height() / 2));
+        QVERIFY(w.txtIP->selectedText() != w.txtIP->text());
+
+        // Focused boxes turn pale yellow and back.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QColor yellow(245, 249, 176);
+        buyer->setFocus();
+        QTRY_COMPARE(buyer->palette().color(QPalette::Base), yellow);
+        w.txtIP->setFocus();
+        QTRY_VERIFY(buyer->palette().color(QPalette::Base) != yellow);
+        QVERIFY(w.txtIP->palette().color(QPalette::Base) != yellow);  // the host box has no focus colour
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
