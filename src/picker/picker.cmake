@@ -1,3 +1,6 @@
 list(APPEND CORE_SOURCES
   src/picker/PickerSearch.cpp
 )
+list(APPEND GUI_SOURCES
+  src/picker/SelGRCForm.cpp
+)

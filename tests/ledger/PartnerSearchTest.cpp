@@ -5,12 +5,8 @@
 #include "ledger/PartnerSearch.h"
 #include "ledger/StandInDialect.h"
 
-#if __has_include("TSqlCheck.h")
 #include "TSqlCheck.h"
-#define KIVOADD_HAVE_TSQL_CHECK 1
-#endif
 
-#include <QFile>
 #include <QTest>
 
 namespace {
@@ -47,6 +43,9 @@ private slots:
         m_target = testdb::create(QStringLiteral("partnersearch"));
         testdb::run(m_target, QString::fromUtf8(kPartners));
         m_dm.OpenFirebird(m_target);
+        m_standIn = testdb::create(QStringLiteral("partnersearch_mssql"), {QStringLiteral("store_sqlserver_standin.sql")});
+        testdb::run(m_standIn, QString::fromUtf8(kPartners));
+        m_standInDm.OpenSqlServerStandIn(m_standIn);
     }
 
     void findsByFragment_data()
@@ -151,8 +150,6 @@ private slots:
         QFETCH(int, filter);
         QFETCH(QString, fragment);
         QFETCH(QStringList, codes);
-        if (!openStandIn())
-            QSKIP("The SQL Server stand-in layout is not in the tree yet");
         const QueryResult r = m_standInDm.query(DbLink::ZCon, onStandIn(PartnerSearch::sqlServerSql(filter)),
                                        PartnerSearch::params(filter, fragment));
         QCOMPARE(column(r, QStringLiteral("CODE")), codes);
@@ -164,35 +161,17 @@ private slots:
 
     void sqlServerStatementsAreTSql()
     {
-#ifdef KIVOADD_HAVE_TSQL_CHECK
         const QStringList statements = PartnerSearch::sqlServerStatements();
         QCOMPARE(statements.size(), 3);
         const QStringList errors = tsqlSyntaxErrors(statements);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
-#else
-        QSKIP("The T-SQL syntax check is not in the tree yet");
-#endif
     }
 
 private:
-    bool openStandIn()
-    {
-        if (!m_standInOpen) {
-            if (!QFile::exists(testdb::fixture(QStringLiteral("store_sqlserver_standin.sql"))))
-                return false;
-            m_standIn = testdb::create(QStringLiteral("partnersearch_mssql"), {QStringLiteral("store_sqlserver_standin.sql")});
-            testdb::run(m_standIn, QString::fromUtf8(kPartners));
-            m_standInDm.OpenSqlServerStandIn(m_standIn);
-            m_standInOpen = true;
-        }
-        return true;
-    }
-
     FirebirdTarget m_target;
     TDM m_dm;
     FirebirdTarget m_standIn;
     TDM m_standInDm;
-    bool m_standInOpen = false;
 };
 
 QTEST_GUILESS_MAIN(PartnerSearchTest)

@@ -5,12 +5,8 @@
 #include "ledger/StandInDialect.h"
 #include "picker/PickerSearch.h"
 
-#if __has_include("TSqlCheck.h")
 #include "TSqlCheck.h"
-#define KIVOADD_HAVE_TSQL_CHECK 1
-#endif
 
-#include <QFile>
 #include <QTest>
 
 namespace {
@@ -65,12 +61,9 @@ private slots:
         m_target = testdb::create(QStringLiteral("pickersearch"));
         testdb::run(m_target, QString::fromUtf8(kFirebirdRows));
         m_dm.OpenFirebird(m_target);
-        if (QFile::exists(testdb::fixture(QStringLiteral("store_sqlserver_standin.sql")))) {
-            m_standIn = testdb::create(QStringLiteral("pickersearch_mssql"), {QStringLiteral("store_sqlserver_standin.sql")});
-            testdb::run(m_standIn, QString::fromUtf8(kSqlServerRows));
-            m_standInDm.OpenSqlServerStandIn(m_standIn);
-            m_haveStandIn = true;
-        }
+        m_standIn = testdb::create(QStringLiteral("pickersearch_mssql"), {QStringLiteral("store_sqlserver_standin.sql")});
+        testdb::run(m_standIn, QString::fromUtf8(kSqlServerRows));
+        m_standInDm.OpenSqlServerStandIn(m_standIn);
     }
 
     void conditionLabel_data()
@@ -119,8 +112,6 @@ private slots:
         if (!fb.isEmpty())
             QCOMPARE(fb.columns, (QStringList{"CODE", "NAME", "OFFNM", "TELNO", "FAXNO", "ADDRESS", "GB", "GGB"}));
 
-        if (!m_haveStandIn)
-            QSKIP("The SQL Server stand-in layout is not in the tree yet");
         const QueryResult ms = m_standInDm.query(DbLink::ZCon,
             onStandIn(PickerSearch::sqlServerSql(PickerSearch::Persons, static_cast<int>(conditions.size()))),
             PickerSearch::params(PickerSearch::Persons, conditions));
@@ -137,8 +128,6 @@ private slots:
         QCOMPARE(fb.rows.at(3).at(2), QStringLiteral("111-22-33333"));
         QCOMPARE(fb.rows.at(3).at(7), QStringLiteral("05"));
 
-        if (!m_haveStandIn)
-            QSKIP("The SQL Server stand-in layout is not in the tree yet");
         const QueryResult ms = m_standInDm.query(DbLink::ZCon,
             onStandIn(PickerSearch::sqlServerSql(PickerSearch::Persons, 1)),
             PickerSearch::params(PickerSearch::Persons, {QStringLiteral("한빛")}));
@@ -158,8 +147,6 @@ private slots:
                                                   {QStringLiteral("새우"), QStringLiteral("소")});
         QCOMPARE(column(two, 0), QStringList{"8802"});
 
-        if (!m_haveStandIn)
-            QSKIP("The SQL Server stand-in layout is not in the tree yet");
         const QueryResult ms = m_standInDm.query(DbLink::ZCon,
             onStandIn(PickerSearch::sqlServerSql(PickerSearch::Products, 1)),
             PickerSearch::params(PickerSearch::Products, {QStringLiteral("깡")}));
@@ -172,12 +159,8 @@ private slots:
 
     void sqlServerStatementsAreTSql()
     {
-#ifdef KIVOADD_HAVE_TSQL_CHECK
         const QStringList errors = tsqlSyntaxErrors(PickerSearch::sqlServerStatements());
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
-#else
-        QSKIP("The T-SQL syntax check is not in the tree yet");
-#endif
     }
 
 private:
@@ -185,7 +168,6 @@ private:
     TDM m_dm;
     FirebirdTarget m_standIn;
     TDM m_standInDm;
-    bool m_haveStandIn = false;
 };
 
 QTEST_GUILESS_MAIN(PickerSearchTest)

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class GridModel;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class StringGrid;
+class TDM;
+
+// The picker: the user chooses one of the members, partners or products a search found, and may
+// narrow the list with further name fragments (each runs the picker's own search again).
+//
+// A caller sets the mode (and the caption), optionally seeds the conditions and the label, fills
+// gridModel() (row count = rows + 1, column count, header row 0, cells, widths), sets the selection
+// colour on sgGRC(), runs exec(), and on QDialog::Accepted reads chosenRow() (or the cells of
+// sgGRC()->row()). Anything else means nothing was chosen.
+class TSelGRCForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TSelGRCForm(TDM& dm, int backendKind, QWidget* parent = nullptr);
+
+    // 0 = persons and partners, 1 = products. Sets the column alignments of the mode.
+    void setSearchMode(int mode);
+    int SearchMode() const { return m_searchMode; }
+
+    // The conditions (name fragments) in the order entered.
+    const QStringList& lstFOpt() const { return m_lstFOpt; }
+    void setLstFOpt(const QStringList& conditions) { m_lstFOpt = conditions; }
+
+    QLabel* lbSOpt() const { return m_lbSOpt; }
+    QLineEdit* txtFOpt() const { return m_txtFOpt; }
+    StringGrid* sgGRC() const { return m_sgGRC; }
+    GridModel* gridModel() const { return m_grid; }
+
+    // The cells of the grid's current row; empty when the grid has no data row.
+    QStringList chosenRow() const;
+
+    // Reruns the narrowing search for the current conditions. A database error leaves one empty row
+    // and keeps its message in lastError(), as the list is the only feedback the user gets.
+    void RunSearch();
+    const QString& lastError() const { return m_lastError; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool conditionBoxKey(int key);
+    bool gridKey(int key);
+    void removeLastCondition();
+    void applyAlignments();
+    void hideZeroWidthColumns();
+    void sortByColumn(int column);
+
+    TDM& m_dm;
+    int m_backendKind;
+    int m_searchMode = 0;
+    QStringList m_lstFOpt;
+    QString m_lastError;
+    int m_sortColumn = -1;
+    bool m_sortAscending = true;
+
+    GridModel* m_grid;
+    QLabel* m_lbSOpt;
+    QLineEdit* m_txtFOpt;
+    StringGrid* m_sgGRC;
+    QPushButton* m_btnSelect;
+    QPushButton* m_btnCancel;
+};
