@@ -4,6 +4,7 @@
 #include "core/DbError.h"
 #include "core/FocusColour.h"
 #include "core/GridModel.h"
+#include "core/QueryResult.h"
 #include "core/StringGrid.h"
 #include "picker/PickerSearch.h"
 
@@ -143,6 +144,29 @@ void TSelGRCForm::hideZeroWidthColumns()
 {
     for (int c = 0; c < m_grid->colCount(); ++c)
         m_sgGRC->setColumnHidden(c, m_grid->colWidth(c) == 0);
+}
+
+void TSelGRCForm::fillPersonRows(const QueryResult& rows, const QStringList& headers)
+{
+    constexpr int kWidths[] = {70, 130, 100, 90, 90};
+    constexpr int kRowsWithoutScrollBar = 20;
+    m_grid->beginBulk();
+    m_grid->setRowCount(rows.size() + 1);
+    m_grid->setColCount(kPersonColumns);
+    for (int c = 0; c < kPersonColumns; ++c)
+        m_grid->setCell(c, 0, headers.value(c));
+    for (int c = 0; c < 5; ++c)
+        m_grid->setColWidth(c, kWidths[c]);
+    m_grid->setColWidth(5, rows.size() > kRowsWithoutScrollBar ? 240 : 257);
+    m_grid->setColWidth(6, 0);
+    m_grid->setColWidth(7, 0);
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList& values = rows.rows.at(static_cast<size_t>(r));
+        for (int c = 0; c < values.size(); ++c)
+            m_grid->setCell(c, r + 1, values.at(c));
+    }
+    m_grid->endBulk();
+    m_sgGRC->setSelectionColours(kPickerSelection, kPickerSelection);
 }
 
 QStringList TSelGRCForm::chosenRow() const

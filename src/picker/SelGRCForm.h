@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class GridModel;
+class QueryResult;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -37,6 +38,11 @@ public:
     QLineEdit* txtFOpt() const { return m_txtFOpt; }
     StringGrid* sgGRC() const { return m_sgGRC; }
     GridModel* gridModel() const { return m_grid; }
+
+    // The fill every person and partner caller does: all rows (8 columns), the header texts of columns
+    // 0 to 5, widths 70, 130, 100, 90, 90 and 257 for the address (240 beyond 20 rows, room for the
+    // scroll bar), kind and class hidden, selection colour red 191, green 231, blue 188.
+    void fillPersonRows(const QueryResult& rows, const QStringList& headers);
 
     // The cells of the grid's current row; empty when the grid has no data row.
     QStringList chosenRow() const;

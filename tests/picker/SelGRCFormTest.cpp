@@ -352,6 +352,39 @@ private slots:
                  Qt::AlignHCenter);
     }
 
+    void fillForPersonCallers_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("addressWidth");
+        QTest::newRow("20 rows fit") << 20 << 257;
+        QTest::newRow("21 rows need the scroll bar") << 21 << 240;
+    }
+
+    void fillForPersonCallers()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, addressWidth);
+        QueryResult result;
+        result.columns = QStringList{"CODE", "NAME", "OFFNM", "TELNO", "FAXNO", "ADDRESS", "GB", "GGB"};
+        for (int r = 0; r < rows; ++r)
+            result.rows.push_back({QStringLiteral("C%1").arg(r), QStringLiteral("거래처%1").arg(r), "", "", "", "주소", "MC", "01"});
+        TSelGRCForm dlg(m_dm, backend::Firebird);
+        dlg.fillPersonRows(result, {"코드", "회원/거래처", "직장/사업자번호", "전화", "핸드폰/팩스", "주소"});
+        const GridModel* g = dlg.gridModel();
+        QCOMPARE(g->rowCount(), rows + 1);
+        QCOMPARE(g->colCount(), 8);
+        QCOMPARE(g->rowTexts(0), (QStringList{"코드", "회원/거래처", "직장/사업자번호", "전화", "핸드폰/팩스", "주소", "", ""}));
+        QCOMPARE(g->rowTexts(rows), result.rows.back());
+        QList<int> widths;
+        for (int c = 0; c < 8; ++c)
+            widths << g->colWidth(c);
+        QCOMPARE(widths, (QList<int>{70, 130, 100, 90, 90, addressWidth, 0, 0}));
+        QVERIFY(dlg.sgGRC()->isColumnHidden(6));
+        QVERIFY(dlg.sgGRC()->isColumnHidden(7));
+        QCOMPARE(dlg.sgGRC()->selectionColour(true), QColor(191, 231, 188));
+        QCOMPARE(dlg.sgGRC()->row(), 1);
+    }
+
     void databaseErrorLeavesOneEmptyRow()
     {
         TDM closed; // nothing opened: every statement fails
