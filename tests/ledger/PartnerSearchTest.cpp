@@ -98,6 +98,15 @@ private slots:
         QCOMPARE(column(partial, QStringLiteral("ADDRESS")), (QStringList{" 2층", "서울 중구 1층", "부산 ", " "}));
     }
 
+    // Any kind but 2 takes the SQL Server link; with none opened the search fails (the tab keeps the
+    // message) instead of quietly reading the Firebird database.
+    void backendKindChoosesTheLink()
+    {
+        QVERIFY(!PartnerSearch::run(m_dm, backend::Firebird, PartnerSearch::All, QString()).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(DbError, PartnerSearch::run(m_dm, backend::None, PartnerSearch::All, QString()));
+        QVERIFY_THROWS_EXCEPTION(DbError, PartnerSearch::run(m_dm, backend::SqlServer, PartnerSearch::All, QString()));
+    }
+
     void outcomeOfTheRows()
     {
         QueryResult rows;
