@@ -411,6 +411,78 @@ long long TDM::execute(DbLink which, const QString& sql, const QVariantList& par
     });
 }
 
+long long TDM::executeMany(DbLink which, const QString& sql, const std::vector<QVariantList>& rows)
+{
+    if (rows.empty())
+        return 0;
+    ensureOpen(which);
+    Link& l = link(which);
+    l.lastStatement = sql;
+    auto fromBytes = [&l](const std::string& s) { return l.fromBytes(s); };
+    return guarded(fromBytes, [&] {
+        l.ensureFirebirdTransaction();
+        int count = 0;
+        const std::string text = placeholders(l.toBytes(sql), count);
+        const qsizetype width = rows.front().size();
+        if (count != width)
+            throw DbError(QStringLiteral("the statement takes %1 values, %2 were given").arg(count).arg(width));
+        // The kind of each position: its first non-null value decides; numbers mixed with text go as text.
+        std::vector<BoundValue> values(static_cast<size_t>(width));
+        std::vector<bool> decided(static_cast<size_t>(width), false);
+        for (const QVariantList& row : rows) {
+            if (row.size() != width)
+                throw DbError(QStringLiteral("the statement takes %1 values, %2 were given").arg(width).arg(row.size()));
+            for (qsizetype i = 0; i < width; ++i) {
+                const QVariant& v = row.at(i);
+                if (v.isNull())
+                    continue;
+                BoundValue::Kind kind = BoundValue::Text;
+                switch (v.typeId()) {
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                case QMetaType::UInt:
+                case QMetaType::Bool: kind = BoundValue::Integer; break;
+                case QMetaType::Double: kind = BoundValue::Real; break;
+                default: break;
+                }
+                BoundValue& b = values[static_cast<size_t>(i)];
+                if (!decided[static_cast<size_t>(i)]) {
+                    b.kind = kind;
+                    decided[static_cast<size_t>(i)] = true;
+                } else if (b.kind != kind) {
+                    b.kind = (b.kind == BoundValue::Text || kind == BoundValue::Text) ? BoundValue::Text : BoundValue::Real;
+                }
+            }
+        }
+        soci::details::prepare_temp_type prepared = (l.session->prepare << text);
+        for (BoundValue& b : values) {
+            switch (b.kind) {
+            case BoundValue::Integer: prepared, soci::use(b.integer, b.indicator); break;
+            case BoundValue::Real: prepared, soci::use(b.real, b.indicator); break;
+            case BoundValue::Text: prepared, soci::use(b.text, b.indicator); break;
+            }
+        }
+        soci::statement statement(prepared);
+        long long affected = 0;
+        for (const QVariantList& row : rows) {
+            for (qsizetype i = 0; i < width; ++i) {
+                const QVariant& v = row.at(i);
+                BoundValue& b = values[static_cast<size_t>(i)];
+                b.indicator = v.isNull() ? soci::i_null : soci::i_ok;
+                switch (b.kind) {
+                case BoundValue::Integer: b.integer = v.toLongLong(); break;
+                case BoundValue::Real: b.real = v.toDouble(); break;
+                case BoundValue::Text: b.text = v.isNull() ? std::string() : l.toBytes(v.toString()); break;
+                }
+            }
+            statement.execute(true);
+            affected += statement.get_affected_rows();
+        }
+        finishStatement(l);
+        return affected;
+    });
+}
+
 void TDM::begin(DbLink which)
 {
     ensureOpen(which);

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The connections of the program. IB_Connection1 is the working Firebird connection;
 // IB_Transaction2 is a second Firebird connection so that the bulk change runs in a transaction of its
@@ -65,6 +66,10 @@ public:
                     const std::function<void(const RowView&)>& onRow);
     // Runs a statement without a result; returns the number of rows it touched.
     long long execute(DbLink link, const QString& sql, const QVariantList& params = {});
+    // Runs one statement once per row of values, prepared only once (bulk writes: a prepare per row
+    // costs several times the insert itself). Each position takes the kind of its first non-null
+    // value; a NULL is written as NULL. Returns the rows touched in total.
+    long long executeMany(DbLink link, const QString& sql, const std::vector<QVariantList>& rows);
 
     void begin(DbLink link);
     void commit(DbLink link);
