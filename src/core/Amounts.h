@@ -14,6 +14,9 @@ class ConversionError : public std::runtime_error
 public:
     explicit ConversionError(const QString& text)
         : std::runtime_error(QStringLiteral("'%1' is not a valid number").arg(text).toStdString()), m_text(text) {}
+    // The same error with its own wording (for example "'Null' is not a valid integer value").
+    ConversionError(const QString& text, const QString& message)
+        : std::runtime_error(message.toStdString()), m_text(text) {}
     const QString& text() const { return m_text; }
 private:
     QString m_text;

@@ -15,7 +15,8 @@ struct AppSettings
     int listenPort = 1051;                             // ListenPort: the idle listener of the main window
     // [SqlServer]
     QString odbcDriver = QStringLiteral("FreeTDS");    // Driver
-    int loginTimeoutSeconds = 5;                       // LoginTimeout
+    int loginTimeoutSeconds = 5;                       // LoginTimeout: a server that never answers fails after this
+    QString tdsVersion = QStringLiteral("7.4");         // TdsVersion: FreeTDS protocol (a fixed one; see SqlServerTarget)
     // [Postal]
     QString postalHost;                                // Host
     QString postalKey;                                 // ServiceKey

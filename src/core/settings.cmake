@@ -1,0 +1,8 @@
+list(APPEND CORE_SOURCES
+  src/core/Amounts.cpp
+  src/core/AppSettings.cpp
+  src/core/Global.cpp
+  src/core/ProfileFile.cpp
+  src/core/Settings.cpp
+  src/core/SqlServerTarget.cpp
+)
