@@ -10,6 +10,7 @@
 #include "core/MessageBox.h"
 #include "core/RegistryKey.h"
 #include "core/Settings.h"
+#include "core/SqlServerTarget.h"
 #include "core/StringGrid.h"
 #include "ledger/LedgerTab.h"
 #include "members/MemberTab.h"
@@ -74,12 +75,6 @@ void dropPendingConnections(QTcpServer* server)
         socket->close();
         socket->deleteLater();
     }
-}
-
-// TEMPORARY until the SQL Server settings reader lands.
-OdbcTarget sqlServerTarget()
-{
-    throw std::runtime_error("The SQL Server connection settings cannot be read yet.");
 }
 
 } // namespace
@@ -375,7 +370,7 @@ void TcontMIMC::ActionOpenDBExecute()
         break;
     }
     case backend::SqlServer:
-        requireDm().OpenSqlServer(sqlServerTarget());
+        requireDm().OpenSqlServer(BuildSqlServerTarget(SqlServerLogin::read(), m_settings));
         WriteLog(QStringLiteral("Open DB(KIVODB) completed successfully"));
         m_state.BackendKind = backend::SqlServer;
         break;
