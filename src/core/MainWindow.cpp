@@ -85,6 +85,7 @@ TcontMIMC::TcontMIMC(QWidget* parent) : QMainWindow(parent)
     m_settings = AppSettings::load();
     buildUi();
     wireActions();
+    m_ledgerTab->attach(*this);
     wireSharedBoxHandlers();
     FormCreate();
 }

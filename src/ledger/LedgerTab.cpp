@@ -1,7 +1,23 @@
 #include "ledger/LedgerTab.h"
 
+#include "core/DataModule.h"
 #include "core/GridModel.h"
+#include "core/MainWindow.h"
+#include "core/MessageBox.h"
 #include "core/StringGrid.h"
+#include "ledger/BalanceRecords.h"
+#include "ledger/CarriedOver.h"
+#include "ledger/LedgerTexts.h"
+#include "ledger/PartnerSearch.h"
+#include "members/MemberTab.h"
+#include "picker/SelGRCForm.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -88,4 +104,249 @@ LedgerTab::LedgerTab(QWidget* parent) : QWidget(parent)
     layout->addWidget(sgMI, 1);
     layout->addWidget(Memo4);
     layout->addLayout(repair);
+}
+
+LedgerTab::~LedgerTab() = default;
+
+void LedgerTab::attach(TcontMIMC& window)
+{
+    m_window = &window;
+    connect(btnSearchMIMC, &QPushButton::clicked, this, [this] { btnSearchMIMCClick(); });
+    connect(txtBuyerNm, &QLineEdit::textChanged, this, [this] { txtBuyerNmPropertiesChange(); });
+    connect(btnZan, &QPushButton::clicked, this, [this] { btnZanClick(); });
+    connect(txtZan, &QLineEdit::textChanged, this, [this] { btnZanClick(); });
+    connect(txtLastZan, &QLineEdit::textChanged, this, [this] { btnZanClick(); });
+    connect(btnInsertMIMC, &QPushButton::clicked, this, [this] { btnInsertMIMCClick(); });
+    connect(btnAllRepair, &QPushButton::clicked, this, [this] { btnAllRepairClick(); });
+    connect(btnStopRepair, &QPushButton::clicked, this, [this] { btnStopRepairClick(); });
+    for (QWidget* box : {static_cast<QWidget*>(txtBuyerNm), static_cast<QWidget*>(window.txtIP)})
+        box->installEventFilter(this);
+    for (QWidget* box : {static_cast<QWidget*>(txtZan), static_cast<QWidget*>(txtLastZan)})
+        box->installEventFilter(this);
+}
+
+bool LedgerTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched != txtZan && watched != txtLastZan) {
+        if (txtBuyerNmKeyPress(static_cast<QKeyEvent*>(event)->key()))
+            return true;
+    } else if (event->type() == QEvent::MouseButtonPress && (watched == txtZan || watched == txtLastZan)) {
+        // Selecting on press would be undone by the box's own handling of the same click.
+        QTimer::singleShot(0, this, [this] { txtZanClick(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool LedgerTab::txtBuyerNmKeyPress(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    btnSearchMIMCClick();
+    return true;
+}
+
+void LedgerTab::txtBuyerNmPropertiesChange()
+{
+    btnInsertMIMC->setEnabled(true);
+}
+
+void LedgerTab::btnSearchMIMCClick()
+{
+    if (!m_window)
+        return;
+    m_window->state().PartnerCode.clear();
+    txtZan->setText(QStringLiteral("0"));
+    SearchPartner(cbBuyerGB->currentIndex(), txtBuyerNm->text().trimmed());
+}
+
+void LedgerTab::SearchPartner(int filter, const QString& fragment)
+{
+    if (!PartnerSearch::isValidFilter(filter) || !m_window)
+        return;
+    AppState& state = m_window->state();
+    try {
+        TDM* dm = m_window->dm();
+        if (!dm)
+            throw DbError(QStringLiteral("the data module does not exist yet"));
+        const QueryResult rows = PartnerSearch::run(*dm, state.BackendKind, filter, fragment);
+        const SearchOutcome outcome = PartnerSearch::decide(rows);
+        QString kind;
+        bool fromPicker = false;
+        switch (outcome.kind) {
+        case SearchOutcome::None:
+            return;
+        case SearchOutcome::One:
+            state.PartnerCode = outcome.code;
+            state.PartnerName = outcome.name;
+            kind = outcome.partnerKind;
+            break;
+        case SearchOutcome::Pick: {
+            TSelGRCForm picker(*dm, state.BackendKind, m_window);
+            picker.setSearchMode(0);
+            picker.setWindowTitle(QStringLiteral("거래처 선택"));
+            const QString seed = txtBuyerNm->text();
+            picker.setLstFOpt({seed});
+            picker.lbSOpt()->setText(QStringLiteral("[검색조건: ") + seed + QLatin1Char(']'));
+            picker.fillPersonRows(rows, {QStringLiteral("코드"), QStringLiteral("회원/거래처"), QStringLiteral("직장/사업자번호"),
+                                         QStringLiteral("전화"), QStringLiteral("핸드폰/팩스"), QStringLiteral("주소")});
+            if (picker.exec() != QDialog::Accepted)
+                return;
+            const QStringList chosen = picker.chosenRow();
+            state.PartnerCode = chosen.value(0);
+            state.PartnerName = chosen.value(1);
+            kind = chosen.value(6);
+            fromPicker = true;
+            break;
+        }
+        }
+
+        MemberTab* members = m_window->memberTab();
+        members->txtMBRCD->setText(state.PartnerCode);
+        members->txtMBRNm->setText(state.PartnerName);
+        txtBuyerNm->setText(ledger_text::partnerBox(state.PartnerCode, state.PartnerName));
+        if (fromPicker && state.PartnerCode.isEmpty())
+            return;
+        state.LedgerKind = PartnerSearch::ledgerKindFor(kind, state.LedgerKind);
+        BuildLedger();
+        btnInsertMIMC->setEnabled(true);
+    } catch (const std::exception& e) {
+        // Searches stay quiet: the grid keeps what it showed, the message is kept for diagnosis.
+        m_lastSearchError = QString::fromStdString(e.what());
+    }
+}
+
+LedgerTargets LedgerTab::targets()
+{
+    return LedgerTargets{*sgMIModel, *m_window->memberTab()->sgMBModel,
+                         [this](const QString& text) {
+                             lbZan->setText(text);
+                             lbZan->repaint();
+                         },
+                         [this](const QString& text) { Memo4->setPlainText(text); }};
+}
+
+void LedgerTab::BuildLedger()
+{
+    if (!m_window)
+        return;
+    TDM* dm = m_window->dm();
+    if (!dm)
+        throw DbError(QStringLiteral("the data module does not exist yet"));
+    const AppState& state = m_window->state();
+    LedgerRequest request;
+    QWidget* page = m_window->pgGR->currentWidget();
+    request.activePage = page == m_window->tsMIMC ? LedgerPage::Ledger
+                         : page == m_window->tsMBR ? LedgerPage::Member
+                                                   : LedgerPage::Other;
+    request.txtBuyerNm = txtBuyerNm->text();
+    request.txtMBRCD = m_window->memberTab()->txtMBRCD->text();
+    request.BackendKind = state.BackendKind;
+    request.LedgerKind = state.LedgerKind;
+    request.PartnerCode = state.PartnerCode;
+    request.cbMiss = m_window->cbMiss->isChecked();
+
+    // A build that fails halfway leaves a partial grid: it must not be recorded.
+    const LedgerStamp previous = m_stamp;
+    m_stamp = {};
+    const LedgerBuildResult result = ::BuildLedger(*dm, request, targets());
+    if (result.outcome == LedgerBuildResult::Unchanged)
+        m_stamp = previous;
+    else
+        m_stamp = result.stamp;
+    if (result.outcome == LedgerBuildResult::RebuildFailed)
+        throw DbError(result.message);
+}
+
+void LedgerTab::btnZanClick()
+{
+    const CarriedOverResult result = ApplyCarriedOver(*sgMIModel, txtZan->text(), m_stamp.backend);
+    // While the user is still typing ("-") nothing is shifted and nothing interrupts the typing.
+    txtZan->setToolTip(result.applied ? QString() : result.message);
+}
+
+void LedgerTab::txtZanClick()
+{
+    if (auto* box = qobject_cast<QLineEdit*>(focusWidget()); box == txtZan || box == txtLastZan)
+        box->selectAll();
+    else
+        txtZan->selectAll();
+}
+
+void LedgerTab::btnInsertMIMCClick()
+{
+    btnInsertMIMC->setEnabled(false);
+    if (!m_window || !m_window->dm())
+        return;
+    const RecordResult result = RecordBalances(*m_window->dm(), m_window->state(), *sgMIModel, m_stamp, txtZan->text());
+    if (result.message.isEmpty())
+        return;
+    if (result.written)
+        showNote(result.message);
+    else
+        MessageBox::warning(this, QStringLiteral("기록"), result.message);
+}
+
+void LedgerTab::showNote(const QString& text)
+{
+    if (m_window)
+        m_window->statusBar()->showMessage(text, 10000);
+}
+
+void LedgerTab::btnAllRepairClick()
+{
+    if (!m_window || !m_window->dm())
+        return;
+    btnAllRepair->setEnabled(false);
+    cbNoCode->clear();
+    cbNoName->clear();
+
+    AllPartnerRepair::Callbacks callbacks;
+    callbacks.partnerListed = [this](const QString& code, const QString& name) {
+        cbNoCode->addItem(code);
+        cbNoName->addItem(name);
+    };
+    callbacks.partnerStarting = [this](const AllPartnerRepair::Step& step) {
+        if (step.index == 0) {
+            pbRepair->setRange(0, cbNoCode->count());
+            pbRepair->setValue(0);
+            pbRepair->show();
+            btnStopRepair->setEnabled(true);
+            btnStopRepair->show();
+        }
+        cbNoCode->setCurrentIndex(step.index);
+        cbNoName->setCurrentIndex(step.index);
+        txtBuyerNm->setText(step.partnerBox);
+        txtBuyerNm->repaint();
+        txtZan->setText(step.carriedOver);
+    };
+    callbacks.partnerDone = [this](const AllPartnerRepair::Step& step, const LedgerBuildResult& built) {
+        m_stamp = built.outcome == LedgerBuildResult::Built ? built.stamp : LedgerStamp{};
+        sgMI->viewport()->update();
+        Label65->setText(step.progress);
+        pbRepair->setValue(step.index + 1);
+        // Between two partners the window answers: it repaints and the stop button can be pressed.
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    };
+
+    m_repair = std::make_unique<AllPartnerRepair>(*m_window->dm(), m_window->state(), targets(), callbacks);
+    const AllPartnerRepair::Result result = m_repair->start(cbBuyerGB->currentIndex(), m_window->cbMiss->isChecked());
+    m_repair.reset();
+
+    pbRepair->hide();
+    btnStopRepair->hide();
+    btnAllRepair->setEnabled(true);
+    if (!result.error.isEmpty())
+        ShowError(this, result.error);
+    else if (!result.partnerFailures.isEmpty())
+        ShowError(this, result.partnerFailures.join(QLatin1Char('\n')));
+    else if (result.stopped)
+        showNote(ledger_text::repairStopped(result.processed));
+}
+
+void LedgerTab::btnStopRepairClick()
+{
+    if (m_repair) {
+        m_repair->requestStop();
+        btnStopRepair->setEnabled(false);
+    }
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "ledger/AllPartnerRepair.h"
+#include "ledger/LedgerStamp.h"
+
 #include <QWidget>
+
+#include <memory>
 
 class GridModel;
 class QComboBox;
@@ -10,6 +15,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class StringGrid;
+class TcontMIMC;
 
 // The partner ledger tab ("매출/매입내역 및 정리"): partner search, the ledger grid with its running
 // balance, the balance record buttons and the all-partner repair. The controls keep the names the
@@ -20,6 +26,29 @@ class LedgerTab : public QWidget
 
 public:
     explicit LedgerTab(QWidget* parent = nullptr);
+    ~LedgerTab() override;
+
+    // Joins the tab to its window: shared state, data module, the member tab, the top bar.
+    void attach(TcontMIMC& window);
+
+    // Handlers.
+    void btnSearchMIMCClick();
+    // Enter in the partner box, the host box and the address boxes runs the search.
+    bool txtBuyerNmKeyPress(int key);
+    void txtBuyerNmPropertiesChange();
+    void SearchPartner(int filter, const QString& fragment);
+    // Builds the ledger of the current subject. Throws what the database throws.
+    void BuildLedger();
+    void btnZanClick();
+    void txtZanClick();
+    void btnInsertMIMCClick();
+    void btnAllRepairClick();
+    void btnStopRepairClick();
+
+    // What the ledger on screen was built for ("기록" writes it only for that partner).
+    const LedgerStamp& ledgerStamp() const { return m_stamp; }
+    // The message of the last search that failed; searches fail silently in the grid.
+    const QString& lastSearchError() const { return m_lastSearchError; }
 
     QComboBox* cbBuyerGB = nullptr;       // 전체 / 매출처 / 매입처
     QLineEdit* txtBuyerNm = nullptr;      // partner name typed, later "(code)name"
@@ -39,4 +68,16 @@ public:
     QLabel* Label65 = nullptr;
     QProgressBar* pbRepair = nullptr;     // shown while the all-partner repair runs
     QPushButton* btnStopRepair = nullptr; // 중지, shown while the all-partner repair runs
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    LedgerTargets targets();
+    void showNote(const QString& text);
+
+    TcontMIMC* m_window = nullptr;
+    LedgerStamp m_stamp;
+    QString m_lastSearchError;
+    std::unique_ptr<AllPartnerRepair> m_repair;
 };

@@ -1,0 +1,209 @@
+#include "TestDb.h"
+#include "../core/WindowFixture.h"
+
+#include "core/DataModule.h"
+#include "core/Global.h"
+#include "core/GridModel.h"
+#include "core/MainWindow.h"
+#include "core/StringGrid.h"
+#include "ledger/LedgerTab.h"
+#include "members/MemberTab.h"
+#include "picker/SelGRCForm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+// The ledger tab end to end on the private Firebird server: the partner search with the picker, the
+// ledger on screen, the carried-over balance and the record step, as a user drives them.
+class LedgerWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    FirebirdTarget m_db;
+    std::unique_ptr<WindowFixture> m_fx;
+    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<TcontMIMC> m_window;
+
+    LedgerTab& tab() { return *m_window->ledgerTab(); }
+    GridModel& grid() { return *tab().sgMIModel; }
+
+    static void typeHangul(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->clear();
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(box, &event);
+    }
+
+    QueryResult balances(const QString& code)
+    {
+        TDM reader;
+        reader.OpenFirebird(m_db);
+        return reader.query(DbLink::IB_Connection1,
+                            QStringLiteral("SELECT SALEDT, JAGB, BUYERNM, JIJA, PMIAMT1, IGTOTAMT, DIJA FROM SAL_JAINFO "
+                                           "WHERE BUYERCD = ? ORDER BY SALEDT"),
+                            {code});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_db = testdb::create(QStringLiteral("ledgerwindow"));
+        testdb::run(m_db, QStringLiteral(
+            "INSERT INTO BAS_MCBUYER (BUYERCD, BUYERNM, BUYERGB) VALUES ('C001', '한빛상사', '1');\n"
+            "INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM, BUYERGB) VALUES ('S001', '한빛유통', '1');\n"
+            "INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM, BUYERGB) VALUES ('S002', '바다수산', '1');\n"
+            "INSERT INTO SAL_MIINFO (JPNO, ILJA, BUYERCD, BUYERNM, MIAMT, TOTALAMT, JPNY) "
+            "  VALUES ('20240105-00001-00001', '2024-01-05', 'S001', '한빛유통', 100000, 100000, '과일 입고');\n"
+            "INSERT INTO SAL_MIINFO (JPNO, ILJA, BUYERCD, BUYERNM, MIAMT, TOTALAMT, JPNY) "
+            "  VALUES ('20240110-00001-00001', '2024-01-10', 'S001', '한빛유통', 20000, 20000, '채소 입고');\n"
+            "INSERT INTO SAL_IGJG (JPNO, IOGB, ILJA, BUYERCD, BUYERNM, IGCASH, TOTALAMT) "
+            "  VALUES ('20240110-00002-00001', 'JG', '2024-01-10', 'S001', '한빛유통', 30000, 30000);\n"
+            "INSERT INTO SAL_MIINFO (JPNO, ILJA, BUYERCD, BUYERNM, MIAMT, TOTALAMT, JPNY) "
+            "  VALUES ('20240201-00001-00001', '2024-02-01', 'S002', '바다수산', 7000, 7000, '생선');\n"
+            // Old rows of the supplier that the record step replaces.
+            "INSERT INTO SAL_JAINFO (SALEDT, JAGB, BUYERCD, BUYERNM, JIJA, DIJA) VALUES ('2023-12-31', 'MI', 'S001', '한빛유통', 0, 999);\n"));
+    }
+
+    void init()
+    {
+        m_fx = std::make_unique<WindowFixture>();
+        m_fx->writeEnvironment(testdb::serverHost(), m_db.path, QStringLiteral("KIVOII.exe"));
+        m_fx->writeKivoAdd(testdb::serverPassword(), WindowFixture::freePort());
+        delete Global();
+        SetGlobal(new TGlobal);
+        m_dm = std::make_unique<TDM>();
+        m_window = std::make_unique<TcontMIMC>();
+        m_window->setDataModule(m_dm.get());
+        m_window->show();
+        QCOMPARE(m_window->state().BackendKind, 2);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_dm.reset();
+        m_fx.reset();
+    }
+
+    void pickSupplierTypeCarriedOverAndRecord()
+    {
+        QStringList pickerRows;
+        bool pickerSeen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* picker = qobject_cast<TSelGRCForm*>(QApplication::activeModalWidget());
+            if (!picker)
+                return;
+            pickerSeen = true;
+            GridModel* rows = picker->gridModel();
+            for (int r = 1; r < rows->rowCount(); ++r)
+                pickerRows << rows->cell(0, r) + QLatin1Char('/') + rows->cell(1, r) + QLatin1Char('/') + rows->cell(6, r);
+            picker->sgGRC()->setRow(2);
+            QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("btnSelect")), Qt::LeftButton);
+        });
+        typeHangul(tab().txtBuyerNm, QStringLiteral("한빛"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+
+        QVERIFY(pickerSeen);
+        QCOMPARE(pickerRows, (QStringList{QStringLiteral("C001/한빛상사/MC"), QStringLiteral("S001/한빛유통/MI")}));
+        QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S001"));
+        QCOMPARE(m_window->state().LedgerKind, 3);
+        QCOMPARE(tab().txtBuyerNm->text(), QStringLiteral("(S001)한빛유통"));
+        QCOMPARE(m_window->memberTab()->txtMBRCD->text(), QStringLiteral("S001"));
+
+        // The supplier's ledger: headers of a supplier, an empty opening row, one row per date.
+        QCOMPARE(grid().cell(3, 0), QStringLiteral("매입"));
+        QCOMPARE(grid().cell(14, 0), QStringLiteral("현잔금"));
+        QCOMPARE(grid().rowCount(), 4);
+        QCOMPARE(grid().rowTexts(2).mid(0, 4), (QStringList{"2024-01-05", "과일 입고", "0", "100,000"}));
+        QCOMPARE(grid().cell(14, 2), QStringLiteral("100,000"));
+        QCOMPARE(grid().cell(1, 3), QString());  // two records on one date: a sum row
+        QCOMPARE(grid().cell(3, 3), QStringLiteral("20,000"));
+        QCOMPARE(grid().cell(13, 3), QStringLiteral("30,000"));
+        QCOMPARE(grid().cell(14, 3), QStringLiteral("90,000"));
+
+        tab().txtZan->selectAll();
+        QTest::keyClicks(tab().txtZan, QStringLiteral("50,000"));
+        QCOMPARE(grid().cell(2, 1), QStringLiteral("50,000"));
+        QCOMPARE(grid().cell(14, 3), QStringLiteral("140,000"));
+
+        QVERIFY(tab().btnInsertMIMC->isEnabled());
+        QTest::mouseClick(tab().btnInsertMIMC, Qt::LeftButton);
+        QVERIFY(!tab().btnInsertMIMC->isEnabled());
+        QVERIFY2(m_fx->boxes.isEmpty(), "recording showed a message box");
+
+        const QueryResult rows = balances(QStringLiteral("S001"));
+        QCOMPARE(rows.size(), 3);
+        const QStringList expected[] = {
+            {"2001-01-01", "MI", "한빛유통", "0", "0", "0", "50000"},
+            {"2024-01-05", "MI", "한빛유통", "50000", "100000", "0", "150000"},
+            {"2024-01-10", "MI", "한빛유통", "150000", "20000", "30000", "140000"},
+        };
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(rows.rows.at(r), expected[r]);
+    }
+
+    void enterInTheHostBoxSearchesAndOneMatchNeedsNoPicker()
+    {
+        typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
+        QTest::keyClick(m_window->txtIP, Qt::Key_Return);
+        QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S002"));
+        QCOMPARE(tab().txtBuyerNm->text(), QStringLiteral("(S002)바다수산"));
+        QCOMPARE(grid().cell(3, 2), QStringLiteral("7,000"));
+        QVERIFY(tab().ledgerStamp().matches(QStringLiteral("S002"), 3, 2));
+    }
+
+    void recordRefusesALedgerBuiltForAnotherPartner()
+    {
+        typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S002"));
+        // A product tab changes the shared partner without rebuilding the ledger.
+        m_window->state().PartnerCode = QStringLiteral("S001");
+        const QueryResult before = balances(QStringLiteral("S001"));
+        QTest::mouseClick(tab().btnInsertMIMC, Qt::LeftButton);
+        QCOMPARE(m_fx->boxes.size(), 1);
+        QCOMPARE(balances(QStringLiteral("S001")).rows, before.rows);
+    }
+
+    void carriedOverWhileTypingLeavesTheGridAlone()
+    {
+        typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        const QStringList before = grid().rowTexts(2);
+        tab().txtZan->selectAll();
+        QTest::keyClick(tab().txtZan, Qt::Key_Minus);
+        QCOMPARE(tab().txtZan->text(), QStringLiteral("-"));
+        QCOMPARE(grid().rowTexts(2), before);
+        QVERIFY(m_fx->boxes.isEmpty());
+        QTest::keyClicks(tab().txtZan, QStringLiteral("1000"));
+        QCOMPARE(grid().cell(2, 1), QStringLiteral("-1,000"));
+    }
+
+    void searchWithoutMatchChangesNothing()
+    {
+        typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        const QStringList before = grid().rowTexts(2);
+        // "매출처" with a fragment only a supplier carries: nothing found, nothing shown.
+        tab().cbBuyerGB->setCurrentIndex(1);
+        typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        QCOMPARE(m_window->state().PartnerCode, QString());
+        QCOMPARE(grid().rowTexts(2), before);
+        QVERIFY(m_fx->boxes.isEmpty());
+    }
+};
+
+QTEST_MAIN(LedgerWindowTest)
+#include "LedgerWindowTest.moc"
