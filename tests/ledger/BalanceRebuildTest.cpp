@@ -1,0 +1,278 @@
+#include "TSqlCheck.h"
+
+#include "core/AppState.h"
+#include "core/DbError.h"
+#include "core/QueryResult.h"
+#include "ledger/BalanceRebuild.h"
+#include "ledger/LedgerSql.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+using F = DayRecord;
+using Fields = std::map<DayRecord::Field, qlonglong>;
+
+struct Expected
+{
+    QString date;
+    Fields nonZero;  // every other amount must be 0
+};
+
+RebuildSourceRow src(const QString& date, const QString& jpgb, std::initializer_list<std::pair<const char*, qlonglong>> amounts,
+                     const QString& gjgb = QString())
+{
+    RebuildSourceRow r;
+    r.date = date;
+    r.JPGB = jpgb;
+    r.GJGB = gjgb;
+    const std::map<QString, std::int64_t RebuildSourceRow::*> fields = {
+        {"PMAmt", &RebuildSourceRow::PMAmt},       {"BPAMT", &RebuildSourceRow::BPAMT},
+        {"MSAMT", &RebuildSourceRow::MSAMT},       {"TotAMT", &RebuildSourceRow::TotAMT},
+        {"TaxAMT", &RebuildSourceRow::TaxAMT},     {"TotalAMT", &RebuildSourceRow::TotalAMT},
+        {"CashAMT", &RebuildSourceRow::CashAMT},   {"CardAMT", &RebuildSourceRow::CardAMT},
+        {"PointAMT", &RebuildSourceRow::PointAMT}, {"CuponAMT", &RebuildSourceRow::CuponAMT},
+        {"CuponAMT2", &RebuildSourceRow::CuponAMT2}, {"MisuAMT", &RebuildSourceRow::MisuAMT},
+        {"DCAMT", &RebuildSourceRow::DCAMT},       {"CUTAMT", &RebuildSourceRow::CUTAMT},
+        {"BatelAMT", &RebuildSourceRow::BatelAMT}, {"BEAMT", &RebuildSourceRow::BEAMT},
+        {"GSRAMT", &RebuildSourceRow::GSRAMT},     {"IGCashAmt", &RebuildSourceRow::IGCashAmt},
+        {"IGCardAmt", &RebuildSourceRow::IGCardAmt}, {"IGBankAmt", &RebuildSourceRow::IGBankAmt},
+        {"IGEEAmt", &RebuildSourceRow::IGEEAmt},   {"IGDCAmt", &RebuildSourceRow::IGDCAmt},
+        {"IGCutAmt", &RebuildSourceRow::IGCutAmt}, {"IGTotAmt", &RebuildSourceRow::IGTotAmt},
+    };
+    for (const auto& [name, value] : amounts)
+        r.*fields.at(QString::fromLatin1(name)) = value;
+    return r;
+}
+
+std::vector<DayRecord> run(int kind, const std::vector<RebuildSourceRow>& rows)
+{
+    std::vector<DayRecord> out;
+    DailyBalanceDays days(QStringLiteral("P1"), kind, [&out](const DayRecord& d) { out.push_back(d); });
+    for (const RebuildSourceRow& r : rows)
+        days.add(r);
+    days.finish();
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<RebuildSourceRow>)
+Q_DECLARE_METATYPE(std::vector<Expected>)
+
+class BalanceRebuildTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void days_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<std::vector<RebuildSourceRow>>("rows");
+        QTest::addColumn<std::vector<Expected>>("expected");
+        const int buy = ledger_kind::PurchaseSupplier;
+        const int sell = ledger_kind::SalesCustomer;
+        const QString d1 = QStringLiteral("2024-01-05");
+        const QString d2 = QStringLiteral("2024-01-06");
+        const QString open = QStringLiteral("2001-01-01");
+
+        QTest::newRow("no source row writes nothing") << buy << std::vector<RebuildSourceRow>{} << std::vector<Expected>{};
+
+        QTest::newRow("opening row before the first date")
+            << buy << std::vector<RebuildSourceRow>{src(d1, "MI", {{"TotAMT", 10000}, {"TotalAMT", 10000}})}
+            << std::vector<Expected>{{open, {}}, {d1, {{F::DIPMAMT, 10000}, {F::DIMC, 10000}, {F::DIJA, 10000}}}};
+
+        QTest::newRow("two dates chain JIJA to the previous DIJA")
+            << buy
+            << std::vector<RebuildSourceRow>{src(d1, "MI", {{"TotAMT", 10000}, {"TotalAMT", 10000}, {"DCAMT", 300}, {"CUTAMT", 200}}),
+                                             src(d2, "MI", {{"IGCashAmt", 3000}, {"IGTotAmt", 3000}}, QStringLiteral("JG"))}
+            << std::vector<Expected>{{open, {}},
+                                     {d1, {{F::DIPMAMT, 10000}, {F::DIMCDC, 300}, {F::DIMCCut, 200}, {F::DIMC, 9500}, {F::DIJA, 9500}}},
+                                     {d2, {{F::JIJA, 9500}, {F::DIIGCash, 3000}, {F::DIIG, 3000}, {F::DIJA, 6500}}}};
+
+        QTest::newRow("a supplier's BEAMT is cash paid and lowers the balance")
+            << buy << std::vector<RebuildSourceRow>{src(d1, "MI", {{"TotAMT", 5000}, {"TotalAMT", 5000}, {"BEAMT", 2000}, {"CashAMT", 2000}})}
+            << std::vector<Expected>{{open, {}},
+                                     {d1, {{F::DIPMAMT, 5000}, {F::DIMCCash, 2000}, {F::DIMC, 5000}, {F::DIIGCash, 2000},
+                                           {F::DIIG, 2000}, {F::DIJA, 3000}}}};
+
+        QTest::newRow("sales voucher with BatelAMT 0")
+            << sell
+            << std::vector<RebuildSourceRow>{src(d1, "MC", {{"PMAmt", 20000}, {"TotAMT", 20000}, {"TotalAMT", 20000}, {"CashAMT", 5000},
+                                                            {"CardAMT", 7000}, {"BEAMT", 4000}, {"GSRAMT", 1000}, {"MSAMT", 300},
+                                                            {"TaxAMT", 1818}})}
+            << std::vector<Expected>{{open, {}},
+                                     {d1, {{F::DIPMAMT, 20000}, {F::DIMSAMT, 300}, {F::DIPMTAX, 1818}, {F::DIMCCash, 5000},
+                                           {F::DIMCCard, 7000}, {F::DIIGCash, 5000}, {F::DIIGCard, 7000}, {F::DIIG, 3000},
+                                           {F::DIJA, -3000}}}};
+
+        QTest::newRow("sales rule: negative BatelAMT is added")
+            << sell << std::vector<RebuildSourceRow>{src(d1, "MC", {{"TotAMT", 100}, {"TotalAMT", 100}, {"BatelAMT", -700}})}
+            << std::vector<Expected>{{open, {}}, {d1, {{F::DIPMAMT, 100}, {F::DIMC, -700}, {F::DIJA, -700}}}};
+        QTest::newRow("sales rule: TotalAMT 0 adds nothing and counts PMAmt")
+            << sell << std::vector<RebuildSourceRow>{src(d1, "MC", {{"PMAmt", 900}, {"TotAMT", 100}, {"BatelAMT", 500}})}
+            << std::vector<Expected>{{open, {}}, {d1, {{F::DIPMAMT, 900}}}};
+        QTest::newRow("sales rule: money left on credit adds TotalAMT")
+            << sell
+            << std::vector<RebuildSourceRow>{src(d1, "MC", {{"PMAmt", 900}, {"TotAMT", 800}, {"TotalAMT", 800}, {"BatelAMT", 500},
+                                                            {"MisuAMT", 800}, {"DCAMT", 50}})}
+            << std::vector<Expected>{{open, {}}, {d1, {{F::DIPMAMT, 800}, {F::DIMCDC, 50}, {F::DIMC, 800}, {F::DIJA, 800}}}};
+        QTest::newRow("sales rule: GJGB other than YS or IG adds PMAmt less discounts")
+            << sell
+            << std::vector<RebuildSourceRow>{src(d1, "MC", {{"PMAmt", 900}, {"TotAMT", 800}, {"TotalAMT", 800}, {"BatelAMT", 500},
+                                                            {"DCAMT", 50}, {"CUTAMT", 10}}, QStringLiteral("XX"))}
+            << std::vector<Expected>{{open, {}},
+                                     {d1, {{F::DIPMAMT, 800}, {F::DIMCDC, 50}, {F::DIMCCut, 10}, {F::DIMC, 840}, {F::DIJA, 840}}}};
+        QTest::newRow("sales rule: GJGB YS adds TotalAMT less discounts")
+            << sell
+            << std::vector<RebuildSourceRow>{src(d1, "MC", {{"PMAmt", 900}, {"TotAMT", 800}, {"TotalAMT", 800}, {"BatelAMT", 500},
+                                                            {"DCAMT", 50}, {"CUTAMT", 10}}, QStringLiteral(" YS "))}
+            << std::vector<Expected>{{open, {}},
+                                     {d1, {{F::DIPMAMT, 800}, {F::DIMCDC, 50}, {F::DIMCCut, 10}, {F::DIMC, 740}, {F::DIJA, 740}}}};
+
+        QTest::newRow("return with TotalAMT 0 raises DIMC by its discounts")
+            << sell
+            << std::vector<RebuildSourceRow>{src(d1, "BP", {{"TotAMT", -1000}, {"TaxAMT", -90}, {"DCAMT", -500}, {"CUTAMT", 200},
+                                                            {"BatelAMT", -300}})}
+            << std::vector<Expected>{{open, {}},
+                                     {d1, {{F::DIMC, 700}, {F::DIBPAMT, 1000}, {F::DIBPTAX, 90}, {F::DIBPDC, 500},
+                                           {F::DIBPCut, 200}, {F::DIJA, 700}}}};
+
+        QTest::newRow("a supplier's negative DIBPTOT counts by its absolute value")
+            << buy << std::vector<RebuildSourceRow>{src(d1, " BP", {{"TotAMT", -8000}, {"TotalAMT", -8000}, {"DCAMT", 100}})}
+            << std::vector<Expected>{{open, {}},
+                                     {d1, {{F::DIBPAMT, 8000}, {F::DIBP, -8000}, {F::DIBPDC, 100}, {F::DIBPTOT, -8100},
+                                           {F::DIJA, -8100}}}};
+        QTest::newRow("a customer's return adds BatelAMT to DIBPTOT")
+            << sell << std::vector<RebuildSourceRow>{src(d1, "BP", {{"TotAMT", -5000}, {"TotalAMT", -5000}, {"BatelAMT", -5000}})}
+            << std::vector<Expected>{{open, {}},
+                                     {d1, {{F::DIBPAMT, 5000}, {F::DIBP, -5000}, {F::DIBPTOT, -5000}, {F::DIJA, -5000}}}};
+        QTest::newRow("a customer's return with negative BatelAMT and BEAMT adds nothing to DIBPTOT")
+            << sell
+            << std::vector<RebuildSourceRow>{src(d1, "BP", {{"TotAMT", -5000}, {"TotalAMT", -5000}, {"BatelAMT", -5000}, {"BEAMT", 100}})}
+            << std::vector<Expected>{{open, {}}, {d1, {{F::DIBPAMT, 5000}, {F::DIBP, -5000}}}};
+
+        QTest::newRow("empty and non-20 dates change nothing")
+            << buy
+            << std::vector<RebuildSourceRow>{src(QString(), "MI", {{"TotalAMT", 99999}}),
+                                             src(d1, "MI", {{"TotAMT", 10000}, {"TotalAMT", 10000}}),
+                                             src(QStringLiteral("1999-12-31"), "MI", {{"TotalAMT", 99999}}),
+                                             src(QStringLiteral(" 2024-01-07"), "MI", {{"TotalAMT", 99999}})}
+            << std::vector<Expected>{{open, {}}, {d1, {{F::DIPMAMT, 10000}, {F::DIMC, 10000}, {F::DIJA, 10000}}}};
+        QTest::newRow("only skipped rows still close the opening day")
+            << buy << std::vector<RebuildSourceRow>{src(QStringLiteral("1999-12-31"), "MI", {{"TotalAMT", 99999}})}
+            << std::vector<Expected>{{open, {}}};
+        QTest::newRow("a first row dated 2001-01-01 is the opening day itself")
+            << buy
+            << std::vector<RebuildSourceRow>{src(open, "MI", {{"TotAMT", 500}, {"TotalAMT", 500}}),
+                                             src(d1, "MI", {{"TotAMT", 100}, {"TotalAMT", 100}})}
+            << std::vector<Expected>{{open, {{F::DIPMAMT, 500}, {F::DIMC, 500}, {F::DIJA, 500}}},
+                                     {d1, {{F::JIJA, 500}, {F::DIPMAMT, 100}, {F::DIMC, 100}, {F::DIJA, 600}}}};
+        QTest::newRow("a row of another kind opens its day and adds nothing")
+            << buy << std::vector<RebuildSourceRow>{src(d1, "ZZ", {{"TotAMT", 100}, {"TotalAMT", 100}})}
+            << std::vector<Expected>{{open, {}}, {d1, {}}};
+        QTest::newRow("amounts beyond 32 bits")
+            << buy
+            << std::vector<RebuildSourceRow>{src(d1, "MI", {{"TotAMT", 2000000000}, {"TotalAMT", 2000000000}}),
+                                             src(d1, "MI", {{"TotAMT", 2000000000}, {"TotalAMT", 2000000000}})}
+            << std::vector<Expected>{{open, {}},
+                                     {d1, {{F::DIPMAMT, 4000000000LL}, {F::DIMC, 4000000000LL}, {F::DIJA, 4000000000LL}}}};
+    }
+
+    void days()
+    {
+        QFETCH(int, kind);
+        QFETCH(std::vector<RebuildSourceRow>, rows);
+        QFETCH(std::vector<Expected>, expected);
+        const std::vector<DayRecord> written = run(kind, rows);
+        QCOMPARE(written.size(), expected.size());
+        const QStringList names = DayRecord::columnNames();
+        for (size_t i = 0; i < written.size(); ++i) {
+            const DayRecord& d = written[i];
+            QCOMPARE(d.JYDate, expected[i].date);
+            QCOMPARE(d.BuyerCD, QStringLiteral("P1"));
+            QCOMPARE(d.JAGB, kind == ledger_kind::SalesCustomer ? QStringLiteral("MC") : QStringLiteral("MI"));
+            for (int f = 0; f < DayRecord::FieldCount; ++f) {
+                const auto field = static_cast<DayRecord::Field>(f);
+                const auto it = expected[i].nonZero.find(field);
+                const qlonglong want = it == expected[i].nonZero.end() ? 0 : it->second;
+                if (qlonglong(d[field]) != want)
+                    QFAIL(qPrintable(QStringLiteral("%1 of %2: %3, expected %4")
+                                         .arg(names.at(f + 3), d.JYDate).arg(qlonglong(d[field])).arg(want)));
+            }
+        }
+    }
+
+    void recordGridRowAndInsertValues()
+    {
+        DayRecord d;
+        d.BuyerCD = QStringLiteral("P1");
+        d.JYDate = QStringLiteral("2024-01-05");
+        d.JAGB = QStringLiteral("MI");
+        d[F::JIJA] = 1234567;
+        d[F::DIMCJRG] = 0;
+        d[F::DIBPTOT] = -5000;
+        const QStringList texts = d.gridTexts();
+        QCOMPARE(texts.size(), 31);
+        QCOMPARE(texts.at(2), QStringLiteral("MI"));
+        QCOMPARE(texts.at(3), QStringLiteral("1,234,567"));
+        QCOMPARE(texts.at(14), QStringLiteral("0"));  // DIMCJRG sits where the ledger keeps its balance
+        QCOMPARE(texts.at(30), QStringLiteral("-5,000"));
+        QCOMPARE(DayRecord::columnNames().at(14), QStringLiteral("DIMCJRG"));
+        QCOMPARE(DayRecord::columnNames().at(30), QStringLiteral("DIBPTOT"));
+        const QVariantList params = d.params();
+        QCOMPARE(params.size(), 31);
+        QCOMPARE(params.at(3).toLongLong(), 1234567LL);
+        // The insert names the columns in the same order.
+        const QString insert = ledger_sql::sqlServerBalanceInsert();
+        qsizetype last = -1;
+        for (const QString& name : DayRecord::columnNames()) {
+            const qsizetype at = insert.indexOf(QRegularExpression(QStringLiteral("[ (]%1[,)]").arg(name)));
+            QVERIFY2(at > last, qPrintable(name));
+            last = at;
+        }
+    }
+
+    void sourceRowsAreReadByNameWithoutRegardToCase()
+    {
+        const QStringList columns = {"IGTOTAMT", "MIDATE", "JPGB", "GJGB", "PMAMT", "BPAMT", "MSAMT", "TOTAMT", "TAXAMT",
+                                     "TOTALAMT", "CASHAMT", "CARDAMT", "POINTAMT", "CUPONAMT", "CUPONAMT2", "MISUAMT",
+                                     "DCAMT", "CUTAMT", "BATELAMT", "BEAMT", "IGCASHAMT", "IGCARDAMT", "IGBANKAMT",
+                                     "IGEEAMT", "IGDCAMT", "IGCUTAMT"};
+        QStringList values;
+        for (int i = 0; i < columns.size(); ++i)
+            values << QString::number(i) + QStringLiteral(".00");
+        values[1] = QStringLiteral("2024-01-05");
+        values[2] = QStringLiteral("MI");
+        values[3] = QStringLiteral("JG");
+        RebuildSourceReader reader(ledger_kind::PurchaseSupplier);
+        const RebuildSourceRow r = reader.read(RowView(columns, values));
+        QCOMPARE(r.date, QStringLiteral("2024-01-05"));
+        QCOMPARE(r.JPGB, QStringLiteral("MI"));
+        QCOMPARE(qlonglong(r.IGTotAmt), 0LL);
+        QCOMPARE(qlonglong(r.TotalAMT), 9LL);
+        QCOMPARE(qlonglong(r.IGCutAmt), 25LL);
+        QCOMPARE(qlonglong(r.GSRAMT), 0LL);  // suppliers have none
+
+        // A customer's source must carry MCDate.
+        RebuildSourceReader customer(ledger_kind::SalesCustomer);
+        QVERIFY_THROWS_EXCEPTION(DbError, customer.read(RowView(columns, values)));
+    }
+
+    void sqlServerStatementsAreTSql()
+    {
+        const QStringList statements = ledger_sql::sqlServerStatements();
+        QVERIFY(statements.size() >= 7);
+        for (const QString& s : statements)
+            QVERIFY(!s.isEmpty());
+        const QStringList errors = tsqlSyntaxErrors(statements);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_GUILESS_MAIN(BalanceRebuildTest)
+#include "BalanceRebuildTest.moc"

@@ -1,0 +1,279 @@
+#include "TestDb.h"
+
+#include "core/AppState.h"
+#include "core/DataModule.h"
+#include "core/GridModel.h"
+#include "ledger/AllPartnerRepair.h"
+#include "ledger/LedgerBuilder.h"
+#include "ledger/LedgerSql.h"
+#include "ledger/LedgerTexts.h"
+
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// Three suppliers and a customer in the SQL Server layout; S1 and C1 have old balance rows.
+const char* kFixture = R"(
+INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM) VALUES ('S1', '첫째상회');
+INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM) VALUES ('S2', '둘째상회');
+INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM) VALUES ('S3', '셋째상회');
+INSERT INTO BAS_MCBUYER (BUYERCD, BUYERNM) VALUES ('C1', '가나상사');
+INSERT INTO SAL_MIINFO (JPNO, MIDate, BuyerCD, JPGB, GJGB, TotAMT, TotalAMT, DCAMT) VALUES ('J1', '2024-01-05', 'S1', 'MI', '', 10000, 10000, 500);
+INSERT INTO SAL_MIINFO (JPNO, MIDate, BuyerCD, JPGB, GJGB, TotAMT, TotalAMT, DCAMT) VALUES ('J2', '2024-01-06', 'S1', 'MI', '', 20000, 20000, 0);
+INSERT INTO SAL_IGJG (IGGB, IGDate, BUYERCD, CASHAMT, IGTOTAMT) VALUES ('JG', '2024-01-06', 'S1', 5000, 5000);
+INSERT INTO SAL_MIINFO (JPNO, MIDate, BuyerCD, JPGB, GJGB, TotAMT, TotalAMT) VALUES ('J3', '2024-02-01', 'S2', 'MI', '', 7000, 7000);
+INSERT INTO SAL_MIINFO (JPNO, MIDate, BuyerCD, JPGB, GJGB, TotAMT, TotalAMT) VALUES ('J4', '2024-03-01', 'S3', 'MI', '', 3000, 3000);
+INSERT INTO SAL_SALEMASTER (JPNO, MCDate, JPGB, GJGB, BUYERCD, PMAMT, TotAMT, TOTALAMT, BatelAMT, MisuAmt)
+  VALUES ('K1', '2024-01-10', 'MC', '', 'C1', 50000, 50000, 50000, 50000, 50000);
+INSERT INTO SAL_IGJG (IGGB, IGDate, BUYERCD, CASHAMT, IGTOTAMT) VALUES ('IG', '2024-01-12', 'C1', 10000, 10000);
+INSERT INTO SAL_JAINFO (BuyerCD, JYDate, JAGB, DIJA) VALUES ('S1', '2023-12-30', 'MI', 666);
+INSERT INTO SAL_JAINFO (BuyerCD, JYDate, JAGB, DIJA) VALUES ('S1', '2023-12-31', 'MI', 777);
+INSERT INTO SAL_JAINFO (BuyerCD, JYDate, JAGB, DIJA) VALUES ('S2', '2023-12-31', 'MI', 888);
+INSERT INTO SAL_JAINFO (BuyerCD, JYDate, JAGB, DIJA) VALUES ('C1', '2023-12-31', 'MC', 999);
+)";
+
+constexpr int kDIJA = 27;  // record grid column
+
+} // namespace
+
+class RebuildFlowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        // A fresh database per test: one test's rows, triggers or locks never reach another.
+        m_dm.reset();
+        m_target = testdb::create(QStringLiteral("rebuildflow%1").arg(++m_databases), {QStringLiteral("store_sqlserver_standin.sql")});
+        testdb::run(m_target, QString::fromUtf8(kFixture));
+        m_dm = std::make_unique<TDM>();
+        m_dm->OpenSqlServerStandIn(m_target);
+        m_sgMI = std::make_unique<GridModel>(2, 31);
+        m_sgMB = std::make_unique<GridModel>(2, 14);
+        m_balances.clear();
+        m_memo4.clear();
+    }
+
+    void supplierRebuildReplacesTheRows()
+    {
+        m_sgMI->setCell(0, 1, QStringLiteral("old"));
+        const LedgerBuildResult built = rebuild(QStringLiteral("S1"), ledger_kind::PurchaseSupplier);
+        QCOMPARE(built.outcome, LedgerBuildResult::Built);
+        QCOMPARE(built.rowsWritten, 3);
+        QCOMPARE(rows(QStringLiteral("S1")), (QStringList{"2001-01-01 MI 0 0 0 0 0",
+                                                          "2024-01-05 MI 0 9500 0 0 9500",
+                                                          "2024-01-06 MI 9500 20000 5000 5000 24500"}));
+        // The record grid: header names, row 1 untouched and empty, one row per written day.
+        const GridModel& g = *m_sgMI;
+        QCOMPARE(g.colCount(), 31);
+        QCOMPARE(g.cell(14, 0), QStringLiteral("DIMCJRG"));
+        QCOMPARE(g.rowCount(), 5);
+        QVERIFY(g.rowTexts(1).join(QString()).isEmpty());
+        QCOMPARE(g.rowTexts(2).mid(0, 4), (QStringList{"S1", "2001-01-01", "MI", "0"}));
+        QCOMPARE(g.cell(kDIJA, 4), QStringLiteral("24,500"));
+        QCOMPARE(g.cell(3, 4), QStringLiteral("9,500"));
+        QCOMPARE(m_balances, (QStringList{"현재잔금: 0", "현재잔금: 9,500", "현재잔금: 24,500"}));
+        QCOMPARE(m_memo4, ledger_sql::sqlServerBalanceInsert());
+        // Other partners keep theirs.
+        QCOMPARE(rows(QStringLiteral("S2")), QStringList{"2023-12-31 MI 0 0 0 0 888"});
+    }
+
+    void customerRebuild()
+    {
+        const LedgerBuildResult built = rebuild(QStringLiteral("C1"), ledger_kind::SalesCustomer);
+        QCOMPARE(built.outcome, LedgerBuildResult::Built);
+        QCOMPARE(rows(QStringLiteral("C1")), (QStringList{"2001-01-01 MC 0 0 0 0 0",
+                                                          "2024-01-10 MC 0 50000 0 0 50000",
+                                                          "2024-01-12 MC 50000 0 10000 10000 40000"}));
+    }
+
+    void withoutShowingTheGridTheTableIsRewrittenAlike()
+    {
+        const LedgerBuildResult built = rebuild(QStringLiteral("S1"), ledger_kind::PurchaseSupplier, false);
+        QCOMPARE(built.outcome, LedgerBuildResult::Built);
+        QCOMPARE(rows(QStringLiteral("S1")).size(), 3);
+        QCOMPARE(m_sgMI->rowCount(), 2);
+        QCOMPARE(m_balances.last(), QStringLiteral("현재잔금: 24,500"));
+    }
+
+    void aPartnerWithoutVouchersLosesItsRows()
+    {
+        testdb::run(m_target, QStringLiteral("INSERT INTO SAL_JAINFO (BuyerCD, JYDate, JAGB, DIJA) VALUES ('S9', '2023-01-01', 'MI', 5);"));
+        const LedgerBuildResult built = rebuild(QStringLiteral("S9"), ledger_kind::PurchaseSupplier);
+        QCOMPARE(built.outcome, LedgerBuildResult::Built);
+        QVERIFY(rows(QStringLiteral("S9")).isEmpty());
+        QCOMPARE(m_sgMI->rowCount(), 2);
+    }
+
+    void aFailingInsertLeavesTheOldRows()
+    {
+        testdb::run(m_target, QStringLiteral(
+            "CREATE EXCEPTION E_REFUSED 'refused by the test';\n"
+            "SET TERM ^ ;\n"
+            "CREATE TRIGGER T_REFUSE FOR SAL_JAINFO BEFORE INSERT AS BEGIN\n"
+            "  IF (NEW.JYDate = '2024-01-06') THEN EXCEPTION E_REFUSED;\n"
+            "END^\n"
+            "SET TERM ; ^\n"));
+        m_dm->OpenSqlServerStandIn(m_target);
+        const QStringList before = rows(QStringLiteral("S1"));
+        QCOMPARE(before.size(), 2);
+
+        const LedgerBuildResult built = rebuild(QStringLiteral("S1"), ledger_kind::PurchaseSupplier);
+        QCOMPARE(built.outcome, LedgerBuildResult::RebuildFailed);
+        QVERIFY(!built.stamp.built);
+        QCOMPARE(built.rowsWritten, 0);
+        QVERIFY2(built.message.contains(QStringLiteral("refused by the test")), qPrintable(built.message));
+        QVERIFY(built.message.endsWith(QStringLiteral("아무것도 바뀌지 않았습니다.")));
+        QCOMPARE(rows(QStringLiteral("S1")), before);
+        QCOMPARE(m_sgMI->rowCount(), 2);  // no row shown that is not in the table
+    }
+
+    void aFailingSourceQueryIsThrownAndRolledBack()
+    {
+        testdb::run(m_target, QStringLiteral("ALTER TABLE SAL_IGJG DROP IGTOTAMT;"));
+        m_dm->OpenSqlServerStandIn(m_target);
+        const QStringList before = rows(QStringLiteral("S1"));
+        QVERIFY_THROWS_EXCEPTION(DbError, rebuild(QStringLiteral("S1"), ledger_kind::PurchaseSupplier));
+        QCOMPARE(rows(QStringLiteral("S1")), before);
+    }
+
+    void allSuppliersInListOrder()
+    {
+        AppState state{backend::SqlServer, 0, {}, {}};
+        QStringList listed;
+        QStringList started;
+        QStringList boxes;
+        QString progress;
+        AllPartnerRepair::Callbacks callbacks;
+        callbacks.partnerListed = [&](const QString& code, const QString&) { listed << code; };
+        callbacks.partnerStarting = [&](const AllPartnerRepair::Step& step) {
+            started << step.code;
+            boxes << step.partnerBox;
+            QCOMPARE(step.carriedOver, QStringLiteral("0"));
+            QCOMPARE(state.PartnerCode, step.code);  // the shared state is set before the window's turn
+        };
+        callbacks.partnerDone = [&](const AllPartnerRepair::Step& step, const LedgerBuildResult& built) {
+            QCOMPARE(built.outcome, LedgerBuildResult::Built);
+            progress = step.progress;
+        };
+        AllPartnerRepair repair(*m_dm, state, targets(), callbacks);
+        const AllPartnerRepair::Result result = repair.start(2);
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(listed.size(), 3);
+        QCOMPARE(started, listed);
+        QVERIFY(boxes.contains(QStringLiteral("(S1)첫째상회")));
+        QVERIFY(boxes.contains(QStringLiteral("(S2)둘째상회")));
+        QCOMPARE(result.processed, 3);
+        QCOMPARE(progress, QStringLiteral("진행수: 2"));
+        QCOMPARE(state.LedgerKind, ledger_kind::PurchaseSupplier);
+        QCOMPARE(state.PartnerCode, listed.last());
+        QVERIFY(result.lastStamp.matches(listed.last(), ledger_kind::PurchaseSupplier, backend::SqlServer));
+        QCOMPARE(rows(QStringLiteral("S1")).size(), 3);
+        QCOMPARE(rows(QStringLiteral("S2")), (QStringList{"2001-01-01 MI 0 0 0 0 0", "2024-02-01 MI 0 7000 0 0 7000"}));
+        QCOMPARE(rows(QStringLiteral("S3")), (QStringList{"2001-01-01 MI 0 0 0 0 0", "2024-03-01 MI 0 3000 0 0 3000"}));
+    }
+
+    void stopAfterTheFirstPartner()
+    {
+        AppState state{backend::SqlServer, 0, {}, {}};
+        const QStringList codes{"S1", "S2", "S3"};
+        std::map<QString, QStringList> before;
+        for (const QString& code : codes)
+            before[code] = rows(code);
+        AllPartnerRepair* self = nullptr;
+        QStringList done;
+        AllPartnerRepair::Callbacks callbacks;
+        callbacks.partnerDone = [&](const AllPartnerRepair::Step& step, const LedgerBuildResult&) {
+            done << step.code;
+            self->requestStop();
+        };
+        AllPartnerRepair repair(*m_dm, state, targets(), callbacks);
+        self = &repair;
+        const AllPartnerRepair::Result result = repair.start(2);
+        QCOMPARE(result.listed, 3);
+        QCOMPARE(result.processed, 1);
+        QVERIFY(result.stopped);
+        QCOMPARE(done.size(), 1);
+        // Only the first listed partner was rebuilt; the others keep their rows.
+        for (const QString& code : codes) {
+            if (code == done.first())
+                QVERIFY(rows(code) != before[code]);
+            else
+                QCOMPARE(rows(code), before[code]);
+        }
+    }
+
+    void aFailingLedgerStopsTheRun()
+    {
+        // The Firebird ledger statement meets the SQL Server layout: its source query fails.
+        AppState state{backend::Firebird, 0, {}, {}};
+        m_dm->OpenFirebird(m_target);
+        AllPartnerRepair repair(*m_dm, state, targets(), {});
+        const AllPartnerRepair::Result result = repair.start(2);
+        QCOMPARE(result.listed, 3);
+        QCOMPARE(result.processed, 0);
+        QVERIFY(!result.error.isEmpty());
+        QVERIFY(!result.lastStamp.built);
+    }
+
+    void allSelectedDoesNothing()
+    {
+        AppState state{backend::SqlServer, 3, QStringLiteral("S1"), {}};
+        int listed = 0;
+        AllPartnerRepair::Callbacks callbacks;
+        callbacks.partnerListed = [&](const QString&, const QString&) { ++listed; };
+        AllPartnerRepair repair(*m_dm, state, targets(), callbacks);
+        const AllPartnerRepair::Result result = repair.start(0);
+        QCOMPARE(result.listed, 0);
+        QCOMPARE(listed, 0);
+        QCOMPARE(rows(QStringLiteral("S1")).size(), 2);
+    }
+
+private:
+    LedgerTargets targets()
+    {
+        return LedgerTargets{*m_sgMI, *m_sgMB, [this](const QString& t) { m_balances << t; },
+                             [this](const QString& t) { m_memo4 = t; }};
+    }
+
+    LedgerBuildResult rebuild(const QString& code, int kind, bool cbMiss = true)
+    {
+        LedgerRequest request;
+        request.activePage = LedgerPage::Ledger;
+        request.txtBuyerNm = QStringLiteral("(") + code + QStringLiteral(")");
+        request.BackendKind = backend::SqlServer;
+        request.LedgerKind = kind;
+        request.PartnerCode = code;
+        request.cbMiss = cbMiss;
+        return BuildLedger(*m_dm, request, targets());
+    }
+
+    // "JYDate JAGB JIJA DIMC DIIGCash DIIG DIJA" of the partner's rows, by date.
+    QStringList rows(const QString& code)
+    {
+        TDM reader;
+        reader.OpenFirebird(m_target);
+        const QueryResult r = reader.query(DbLink::IB_Connection1,
+            QStringLiteral("SELECT JYDate, JAGB, JIJA, DIMC, DIIGCash, DIIG, DIJA FROM SAL_JAINFO WHERE BuyerCD = ? ORDER BY JYDate"),
+            {code});
+        QStringList out;
+        for (const QStringList& row : r.rows)
+            out << row.join(QLatin1Char(' '));
+        return out;
+    }
+
+    int m_databases = 0;
+    FirebirdTarget m_target;
+    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<GridModel> m_sgMI;
+    std::unique_ptr<GridModel> m_sgMB;
+    QStringList m_balances;
+    QString m_memo4;
+};
+
+QTEST_GUILESS_MAIN(RebuildFlowTest)
+#include "RebuildFlowTest.moc"
