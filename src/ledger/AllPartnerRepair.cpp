@@ -70,11 +70,16 @@ AllPartnerRepair::Result AllPartnerRepair::start(int kindItem, bool cbMiss)
             result.error = ledger_text::repairFailed(code, QString::fromStdString(e.what()));
             break;
         }
+        if (built.outcome == LedgerBuildResult::RebuildFailed) {
+            // Rolled back: the partner keeps its old rows. The run stops here so that the user sees
+            // which partner failed rather than a run that looks complete.
+            result.error = ledger_text::repairFailed(code, built.message);
+            result.partnerFailures << result.error;
+            break;
+        }
         ++result.processed;
         if (built.outcome == LedgerBuildResult::Built)
             result.lastStamp = built.stamp;
-        else if (built.outcome == LedgerBuildResult::RebuildFailed)
-            result.partnerFailures << ledger_text::repairFailed(code, built.message);
         if (m_callbacks.partnerDone)
             m_callbacks.partnerDone(step, built);
     }

@@ -18,7 +18,7 @@ struct AppState;
 // Wiring (btnAllRepairClick):
 //   btnAllRepair off; clear cbNoCode and cbNoName;
 //   AllPartnerRepair::Result r = m_repair.start(cbBuyerGB->currentIndex(), cbMiss->isChecked());
-//   btnAllRepair on (always: start() never throws); r.error / r.partnerFailures for the user.
+//   btnAllRepair on (always: start() never throws); r.error for the user.
 // Callbacks (all optional):
 //   partnerListed(code, name)  add the partner to cbNoCode / cbNoName
 //   partnerStarting(step)      select item step.index in both lists, txtBuyerNm := step.partnerBox
@@ -53,8 +53,9 @@ public:
         int processed = 0;
         bool stopped = false;          // requestStop() ended the run early
         QString listError;             // the partner list failed (kept, as the run goes on with what was listed)
-        QString error;                 // a partner's ledger failed; the run stopped there
-        QStringList partnerFailures;   // SQL Server rebuilds that were rolled back; the run went on
+        QString error;                 // a partner failed (its ledger query, or its rebuild was rolled
+                                       // back); the run stopped there, partnerDone was not called for it
+        QStringList partnerFailures;   // the same failure, for callers that list failures; at most one
         LedgerStamp lastStamp;         // the ledger left on screen
     };
 

@@ -220,6 +220,33 @@ private slots:
         QVERIFY(!result.lastStamp.built);
     }
 
+    void aRolledBackRebuildStopsTheRun()
+    {
+        testdb::run(m_target, QStringLiteral(
+            "CREATE EXCEPTION E_REFUSED 'refused by the test';\n"
+            "SET TERM ^ ;\n"
+            "CREATE TRIGGER T_REFUSE FOR SAL_JAINFO BEFORE INSERT AS BEGIN\n"
+            "  IF (NEW.BuyerCD = 'S2' AND NEW.JYDate = '2024-02-01') THEN EXCEPTION E_REFUSED;\n"
+            "END^\n"
+            "SET TERM ; ^\n"));
+        m_dm->OpenSqlServerStandIn(m_target);
+        AppState state{backend::SqlServer, 0, {}, {}};
+        QStringList listed;
+        QStringList done;
+        AllPartnerRepair::Callbacks callbacks;
+        callbacks.partnerListed = [&](const QString& code, const QString&) { listed << code; };
+        callbacks.partnerDone = [&](const AllPartnerRepair::Step& step, const LedgerBuildResult&) { done << step.code; };
+        AllPartnerRepair repair(*m_dm, state, targets(), callbacks);
+        const AllPartnerRepair::Result result = repair.start(2);
+        QVERIFY2(result.error.contains(QStringLiteral("S2")), qPrintable(result.error));
+        QVERIFY(result.error.contains(QStringLiteral("refused by the test")));
+        // Every partner listed before S2 was done; S2 and those after it were not.
+        const qsizetype failedAt = listed.indexOf(QStringLiteral("S2"));
+        QCOMPARE(done, listed.mid(0, failedAt));
+        QCOMPARE(result.processed, int(failedAt));
+        QCOMPARE(rows(QStringLiteral("S2")), QStringList{"2023-12-31 MI 0 0 0 0 888"});
+    }
+
     void allSelectedDoesNothing()
     {
         AppState state{backend::SqlServer, 3, QStringLiteral("S1"), {}};
