@@ -1,0 +1,42 @@
+// datamodule_fetch: streaming every sales voucher header through the data module (code page 949
+// decoding, values as text) against isql-fb fetching the same rows.
+#include "BenchSupport.h"
+
+#include "core/DataModule.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        const FirebirdTarget target = bench::target();
+        const QString sql = QStringLiteral("SELECT * FROM SAL_SALEMASTER");
+        TDM dm;
+        dm.OpenFirebird(target);
+        long long rows = 0;
+        // A first pass warms the server's page cache for both sides.
+        dm.forEachRow(DbLink::IB_Connection1, sql, {}, [&](const RowView&) { ++rows; });
+        const double ours = bench::bestOf(3, [&] {
+            long long n = 0;
+            dm.forEachRow(DbLink::IB_Connection1, sql, {}, [&](const RowView& r) { n += r.size(); });
+        });
+        const double floor = bench::isqlBestOf(3, target, sql + QStringLiteral(";"));
+        std::fprintf(stderr, "datamodule_fetch: %lld rows, ours %.3f s, isql-fb %.3f s\n", rows, ours, floor);
+        bench::reportRatio(QStringLiteral("datamodule_fetch"), ours / floor, 1.3);
+
+        const double mb = bench::peakMegabytesOf([&] {
+            TDM own;
+            own.OpenFirebird(target);
+            own.forEachRow(DbLink::IB_Connection1, sql, {}, [](const RowView&) {});
+        });
+        bench::reportMegabytes(QStringLiteral("datamodule_fetch_memory"), mb, 64);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "datamodule_fetch: %s\n", e.what());
+        return 1;
+    }
+}

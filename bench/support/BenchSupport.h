@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/DataModule.h"
+
+#include <QString>
+
+#include <functional>
+
+// Helpers of the benchmarks: every measure is a ratio against a floor timed in the same run (the same
+// work done by isql-fb), so the numbers mean the same on a fast and a slow machine.
+namespace bench {
+
+// The database the benchmarks read, from the environment bench/run sets (KIVOADD_BENCH_FB_HOST,
+// KIVOADD_BENCH_FB_PASSWORD, KIVOADD_BENCH_DB). Throws when it is not set.
+FirebirdTarget target();
+
+// Best wall time in seconds of `runs` calls.
+double bestOf(int runs, const std::function<void()>& work);
+
+// Wall time in seconds of isql-fb running `sql` (statements ending with ";") against the target with
+// the ISO8859_1 character set, its output thrown away. Throws when isql-fb fails.
+double isqlSeconds(const FirebirdTarget& target, const QString& sql);
+// The best of `runs` such runs, less the best time of isql-fb starting, connecting and running a
+// trivial query: the benchmarks time their own work on a connection already open.
+double isqlBestOf(int runs, const FirebirdTarget& target, const QString& sql);
+
+// Peak resident memory of this process so far (VmHWM of /proc/self/status), in megabytes.
+double peakMegabytes();
+// Peak resident memory in megabytes of `work` run in a child process of its own (fork), so that
+// what the caller allocated before does not count. Throws when the child fails.
+double peakMegabytesOf(const std::function<void()>& work);
+
+// One result line for bench/run: "<name> ratio=<x> goal=<y>" and "<name> mb=<x> goal=<y>".
+void reportRatio(const QString& name, double ratio, double goal);
+void reportMegabytes(const QString& name, double megabytes, double goal);
+
+} // namespace bench
