@@ -74,7 +74,6 @@ AllPartnerRepair::Result AllPartnerRepair::start(int kindItem, bool cbMiss)
             // Rolled back: the partner keeps its old rows. The run stops here so that the user sees
             // which partner failed rather than a run that looks complete.
             result.error = ledger_text::repairFailed(code, built.message);
-            result.partnerFailures << result.error;
             break;
         }
         ++result.processed;

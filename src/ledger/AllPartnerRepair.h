@@ -55,7 +55,6 @@ public:
         QString listError;             // the partner list failed (kept, as the run goes on with what was listed)
         QString error;                 // a partner failed (its ledger query, or its rebuild was rolled
                                        // back); the run stopped there, partnerDone was not called for it
-        QStringList partnerFailures;   // the same failure, for callers that list failures; at most one
         LedgerStamp lastStamp;         // the ledger left on screen
     };
 

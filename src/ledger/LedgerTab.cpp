@@ -337,8 +337,6 @@ void LedgerTab::btnAllRepairClick()
     btnAllRepair->setEnabled(true);
     if (!result.error.isEmpty())
         ShowError(this, result.error);
-    else if (!result.partnerFailures.isEmpty())
-        ShowError(this, result.partnerFailures.join(QLatin1Char('\n')));
     else if (result.stopped)
         showNote(ledger_text::repairStopped(result.processed));
 }

@@ -1,0 +1,156 @@
+#include "TestDb.h"
+#include "../core/WindowFixture.h"
+
+#include "core/DataModule.h"
+#include "core/Global.h"
+#include "core/GridModel.h"
+#include "core/MainWindow.h"
+#include "ledger/LedgerTab.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+// "전체조회기록" on the SQL Server back end, run on the Firebird stand-in with the SQL Server layout:
+// every supplier's daily balances rebuilt in list order, with progress, and a stop between partners.
+class RepairWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    FirebirdTarget m_db;
+    std::unique_ptr<WindowFixture> m_fx;
+    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<TcontMIMC> m_window;
+
+    LedgerTab& tab() { return *m_window->ledgerTab(); }
+
+    QueryResult read(const QString& sql)
+    {
+        TDM reader;
+        reader.OpenFirebird(m_db);
+        return reader.query(DbLink::IB_Connection1, sql);
+    }
+
+    QStringList column(const QString& sql)
+    {
+        QStringList values;
+        for (const QStringList& row : read(sql).rows)
+            values << row.join(QLatin1Char('/'));
+        return values;
+    }
+
+private slots:
+    void init()
+    {
+        m_db = testdb::create(QStringLiteral("repairwindow"), {QStringLiteral("store_sqlserver_standin.sql")});
+        testdb::run(m_db, QStringLiteral(
+            "INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM) VALUES ('S3', '셋째상회');\n"
+            "INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM) VALUES ('S1', '첫째상회');\n"
+            "INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM) VALUES ('S2', '둘째상회');\n"
+            "INSERT INTO SAL_MIINFO (JPNO, MIDate, BuyerCD, JPGB, TotAMT, TotalAMT) VALUES ('20240301-00001-00001', '2024-03-01', 'S3', 'MI', 3000, 3000);\n"
+            "INSERT INTO SAL_MIINFO (JPNO, MIDate, BuyerCD, JPGB, TotAMT, TotalAMT) VALUES ('20240301-00002-00001', '2024-03-01', 'S1', 'MI', 1000, 1000);\n"
+            "INSERT INTO SAL_MIINFO (JPNO, MIDate, BuyerCD, JPGB, TotAMT, TotalAMT) VALUES ('20240301-00003-00001', '2024-03-01', 'S2', 'MI', 2000, 2000);\n"
+            "INSERT INTO SAL_JAINFO (BuyerCD, JYDate, JAGB, DIJA) VALUES ('S1', '2019-01-01', 'MI', 111);\n"
+            "INSERT INTO SAL_JAINFO (BuyerCD, JYDate, JAGB, DIJA) VALUES ('S2', '2019-01-01', 'MI', 222);\n"
+            "INSERT INTO SAL_JAINFO (BuyerCD, JYDate, JAGB, DIJA) VALUES ('S3', '2019-01-01', 'MI', 333);\n"
+            // Records the order in which partners' rows are written.
+            "CREATE GENERATOR G_WRITE_ORDER;\n"
+            "CREATE TABLE WRITE_ORDER (N INTEGER, CODE VARCHAR(20));\n"
+            "SET TERM ^ ;\n"
+            "CREATE TRIGGER T_WRITE_ORDER FOR SAL_JAINFO AFTER INSERT AS BEGIN "
+            "INSERT INTO WRITE_ORDER (N, CODE) VALUES (GEN_ID(G_WRITE_ORDER, 1), NEW.BuyerCD); END^\n"
+            "SET TERM ; ^\n"));
+
+        m_fx = std::make_unique<WindowFixture>();
+        // No back end named: the window opens nothing by itself; the test opens the stand-in.
+        m_fx->writeEnvironment(testdb::serverHost(), m_db.path, QStringLiteral("none"));
+        m_fx->writeKivoAdd(testdb::serverPassword(), WindowFixture::freePort());
+        delete Global();
+        SetGlobal(new TGlobal);
+        m_dm = std::make_unique<TDM>();
+        m_window = std::make_unique<TcontMIMC>();
+        m_window->setDataModule(m_dm.get());
+        m_window->show();
+        m_dm->OpenSqlServerStandIn(m_db);
+        m_window->state().BackendKind = 1;
+        tab().cbBuyerGB->setCurrentIndex(2);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_dm.reset();
+        m_fx.reset();
+    }
+
+    void rebuildsEverySupplierInListOrder()
+    {
+        QTest::mouseClick(tab().btnAllRepair, Qt::LeftButton);
+
+        QVERIFY2(m_fx->boxes.isEmpty(), m_fx->boxes.isEmpty() ? "" : qPrintable(m_fx->boxes.first().text));
+        QCOMPARE(tab().cbNoCode->count(), 3);
+        QCOMPARE(tab().cbNoCode->itemText(0), QStringLiteral("S3"));
+        QCOMPARE(tab().cbNoName->itemText(0), QStringLiteral("셋째상회"));
+        QCOMPARE(tab().Label65->text(), QStringLiteral("진행수: 2"));
+        QVERIFY(tab().btnAllRepair->isEnabled());
+        QVERIFY(!tab().btnStopRepair->isVisible());
+        QCOMPARE(tab().txtBuyerNm->text(), QStringLiteral("(S2)둘째상회"));
+        QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S2"));
+
+        // Each supplier: the opening row and its day, the old rows gone.
+        QCOMPARE(column(QStringLiteral("SELECT BuyerCD, JYDate, CAST(JIJA AS INTEGER), CAST(DIJA AS INTEGER) FROM SAL_JAINFO "
+                                       "ORDER BY BuyerCD, JYDate")),
+                 (QStringList{"S1/2001-01-01/0/0", "S1/2024-03-01/0/1000", "S2/2001-01-01/0/0", "S2/2024-03-01/0/2000",
+                              "S3/2001-01-01/0/0", "S3/2024-03-01/0/3000"}));
+        // Written in the order the database listed the suppliers.
+        QCOMPARE(column(QStringLiteral("SELECT CODE FROM WRITE_ORDER ORDER BY N")),
+                 (QStringList{"S3", "S3", "S1", "S1", "S2", "S2"}));
+    }
+
+    void stopAfterTheFirstPartner()
+    {
+        bool stopSeen = false;
+        QTimer::singleShot(0, this, [&] {
+            stopSeen = tab().btnStopRepair->isVisible() && tab().pbRepair->isVisible();
+            QTest::mouseClick(tab().btnStopRepair, Qt::LeftButton);
+        });
+        QTest::mouseClick(tab().btnAllRepair, Qt::LeftButton);
+
+        QVERIFY(stopSeen);
+        QCOMPARE(tab().Label65->text(), QStringLiteral("진행수: 0"));
+        QVERIFY(tab().btnAllRepair->isEnabled());
+        QCOMPARE(column(QStringLiteral("SELECT DISTINCT CODE FROM WRITE_ORDER")), QStringList{"S3"});
+        // The partners after the stop keep their rows.
+        QCOMPARE(column(QStringLiteral("SELECT BuyerCD, CAST(DIJA AS INTEGER) FROM SAL_JAINFO WHERE BuyerCD <> 'S3' ORDER BY BuyerCD")),
+                 (QStringList{"S1/111", "S2/222"}));
+    }
+
+    void aFailingPartnerStopsTheRunAndFreesTheButton()
+    {
+        testdb::run(m_db, QStringLiteral(
+            "SET TERM ^ ;\n"
+            "CREATE EXCEPTION E_REFUSED 'refused by the test'^\n"
+            "CREATE TRIGGER T_REFUSE_S1 FOR SAL_JAINFO BEFORE INSERT AS BEGIN "
+            "IF (NEW.BuyerCD = 'S1' AND NEW.JYDate = '2024-03-01') THEN EXCEPTION E_REFUSED; END^\n"
+            "SET TERM ; ^\n"));
+        QTest::mouseClick(tab().btnAllRepair, Qt::LeftButton);
+
+        QCOMPARE(m_fx->boxes.size(), 1);
+        QVERIFY2(m_fx->boxes.first().text.contains(QStringLiteral("S1")), qPrintable(m_fx->boxes.first().text));
+        QVERIFY(tab().btnAllRepair->isEnabled());
+        QCOMPARE(tab().Label65->text(), QStringLiteral("진행수: 0"));
+        // S3 before it stays rebuilt; S1 keeps its old row whole; S2 was never reached.
+        QCOMPARE(column(QStringLiteral("SELECT BuyerCD, JYDate, CAST(DIJA AS INTEGER) FROM SAL_JAINFO ORDER BY BuyerCD, JYDate")),
+                 (QStringList{"S1/2019-01-01/111", "S2/2019-01-01/222", "S3/2001-01-01/0", "S3/2024-03-01/3000"}));
+    }
+};
+
+QTEST_MAIN(RepairWindowTest)
+#include "RepairWindowTest.moc"
