@@ -6,6 +6,7 @@
 #include <soci/odbc/soci-odbc.h>
 #include <soci/soci.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <vector>
@@ -201,6 +202,14 @@ void TDM::OpenSqlServer(const OdbcTarget& target)
             throw DbError(QString::fromUtf8(e.get_error_message().c_str()));
         }
         l.firebird = false;
+        // SQL Server's default is to wait for a locked row without end, which would freeze the
+        // window while the store product holds a partner's rows.
+        try {
+            *l.session << "SET LOCK_TIMEOUT " + std::to_string(std::clamp(target.lockTimeoutSeconds, 1, 3600) * 1000);
+        } catch (const soci::soci_error& e) {
+            CloseSqlServer();
+            throw DbError(QString::fromUtf8(e.get_error_message().c_str()));
+        }
     }
 }
 

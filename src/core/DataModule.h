@@ -33,6 +33,8 @@ struct FirebirdTarget
 struct OdbcTarget
 {
     QString connectionString;
+    // A writer gives up on a row locked by another program after this (SET LOCK_TIMEOUT).
+    int lockTimeoutSeconds = 10;
 };
 
 // The only place that talks to the database library. Statements use "?" for every value; values are

@@ -102,7 +102,7 @@ OdbcTarget BuildSqlServerTarget(const SqlServerLogin& login, const AppSettings& 
     // keyword would do the same for the login but also cut every later statement at that time.
     parts << QStringLiteral("DMConnAttr={SQL_ATTR_LOGIN_TIMEOUT=%1}").arg(settings.loginTimeoutSeconds);
 #endif
-    return OdbcTarget{parts.join(QLatin1Char(';'))};
+    return OdbcTarget{parts.join(QLatin1Char(';')), settings.lockTimeoutSeconds};
 }
 
 OdbcTarget SqlServerTargetFromSettings()
