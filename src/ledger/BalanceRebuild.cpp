@@ -224,8 +224,11 @@ void setRecordGrid(GridModel& grid)
 {
     const QStringList names = DayRecord::columnNames();
     grid.setColCount(static_cast<int>(names.size()));
-    for (int c = 0; c < names.size(); ++c)
+    for (int c = 0; c < names.size(); ++c) {
         grid.setCell(c, 0, names.at(c));
+        // Code, date and side are texts; JIJA onwards are amounts.
+        grid.setColAlignment(c, c >= 3 ? Qt::AlignRight : Qt::AlignLeft);
+    }
     grid.setRowCount(2);
     grid.clearRow(1);
 }

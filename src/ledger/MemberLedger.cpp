@@ -31,6 +31,8 @@ void MemberLedger::begin(bool withHeader)
         for (int c = 0; c < kColumns; ++c) {
             m_grid.setCell(c, 0, titles.at(c));
             m_grid.setColWidth(c, kWidths[c]);
+            // Net sales to total received are amounts.
+            m_grid.setColAlignment(c, c >= 3 && c <= 11 ? Qt::AlignRight : Qt::AlignLeft);
         }
     }
     m_grid.setRowCount(3);

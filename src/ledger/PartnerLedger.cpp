@@ -51,6 +51,9 @@ void PartnerLedger::begin()
     const QStringList titles = headers(m_kind);
     for (int c = 0; c < titles.size(); ++c)
         m_grid.setCell(c, 0, titles.at(c));
+    // Amounts (previous balance to present balance) stand right-aligned, texts left.
+    for (int c = 0; c < m_grid.colCount(); ++c)
+        m_grid.setColAlignment(c, c >= 2 && c < titles.size() ? Qt::AlignRight : Qt::AlignLeft);
     if (m_kind == ledger_kind::PurchaseSupplier) {
         m_grid.setColWidth(1, 200);
         for (int c = 2; c < m_grid.colCount(); ++c)

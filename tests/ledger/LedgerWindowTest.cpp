@@ -131,6 +131,9 @@ private slots:
         QCOMPARE(grid().cell(3, 3), QStringLiteral("20,000"));
         QCOMPARE(grid().cell(13, 3), QStringLiteral("30,000"));
         QCOMPARE(grid().cell(14, 3), QStringLiteral("90,000"));
+        QVERIFY(grid().colAlignment(1) & Qt::AlignLeft);
+        for (int c = 2; c <= 14; ++c)
+            QVERIFY2(grid().colAlignment(c) & Qt::AlignRight, qPrintable(QString::number(c)));
 
         tab().txtZan->selectAll();
         QTest::keyClicks(tab().txtZan, QStringLiteral("50,000"));
