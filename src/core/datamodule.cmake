@@ -3,4 +3,4 @@ list(APPEND CORE_SOURCES
   src/core/DataModule.cpp
   src/core/GridModel.cpp
 )
-list(APPEND GUI_SOURCES src/core/GuiPlaceholder.cpp)
+
