@@ -1,0 +1,104 @@
+#include "LedgerBenchSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryFile>
+
+#include <stdexcept>
+
+namespace ledger_bench {
+namespace {
+
+QString literal(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Double:
+        return v.toString();
+    default: {
+        QString text = v.toString();
+        text.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + text + QLatin1Char('\'');
+    }
+    }
+}
+
+void isql(const FirebirdTarget& t, const QByteArray& script, bool withDatabase)
+{
+    QTemporaryFile file(QStringLiteral("/tmp/kivoadd-bench-XXXXXX.sql"));
+    if (!file.open())
+        throw std::runtime_error("cannot write a temporary script");
+    file.write(script);
+    file.flush();
+    QProcess process;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("ISC_USER"), t.user);
+    e.insert(QStringLiteral("ISC_PASSWORD"), t.password);
+    process.setProcessEnvironment(e);
+    QStringList args{QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("ISO8859_1"), QStringLiteral("-bail"),
+                     QStringLiteral("-i"), file.fileName()};
+    if (withDatabase)
+        args << t.service();
+    process.start(QStringLiteral("isql-fb"), args);
+    process.waitForFinished(120000);
+    const QByteArray err = process.readAllStandardError();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !err.trimmed().isEmpty())
+        throw std::runtime_error("isql-fb failed: " + err.toStdString());
+}
+
+} // namespace
+
+QString withLiterals(const QString& sql, const QVariantList& params)
+{
+    QString out;
+    out.reserve(sql.size() + params.size() * 8);
+    QChar quote;
+    int next = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            out += c;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            out += c;
+        } else if (c == QLatin1Char('?')) {
+            if (next >= params.size())
+                throw std::runtime_error("more placeholders than values");
+            out += literal(params.at(next++));
+        } else {
+            out += c;
+        }
+    }
+    if (next != params.size())
+        throw std::runtime_error("more values than placeholders");
+    return out;
+}
+
+FirebirdTarget createStandIn(const FirebirdTarget& benchTarget, const QString& name)
+{
+    FirebirdTarget t = benchTarget;
+    t.path = QFileInfo(benchTarget.path).absolutePath() + QLatin1Char('/') + name + QStringLiteral(".fdb");
+    QFile::remove(t.path);
+    isql(t, "create database '" + t.service().toLocal8Bit() + "' page_size 8192 default character set ISO8859_1;\n", false);
+    QFile fixture(QStringLiteral(KIVOADD_BENCH_FIXTURES "/store_sqlserver_standin.sql"));
+    if (!fixture.open(QIODevice::ReadOnly))
+        throw std::runtime_error("missing fixture store_sqlserver_standin.sql");
+    isql(t, fixture.readAll(), true);
+    return t;
+}
+
+void insertAll(TDM& dm, DbLink link, const QString& sql, const std::vector<QVariantList>& rows)
+{
+    DbTransaction transaction(dm, link);
+    dm.executeMany(link, sql, rows);
+    transaction.commit();
+}
+
+} // namespace ledger_bench

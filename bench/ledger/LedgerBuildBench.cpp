@@ -1,0 +1,157 @@
+// Ledger builds and the record step on the benchmark database:
+//   ledger_build_memory    peak memory while the supplier ledger of the heavy supplier is built
+//   ledger_build_supplier  BuildLedger of the heavy supplier against isql-fb fetching the same query
+//   ledger_build_customer  the same for the heavy customer
+//   ledger_record          RecordBalances writing 10,000 rows against isql-fb running the same delete
+//                          and inserts in one transaction
+#include "BenchSupport.h"
+#include "LedgerBenchSupport.h"
+
+#include "core/Amounts.h"
+#include "core/AppState.h"
+#include "core/DataModule.h"
+#include "core/GridModel.h"
+#include "ledger/BalanceRecords.h"
+#include "ledger/LedgerBuilder.h"
+#include "ledger/LedgerSql.h"
+#include "ledger/PartnerLedger.h"
+
+#include <QCoreApplication>
+#include <QDate>
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kRecordRows = 10000;
+
+LedgerBuildResult build(TDM& dm, int kind, const QString& code, GridModel& sgMI, GridModel& sgMB)
+{
+    LedgerRequest request;
+    request.activePage = LedgerPage::Ledger;
+    request.txtBuyerNm = QStringLiteral("(%1)").arg(code);
+    request.BackendKind = backend::Firebird;
+    request.LedgerKind = kind;
+    request.PartnerCode = code;
+    QString label;
+    QString memo;
+    LedgerTargets targets{sgMI, sgMB, [&label](const QString& t) { label = t; }, [&memo](const QString& t) { memo = t; }};
+    const LedgerBuildResult result = BuildLedger(dm, request, targets);
+    if (result.outcome != LedgerBuildResult::Built)
+        throw std::runtime_error("the ledger was not built");
+    return result;
+}
+
+void benchBuild(TDM& dm, const FirebirdTarget& target, const QString& name, int kind, const QString& code)
+{
+    const bool customer = kind == ledger_kind::SalesCustomer;
+    const QString sql = customer ? ledger_sql::firebirdCustomerLedger() : ledger_sql::firebirdSupplierLedger();
+    const QVariantList params = customer ? ledger_sql::firebirdCustomerLedgerParams(code)
+                                         : ledger_sql::firebirdSupplierLedgerParams(code);
+    GridModel sgMI(2, 31);
+    GridModel sgMB(2, 14);
+    // A first build warms the server's page cache for both sides.
+    build(dm, kind, code, sgMI, sgMB);
+    const int rows = sgMI.rowCount();
+    const double ours = bench::bestOf(3, [&] { build(dm, kind, code, sgMI, sgMB); });
+    const double floor = bench::isqlBestOf(3, target, ledger_bench::withLiterals(sql, params) + QStringLiteral(";"));
+    std::fprintf(stderr, "%s: %s, %d grid rows, ours %.3f s, isql-fb %.3f s\n", qPrintable(name), qPrintable(code), rows,
+                 ours, floor);
+    bench::reportRatio(name, ours / floor, 1.3);
+}
+
+// A valid purchase supplier ledger of `rows` dates, as PartnerLedger leaves it (15 columns of 31).
+void fillSupplierLedger(GridModel& grid, int rows)
+{
+    grid.beginBulk();
+    grid.setColCount(31);
+    grid.setRowCount(rows + 1);
+    const QStringList headers = PartnerLedger::headers(ledger_kind::PurchaseSupplier);
+    for (int c = 0; c < headers.size(); ++c)
+        grid.setCell(c, 0, headers.at(c));
+    const QDate first(2001, 1, 2);
+    std::int64_t balance = 0;
+    for (int r = 1; r <= rows; ++r) {
+        const std::int64_t bought = 10000 + (r % 97) * 1000;
+        const std::int64_t returned = (r % 11 == 0) ? 2000 : 0;
+        const std::int64_t cash = (r % 3 == 0) ? 5000 : 0, card = (r % 5 == 0) ? 3000 : 0, bank = (r % 7 == 0) ? 20000 : 0;
+        const std::int64_t discount = (r % 13 == 0) ? 500 : 0, roundOff = (r % 17 == 0) ? 100 : 0;
+        const std::int64_t paid = cash + card + bank + discount + roundOff;
+        const std::int64_t values[] = {balance, bought, returned, bought - returned, cash, card, bank, 0, 0, discount,
+                                       roundOff, paid};
+        grid.setCell(0, r, first.addDays(r - 1).toString(Qt::ISODate));
+        for (int i = 0; i < 12; ++i)
+            grid.setCell(2 + i, r, FormatAmount(values[i]));
+        balance += bought - returned - paid;
+        grid.setCell(14, r, FormatAmount(balance));
+    }
+    grid.endBulk();
+}
+
+void benchRecord(TDM& dm, const FirebirdTarget& target)
+{
+    AppState state;
+    state.BackendKind = backend::Firebird;
+    state.LedgerKind = ledger_kind::PurchaseSupplier;
+    state.PartnerCode = QStringLiteral("SBENCHREC");
+    state.PartnerName = QStringLiteral("(주)기록시험상사");
+    const LedgerStamp stamp{state.PartnerCode, state.LedgerKind, state.BackendKind, true};
+    GridModel sgMI(2, 31);
+    fillSupplierLedger(sgMI, kRecordRows);
+
+    // The floor: the delete and the same inserts, values written out, in one transaction.
+    const BalanceRows rows = BalanceRowsFromLedger(sgMI, state.LedgerKind, state.PartnerCode, state.PartnerName, 0);
+    if (!rows.ok() || rows.rows.size() != kRecordRows)
+        throw std::runtime_error("the bench ledger does not give the rows to record");
+    QString script = ledger_bench::withLiterals(ledger_sql::firebirdBalanceDelete(), {state.PartnerCode}) + QStringLiteral(";\n");
+    const QString insert = ledger_sql::firebirdBalanceInsert();
+    for (const BalanceRow& row : rows.rows)
+        script += ledger_bench::withLiterals(insert, row.params()) + QStringLiteral(";\n");
+    script += QStringLiteral("COMMIT;");
+
+    auto record = [&] {
+        const RecordResult result = RecordBalances(dm, state, sgMI, stamp, QStringLiteral("0"));
+        if (!result.written || result.rows != kRecordRows)
+            throw std::runtime_error("record failed: " + result.message.toStdString());
+    };
+    record();
+    const double ours = bench::bestOf(3, record);
+    const double floor = bench::isqlBestOf(3, target, script);
+    std::fprintf(stderr, "ledger_record: %d rows, ours %.3f s, isql-fb %.3f s\n", kRecordRows, ours, floor);
+    bench::reportRatio(QStringLiteral("ledger_record"), ours / floor, 1.5);
+    dm.execute(DbLink::IB_Connection1, ledger_sql::firebirdBalanceDelete(), {state.PartnerCode});
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        const FirebirdTarget target = bench::target();
+        const QString supplier = qEnvironmentVariable("KIVOADD_BENCH_HEAVY_SUPPLIER", QStringLiteral("S9000"));
+        const QString customer = qEnvironmentVariable("KIVOADD_BENCH_HEAVY_CUSTOMER", QStringLiteral("C9000"));
+
+        // First, while this process is still small: the child inherits what the parent holds.
+        const double mb = bench::peakMegabytesOf([&] {
+            TDM own;
+            own.OpenFirebird(target);
+            GridModel sgMI(2, 31);
+            GridModel sgMB(2, 14);
+            build(own, ledger_kind::PurchaseSupplier, supplier, sgMI, sgMB);
+        });
+        bench::reportMegabytes(QStringLiteral("ledger_build_memory"), mb, 150);
+
+        TDM dm;
+        dm.OpenFirebird(target);
+        benchBuild(dm, target, QStringLiteral("ledger_build_supplier"), ledger_kind::PurchaseSupplier, supplier);
+        benchBuild(dm, target, QStringLiteral("ledger_build_customer"), ledger_kind::SalesCustomer, customer);
+        benchRecord(dm, target);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ledger_build: %s\n", e.what());
+        return 1;
+    }
+}
