@@ -10,6 +10,7 @@
 #include "ledger/RowInUse.h"
 
 #include <cstdlib>
+#include <vector>
 
 // ---- day record ----
 
@@ -234,6 +235,11 @@ void setRecordGrid(GridModel& grid)
 }
 
 
+// Days written per prepared insert: a prepare per row costs more than the insert itself, and a
+// bounded batch keeps memory flat however many days a partner has. The whole rebuild is one
+// transaction, so when a batch is sent does not change what is committed.
+constexpr size_t kInsertBatch = 256;
+
 } // namespace
 
 RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, int ledgerKind, bool cbMiss, GridModel& sgMI,
@@ -252,15 +258,23 @@ RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, int ledg
         dm.execute(DbLink::ZCon1, ledger_sql::sqlServerBalanceDelete(), {partnerCode});
         writing = false;
 
+        std::vector<QVariantList> pending;
+        pending.reserve(kInsertBatch);
+        auto flush = [&] {
+            writing = true;
+            dm.executeMany(DbLink::ZCon1, insert, pending);
+            writing = false;
+            pending.clear();
+        };
         DailyBalanceDays days(partnerCode, ledgerKind, [&](const DayRecord& day) {
             result.balance = day[DayRecord::DIJA];
             if (onBalance)
                 onBalance(ledger_text::currentBalance(FormatAmount(day[DayRecord::DIJA])));
             if (result.rowsWritten == 0 && onStatement)
                 onStatement(insert);
-            writing = true;
-            dm.execute(DbLink::ZCon1, insert, day.params());
-            writing = false;
+            pending.push_back(day.params());
+            if (pending.size() == kInsertBatch)
+                flush();
             ++result.rowsWritten;
             if (cbMiss) {
                 const int row = sgMI.appendRow();
@@ -274,6 +288,7 @@ RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, int ledg
                       ledger_sql::sqlServerRebuildSourceParams(partnerCode),
                       [&](const RowView& row) { days.add(reader.read(row)); });
         days.finish();
+        flush();
 
         writing = true;
         transaction.commit();

@@ -9,6 +9,7 @@
 #include "ledger/WholeNumber.h"
 
 #include <optional>
+#include <vector>
 
 QVariantList BalanceRow::params() const
 {
@@ -106,9 +107,12 @@ RecordResult RecordBalances(TDM& dm, const AppState& state, const GridModel& sgM
     try {
         DbTransaction transaction(dm, DbLink::IB_Connection1);
         dm.execute(DbLink::IB_Connection1, ledger_sql::firebirdBalanceDelete(), {state.PartnerCode});
-        const QString insert = ledger_sql::firebirdBalanceInsert();
+        // One prepared insert for all rows: a prepare per row costs more than the insert itself.
+        std::vector<QVariantList> values;
+        values.reserve(rows.rows.size());
         for (const BalanceRow& row : rows.rows)
-            dm.execute(DbLink::IB_Connection1, insert, row.params());
+            values.push_back(row.params());
+        dm.executeMany(DbLink::IB_Connection1, ledger_sql::firebirdBalanceInsert(), values);
         transaction.commit();
     } catch (const DbError& e) {
         if (IsRowInUseError(e.message()))
