@@ -1,5 +1,7 @@
 #include "LedgerBenchSupport.h"
 
+#include "core/Cp949.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -94,11 +96,9 @@ FirebirdTarget createStandIn(const FirebirdTarget& benchTarget, const QString& n
     return t;
 }
 
-void insertAll(TDM& dm, DbLink link, const QString& sql, const std::vector<QVariantList>& rows)
+void runScript(const FirebirdTarget& target, const QString& sql)
 {
-    DbTransaction transaction(dm, link);
-    dm.executeMany(link, sql, rows);
-    transaction.commit();
+    isql(target, QByteArray::fromStdString(cp949::encode(sql)), true);
 }
 
 } // namespace ledger_bench

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QVariantList>
 
-#include <vector>
 
 // What the ledger benchmarks share: statements written out with their values for isql-fb (the floor
 // runs the very statements the program sends), and a database laid out like the SQL Server one on the
@@ -20,7 +19,9 @@ QString withLiterals(const QString& sql, const QVariantList& params);
 // layout (tests/fixtures/store_sqlserver_standin.sql). Throws when isql-fb fails.
 FirebirdTarget createStandIn(const FirebirdTarget& benchTarget, const QString& name);
 
-// The rows of `sql` inserted through one prepared statement in one transaction on `link`.
-void insertAll(TDM& dm, DbLink link, const QString& sql, const std::vector<QVariantList>& rows);
+// Runs an SQL script through isql-fb (text as code page 949 bytes, as the store product writes it).
+// Generated rows are written by the server itself (EXECUTE BLOCK): a round trip per row would cost
+// more than the whole benchmark. Throws when isql-fb fails.
+void runScript(const FirebirdTarget& target, const QString& sql);
 
 } // namespace ledger_bench

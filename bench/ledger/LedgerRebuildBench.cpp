@@ -15,7 +15,6 @@
 #include "ledger/LedgerSql.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -30,64 +29,68 @@ const QString kHeavy = QStringLiteral("SHEAVY");  // not in the supplier list: t
 constexpr int kRowsPerDate = 10;
 constexpr int kRepairPartners = 2000;
 
-const QString kVoucherInsert = QStringLiteral(
-    "INSERT INTO SAL_MIINFO (JPNO, MIDate, BuyerCD, JPGB, GJGB, PMAmt, TotAMT, TaxAMT, TotalAMT, CashAMT, DCAMT, "
-    "CUTAMT, BEAMT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-const QString kPaymentInsert = QStringLiteral(
-    "INSERT INTO SAL_IGJG (IGGB, IGDate, BUYERCD, CASHAMT, CARDAMT, BANKAMT, EEAMT, DCAMT, CUTAMT, IGTOTAMT) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-
-QVariantList voucher(const QString& number, const QString& date, const QString& code, int i)
+// The amounts of generated voucher i (as SQL over the integer i): a return now and then, tax, cash,
+// discount and round-off on some vouchers.
+QString voucherValues(const QString& number, const QString& date, const QString& code, const QString& i)
 {
-    const bool returned = i % 23 == 0;
-    const qlonglong total = 1000 * (1 + i % 50);
-    const qlonglong tax = total / 11;
-    return {number, date, code, returned ? QStringLiteral("BP") : QStringLiteral("MI"), QString(), total, total - tax,
-            tax, returned ? -total : total, (i % 4 == 0) ? qlonglong(500) : qlonglong(0),
-            (i % 9 == 0) ? qlonglong(100) : qlonglong(0), (i % 15 == 0) ? qlonglong(10) : qlonglong(0), qlonglong(0)};
+    return QStringLiteral(
+               "INSERT INTO SAL_MIINFO (JPNO, MIDate, BuyerCD, JPGB, GJGB, PMAmt, TotAMT, TaxAMT, TotalAMT, CashAMT, "
+               "DCAMT, CUTAMT, BEAMT) VALUES (%1, %2, %3, IIF(MOD(%4, 23) = 0, 'BP', 'MI'), '', "
+               "1000 * (1 + MOD(%4, 50)), 1000 * (1 + MOD(%4, 50)) - (1000 * (1 + MOD(%4, 50))) / 11, "
+               "(1000 * (1 + MOD(%4, 50))) / 11, IIF(MOD(%4, 23) = 0, -1, 1) * 1000 * (1 + MOD(%4, 50)), "
+               "IIF(MOD(%4, 4) = 0, 500, 0), IIF(MOD(%4, 9) = 0, 100, 0), IIF(MOD(%4, 15) = 0, 10, 0), 0);\n")
+        .arg(number, date, code, i);
 }
 
-QVariantList payment(const QString& date, const QString& code, int i)
+QString paymentValues(const QString& date, const QString& code, const QString& i)
 {
-    const qlonglong cash = 1000 * (1 + i % 20), bank = (i % 3 == 0) ? 5000 : 0;
-    return {QStringLiteral("JG"), date, code, cash, qlonglong(0), bank, qlonglong(0), qlonglong(0), qlonglong(0),
-            cash + bank};
+    return QStringLiteral(
+               "INSERT INTO SAL_IGJG (IGGB, IGDate, BUYERCD, CASHAMT, CARDAMT, BANKAMT, EEAMT, DCAMT, CUTAMT, IGTOTAMT) "
+               "VALUES ('JG', %1, %2, 1000 * (1 + MOD(%3, 20)), 0, IIF(MOD(%3, 3) = 0, 5000, 0), 0, 0, 0, "
+               "1000 * (1 + MOD(%3, 20)) + IIF(MOD(%3, 3) = 0, 5000, 0));\n")
+        .arg(date, code, i);
 }
 
-// The heavy supplier: `rows` source rows, kRowsPerDate per date (vouchers, then two payments).
-void fillHeavy(TDM& dm, int rows)
+// Variables take a colon inside statements of the block. The heavy supplier: `rows` source rows, kRowsPerDate per date (vouchers, then two payments) from
+// 2001-01-02 on; and kRepairPartners listed suppliers with three vouchers over two dates and a
+// payment each.
+QString fillScript(int rows)
 {
-    std::vector<QVariantList> vouchers;
-    std::vector<QVariantList> payments;
-    const QDate first(2001, 1, 2);
-    for (int i = 0; i < rows; ++i) {
-        const QString date = first.addDays(i / kRowsPerDate).toString(Qt::ISODate);
-        if (i % kRowsPerDate < kRowsPerDate - 2)
-            vouchers.push_back(voucher(QStringLiteral("H%1").arg(i, 7, 10, QLatin1Char('0')), date, kHeavy, i));
-        else
-            payments.push_back(payment(date, kHeavy, i));
-    }
-    ledger_bench::insertAll(dm, DbLink::ZCon1, kVoucherInsert, vouchers);
-    ledger_bench::insertAll(dm, DbLink::ZCon1, kPaymentInsert, payments);
-}
-
-// kRepairPartners listed suppliers with three vouchers over two dates and a payment each.
-void fillRepairPartners(TDM& dm)
-{
-    std::vector<QVariantList> partners, vouchers, payments;
-    for (int p = 0; p < kRepairPartners; ++p) {
-        const QString code = QStringLiteral("R%1").arg(p, 4, 10, QLatin1Char('0'));
-        partners.push_back({code, QStringLiteral("복구상사%1").arg(p)});
-        const QDate day = QDate(2024, 1, 1).addDays(p % 300);
-        for (int v = 0; v < 3; ++v)
-            vouchers.push_back(voucher(QStringLiteral("R%1-%2").arg(p).arg(v), day.addDays(v / 2).toString(Qt::ISODate),
-                                       code, p * 3 + v + 1));
-        payments.push_back(payment(day.addDays(1).toString(Qt::ISODate), code, p));
-    }
-    ledger_bench::insertAll(dm, DbLink::ZCon1, QStringLiteral("INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM) VALUES (?, ?)"),
-                            partners);
-    ledger_bench::insertAll(dm, DbLink::ZCon1, kVoucherInsert, vouchers);
-    ledger_bench::insertAll(dm, DbLink::ZCon1, kPaymentInsert, payments);
+    const QString heavy = QLatin1Char('\'') + kHeavy + QLatin1Char('\'');
+    const QString heavyDate = QStringLiteral("CAST(DATEADD(DAY, :i / %1, DATE '2001-01-02') AS VARCHAR(10))").arg(kRowsPerDate);
+    const QString day = QStringLiteral("CAST(DATEADD(DAY, MOD(:p, 300) + %1, DATE '2024-01-01') AS VARCHAR(10))");
+    const QString code = QStringLiteral("'R' || LPAD(:p, 4, '0')");
+    return QStringLiteral("SET TERM ^ ;\n"
+                          "EXECUTE BLOCK AS\n"
+                          "DECLARE i INTEGER = 0;\n"
+                          "DECLARE p INTEGER = 0;\n"
+                          "BEGIN\n"
+                          "  WHILE (i < %1) DO BEGIN\n"
+                          "    IF (MOD(i, %2) < %3) THEN\n"
+                          "      %4"
+                          "    ELSE\n"
+                          "      %5"
+                          "    i = i + 1;\n"
+                          "  END\n"
+                          "  WHILE (p < %6) DO BEGIN\n"
+                          "    INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM) VALUES (%7, '복구상사' || :p);\n"
+                          "    %8    %9    %10    %11"
+                          "    p = p + 1;\n"
+                          "  END\n"
+                          "END^\n"
+                          "SET TERM ; ^\n"
+                          "COMMIT;\n")
+        .arg(rows)
+        .arg(kRowsPerDate)
+        .arg(kRowsPerDate - 2)
+        .arg(voucherValues(QStringLiteral("'H' || LPAD(:i, 7, '0')"), heavyDate, heavy, QStringLiteral(":i")),
+             paymentValues(heavyDate, heavy, QStringLiteral(":i")))
+        .arg(kRepairPartners)
+        .arg(code,
+             voucherValues(code + QStringLiteral(" || '-0'"), day.arg(0), code, QStringLiteral("(:p * 3 + 1)")),
+             voucherValues(code + QStringLiteral(" || '-1'"), day.arg(0), code, QStringLiteral("(:p * 3 + 2)")),
+             voucherValues(code + QStringLiteral(" || '-2'"), day.arg(1), code, QStringLiteral("(:p * 3 + 3)")),
+             paymentValues(day.arg(1), code, QStringLiteral(":p")));
 }
 
 RebuildResult rebuild(TDM& dm, const QString& code, GridModel& sgMI, QString& label, QString& memo)
@@ -101,12 +104,14 @@ RebuildResult rebuild(TDM& dm, const QString& code, GridModel& sgMI, QString& la
 }
 
 // The delete and the inserts of the partner's current rows, values written out, in one transaction.
-QString rewriteScript(TDM& dm, const QString& code)
+QString rewriteScript(TDM& dm, const QString& code, int expectedRows)
 {
     const QStringList names = DayRecord::columnNames();
     const QueryResult rows = dm.query(DbLink::ZCon, QStringLiteral("SELECT %1 FROM SAL_JAINFO WHERE BuyerCD = ? ORDER BY JYDate")
                                                         .arg(names.join(QStringLiteral(", "))),
                                       {code});
+    if (rows.size() != expectedRows)
+        throw std::runtime_error("the rebuild reported other rows than it left in the table");
     QString script = ledger_bench::withLiterals(ledger_sql::sqlServerBalanceDelete(), {code}) + QStringLiteral(";\n");
     const QString insert = ledger_sql::sqlServerBalanceInsert();
     for (const QStringList& row : rows.rows) {
@@ -122,9 +127,10 @@ void benchRebuild(TDM& dm, const FirebirdTarget& standIn, int heavyRows)
 {
     GridModel sgMI(2, 31);
     QString label, memo;
+    // The first run writes the rows the floor writes, and warms the server's page cache.
     const RebuildResult first = rebuild(dm, kHeavy, sgMI, label, memo);
-    const double ours = bench::bestOf(3, [&] { rebuild(dm, kHeavy, sgMI, label, memo); });
-    const double floor = bench::isqlBestOf(3, standIn, rewriteScript(dm, kHeavy));
+    const double ours = bench::bestOf(2, [&] { rebuild(dm, kHeavy, sgMI, label, memo); });
+    const double floor = bench::isqlBestOf(2, standIn, rewriteScript(dm, kHeavy, first.rowsWritten));
     std::fprintf(stderr, "rebuild_partner: %d source rows, %d rows written, ours %.3f s, isql-fb %.3f s\n", heavyRows,
                  first.rowsWritten, ours, floor);
     bench::reportRatio(QStringLiteral("rebuild_partner"), ours / floor, 1.5);
@@ -152,7 +158,7 @@ void benchRepair(TDM& dm)
     double repairBest = std::numeric_limits<double>::max();
     double singlesBest = std::numeric_limits<double>::max();
     int processed = 0;
-    for (int run = 0; run < 2; ++run) {
+    auto runRepair = [&] {
         listed.clear();
         QElapsedTimer timer;
         timer.start();
@@ -161,12 +167,20 @@ void benchRepair(TDM& dm)
         if (!r.error.isEmpty() || !r.listError.isEmpty() || r.processed != kRepairPartners)
             throw std::runtime_error("repair failed: " + (r.error + r.listError).toStdString());
         processed = r.processed;
-
-        timer.restart();
+    };
+    auto runSingles = [&] {
+        QElapsedTimer timer;
+        timer.start();
         for (const QString& code : listed)
             rebuild(dm, code, sgMI, label, memo);
         singlesBest = std::min(singlesBest, timer.nsecsElapsed() / 1e9);
-    }
+    };
+    // Each pass deletes what the one before wrote; the order alternates so that neither side always
+    // follows the other.
+    runRepair();
+    runSingles();
+    runSingles();
+    runRepair();
     std::fprintf(stderr, "repair_all_partners: %d suppliers, repair %.3f s, single rebuilds %.3f s\n", processed,
                  repairBest, singlesBest);
     bench::reportRatio(QStringLiteral("repair_all_partners"), repairBest / singlesBest, 1.1);
@@ -182,12 +196,11 @@ int main(int argc, char** argv)
                                   ? qEnvironmentVariableIntValue("KIVOADD_BENCH_HEAVY_ROWS")
                                   : 100000;
         const FirebirdTarget standIn = ledger_bench::createStandIn(bench::target(), QStringLiteral("ledger-rebuild"));
-        TDM dm;
-        dm.OpenSqlServerStandIn(standIn);
         QElapsedTimer timer;
         timer.start();
-        fillHeavy(dm, heavyRows);
-        fillRepairPartners(dm);
+        ledger_bench::runScript(standIn, fillScript(heavyRows));
+        TDM dm;
+        dm.OpenSqlServerStandIn(standIn);
         std::fprintf(stderr, "ledger_rebuild: stand-in data written in %.1f s\n", timer.nsecsElapsed() / 1e9);
 
         benchRebuild(dm, standIn, heavyRows);
