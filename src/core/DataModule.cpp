@@ -160,8 +160,11 @@ std::unique_ptr<soci::session> connectFirebird(const FirebirdTarget& t)
     // The store databases are read with the ISO8859_1 character set so that their code page 949
     // bytes pass unchanged in both directions.
     // The library splits its connection text at blanks and takes quotes literally.
-    std::string params = "service=" + cp949::encode(t.service()) + " user=" + cp949::encode(t.user) +
-                         " password=" + cp949::encode(t.password) + " charset=ISO8859_1";
+    std::string params;
+    const std::pair<const char*, QString> parts[] = {
+        {"service", t.service()}, {"user", t.user}, {"password", t.password}, {"charset", QStringLiteral("ISO8859_1")}};
+    for (const auto& [key, value] : parts)
+        params += std::string(params.empty() ? "" : " ") + key + '=' + cp949::encode(value);
     try {
         return std::make_unique<soci::session>(soci::firebird, params);
     } catch (const soci::soci_error& e) {

@@ -100,7 +100,7 @@ class Builder
 {
 public:
     Builder(TDM& dm, DbLink link, const DemoOptions& o, const std::function<void(const QString&)>& progress)
-        : m_dm(dm), m_link(link), m_o(o), m_rng(o.seed * 0x2545F4914F6CDD1DULL + 17), m_progress(progress)
+        : m_dm(dm), m_link(link), m_o(o), m_rng(o.variant * 0x2545F4914F6CDD1DULL + 17), m_progress(progress)
     {
     }
 

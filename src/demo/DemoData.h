@@ -30,7 +30,7 @@ struct DemoSize
 
 struct DemoOptions
 {
-    std::uint64_t seed = 1;
+    std::uint64_t variant = 1;
     DemoSize size;
     QDate lastDay = QDate(2024, 12, 31);  // the year of vouchers ends on this day
 };
@@ -41,7 +41,7 @@ using DemoSummary = QMap<QString, qint64>;
 // Fills an empty KIVOII (Firebird) store database with plausible Korean shop data: partners, members
 // with points, products with barcodes, a year of sales and purchase vouchers with their lines, receipts
 // and payments, the daily balance rows the store product keeps (with a few balance adjustments) and the
-// business site. The same seed and size always give the same database. Writes through the data module
+// business site. The same variant and size always give the same database. Writes through the data module
 // (so text is stored as code page 949 bytes) in large transactions.
 class DemoData
 {

@@ -6,12 +6,12 @@
 #include <cstdint>
 
 // The demo data's random source. Our own small generator (splitmix64) rather than the standard
-// distributions, whose results differ between standard libraries: one seed gives the same database
+// distributions, whose results differ between standard libraries: one variant gives the same database
 // on every machine.
 class DemoRandom
 {
 public:
-    explicit DemoRandom(std::uint64_t seed) : m_state(seed) {}
+    explicit DemoRandom(std::uint64_t start) : m_state(start) {}
 
     std::uint64_t next();
     // 0 .. n-1 (n > 0).

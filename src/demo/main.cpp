@@ -1,6 +1,6 @@
 // kivoadd_demo: fills an empty KIVOII store database with demo data (see DemoData.h).
 //
-//   kivoadd_demo [--size demo|bench] [--partners N --vouchers M] [--heavy-rows N] [--seed S]
+//   kivoadd_demo [--size demo|bench] [--partners N --vouchers M] [--heavy-rows N] [--variant S]
 //                [--end-date yyyy-mm-dd|today] [--user NAME]
 //                (--database PATH | --server HOST[/PORT] --database PATH --password-file FILE)
 //
@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         {QStringLiteral("partners"), QStringLiteral("Number of partners (customers and suppliers)."), QStringLiteral("n")},
         {QStringLiteral("vouchers"), QStringLiteral("Number of sales vouchers in the year."), QStringLiteral("m")},
         {QStringLiteral("heavy-rows"), QStringLiteral("Source rows of the supplier S9000 and of the customer C9000."), QStringLiteral("n")},
-        {QStringLiteral("seed"), QStringLiteral("Random seed (same seed, same data)."), QStringLiteral("s"), QStringLiteral("1")},
+        {QStringLiteral("variant"), QStringLiteral("Which of the possible databases to make (same number, same data)."), QStringLiteral("s"), QStringLiteral("1")},
         {QStringLiteral("end-date"), QStringLiteral("Last day of the year of vouchers, or 'today'."), QStringLiteral("date"), QStringLiteral("today")},
     });
     parser.process(app);
@@ -76,10 +76,10 @@ int main(int argc, char** argv)
         }
         if (parser.isSet(QStringLiteral("heavy-rows")))
             options.size.heavyRows = intOption(parser, QStringLiteral("heavy-rows"));
-        bool seedOk = false;
-        options.seed = parser.value(QStringLiteral("seed")).toULongLong(&seedOk);
-        if (!seedOk)
-            throw std::runtime_error("--seed needs a whole number");
+        bool variantOk = false;
+        options.variant = parser.value(QStringLiteral("variant")).toULongLong(&variantOk);
+        if (!variantOk)
+            throw std::runtime_error("--variant needs a whole number");
         const QString end = parser.value(QStringLiteral("end-date"));
         options.lastDay = end == QStringLiteral("today") ? QDate::currentDate() : QDate::fromString(end, QStringLiteral("yyyy-MM-dd"));
         if (!options.lastDay.isValid())

@@ -184,9 +184,9 @@ void LedgerTab::SearchPartner(int filter, const QString& fragment)
             TSelGRCForm picker(*dm, state.BackendKind, m_window);
             picker.setSearchMode(0);
             picker.setWindowTitle(QStringLiteral("거래처 선택"));
-            const QString seed = txtBuyerNm->text();
-            picker.setLstFOpt({seed});
-            picker.lbSOpt()->setText(QStringLiteral("[검색조건: ") + seed + QLatin1Char(']'));
+            const QString condition = txtBuyerNm->text();
+            picker.setLstFOpt({condition});
+            picker.lbSOpt()->setText(QStringLiteral("[검색조건: ") + condition + QLatin1Char(']'));
             picker.fillPersonRows(rows, {QStringLiteral("코드"), QStringLiteral("회원/거래처"), QStringLiteral("직장/사업자번호"),
                                          QStringLiteral("전화"), QStringLiteral("핸드폰/팩스"), QStringLiteral("주소")});
             if (picker.exec() != QDialog::Accepted)

@@ -9,7 +9,7 @@
 
 // The demo database must look like a real store's: every voucher line under its header, voucher
 // numbers of the store's form, Korean names stored as code page 949, daily balance rows that chain,
-// and the same database from the same seed.
+// and the same database from the same variant.
 class DemoDataTest : public QObject
 {
     Q_OBJECT
@@ -17,7 +17,7 @@ class DemoDataTest : public QObject
     static DemoOptions smallOptions()
     {
         DemoOptions o;
-        o.seed = 7;
+        o.variant = 7;
         o.size.customers = 4;
         o.size.suppliers = 3;
         o.size.members = 10;
@@ -219,11 +219,11 @@ private slots:
         DemoData(other).generate(smallOptions());
         QCOMPARE(other.query(DbLink::IB_Connection1, fingerprint).rows.at(0), first);
 
-        // A different seed gives other data.
+        // A different variant gives other data.
         TDM third;
-        third.OpenFirebird(testdb::create(QStringLiteral("demo-seed")));
+        third.OpenFirebird(testdb::create(QStringLiteral("demo-variant")));
         DemoOptions o = smallOptions();
-        o.seed = 8;
+        o.variant = 8;
         DemoData(third).generate(o);
         QVERIFY(third.query(DbLink::IB_Connection1, fingerprint).rows.at(0) != first);
     }
