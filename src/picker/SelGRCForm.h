@@ -15,7 +15,7 @@ class TDM;
 // The picker: the user chooses one of the members, partners or products a search found, and may
 // narrow the list with further name fragments (each runs the picker's own search again).
 //
-// A caller sets the mode (and the caption), optionally seeds the conditions and the label, fills
+// A caller sets the mode (and the caption), optionally fills in the first conditions and the label, fills
 // gridModel() (row count = rows + 1, column count, header row 0, cells, widths), sets the selection
 // colour on sgGRC(), runs exec(), and on QDialog::Accepted reads chosenRow() (or the cells of
 // sgGRC()->row()). Anything else means nothing was chosen.
