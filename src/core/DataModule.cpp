@@ -6,9 +6,13 @@
 #include <soci/odbc/soci-odbc.h>
 #include <soci/soci.h>
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -96,13 +100,100 @@ struct BoundValue
     soci::indicator indicator = soci::i_ok;
 };
 
+QString interpretStatus(const ISC_STATUS* status)
+{
+    char message[512];
+    const ISC_STATUS* vector = status;
+    QString text;
+    while (fb_interpret(message, sizeof message, &vector))
+        text += cp949::decode(std::string(message)) + QLatin1Char('\n');
+    return text.trimmed();
+}
+
+// The Firebird status codes that mean the server or the network is gone (not the statement's fault).
+bool isNetworkFailure(const ISC_STATUS* status, std::size_t size)
+{
+    static constexpr ISC_STATUS gone[] = {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
+                                          isc_conn_lost,     isc_shutdown,     isc_att_shutdown,  isc_net_connect_err};
+    for (std::size_t i = 0; i + 1 < size && status[i] != isc_arg_end; i += 2) {
+        if (status[i] == isc_arg_gds && std::find(std::begin(gone), std::end(gone), status[i + 1]) != std::end(gone))
+            return true;
+        if (status[i] == isc_arg_cstring)
+            ++i;  // that argument takes two slots
+    }
+    return false;
+}
+
+// SOCI's Firebird session throws from its destructor when it cannot commit or detach, and a throwing
+// destructor ends the program. So a Firebird session is never destroyed: we end its transaction and
+// detach ourselves, and keep the emptied wrapper here for the rest of the run (a few hundred bytes a
+// close). Reachable on purpose, so leak checkers see it as kept, not lost.
+std::vector<soci::session*>& closedSessions()
+{
+    static auto* sessions = new std::vector<soci::session*>;
+    return *sessions;
+}
+
+soci::firebird_session_backend* firebirdBackend(soci::session& s)
+{
+    // The library exports no type information for its backends: check the name, then cast.
+    if (s.get_backend_name() != "firebird")
+        return nullptr;
+    return static_cast<soci::firebird_session_backend*>(s.get_backend());
+}
+
 } // namespace
+
+// ---- texts ----
+
+namespace db_text {
+
+QString connectionLost()
+{
+    return QStringLiteral("서버와의 연결이 끊어졌습니다. 진행 중이던 작업은 기록되지 않았습니다.\n"
+                          "서버를 확인한 뒤 \"Open DB\" 또는 \"재접속\"으로 다시 연결하십시오.");
+}
+
+QString notOpen(const QString& linkName)
+{
+    return QStringLiteral("데이터베이스가 열려 있지 않습니다. \"Open DB\"로 먼저 연결하십시오.\n(%1: the database is not open)")
+        .arg(linkName);
+}
+
+QString connectTimeout(const QString& server, int seconds)
+{
+    return QStringLiteral("서버(%1)가 %2초 안에 응답하지 않았습니다. 서버 주소와 서버가 켜져 있는지 확인하십시오.")
+        .arg(server)
+        .arg(seconds);
+}
+
+QString valueNotCarried(const QString& what)
+{
+    return QStringLiteral("%1에 큰따옴표(\")와 공백을 함께 쓸 수 없습니다. 설정을 고친 뒤 다시 여십시오.").arg(what);
+}
+
+} // namespace db_text
+
+QString RedactSecret(const QString& message, const QString& secret)
+{
+    QString out = message;
+    // "password=...", "PWD=..." in a quoted connection text, whatever the value.
+    static const QRegularExpression keyed(QStringLiteral(R"((password|pwd)\s*=\s*("[^"]*"|\{[^}]*\}|[^\s;"]*))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    out.replace(keyed, QStringLiteral("\\1=***"));
+    // The value itself, wherever a library quotes it; very short ones only in the keyed form above, so
+    // that a one-letter password does not blank out every such letter of the message.
+    if (secret.size() >= 3)
+        out.replace(secret, QStringLiteral("***"));
+    return out;
+}
 
 struct TDM::Link
 {
     std::unique_ptr<soci::session> session;
     bool firebird = true;
     bool explicitTransaction = false;
+    bool lost = false;  // the last failure was the server going away
     int lockTimeoutSeconds = 10;
     QString lastStatement;
 
@@ -115,15 +206,14 @@ struct TDM::Link
         return firebird ? cp949::decode(bytes) : QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
 
+    soci::firebird_session_backend* fbBackend() const { return session && firebird ? firebirdBackend(*session) : nullptr; }
+
     // Before every Firebird statement: make sure the transaction it joins is one of ours.
     void ensureFirebirdTransaction()
     {
-        if (!firebird)
+        soci::firebird_session_backend* backend = fbBackend();
+        if (!backend)
             return;
-        // The library exports no type information for its backends: check the name, then cast.
-        if (session->get_backend_name() != "firebird")
-            return;
-        auto* backend = static_cast<soci::firebird_session_backend*>(session->get_backend());
         isc_tr_handle& handle = backend->*memberOf(TrhpTag{});
         if (handle != 0)
             return;
@@ -131,15 +221,96 @@ struct TDM::Link
         const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                             isc_tpb_wait, isc_tpb_lock_timeout, 1, timeout};
         ISC_STATUS_ARRAY status;
-        if (isc_start_transaction(status, &handle, 1, &backend->dbhp_, static_cast<unsigned short>(sizeof tpb), tpb)) {
-            char message[512];
-            const ISC_STATUS* vector = status;
-            QString text;
-            while (fb_interpret(message, sizeof message, &vector))
-                text += QString::fromLatin1(message) + QLatin1Char('\n');
-            throw DbError(text.trimmed());
-        }
+        if (isc_start_transaction(status, &handle, 1, &backend->dbhp_, static_cast<unsigned short>(sizeof tpb), tpb))
+            throw soci::firebird_soci_error(interpretStatus(status).toStdString(), status);
     }
+
+    // Whether the server behind a Firebird link still answers; false marks the link lost.
+    bool serverAnswers()
+    {
+        soci::firebird_session_backend* backend = fbBackend();
+        if (!backend)
+            return true;
+        ISC_STATUS_ARRAY status;
+        const char items[] = {isc_info_ods_version, isc_info_end};
+        char answer[64];
+        if (isc_database_info(status, &backend->dbhp_, sizeof items, items, sizeof answer, answer) == 0)
+            return true;
+        lost = true;
+        return false;
+    }
+
+    // Whether a failure means the server is gone. Asks the server when the error does not say.
+    bool goneAfter(const soci::soci_error& e)
+    {
+        if (!session)
+            return false;
+        if (lost)
+            return true;
+        if (firebird) {
+            if (const auto* fb = dynamic_cast<const soci::firebird_soci_error*>(&e);
+                fb && isNetworkFailure(fb->status_.data(), fb->status_.size()))
+                return lost = true;
+            return !serverAnswers();
+        }
+        return lost = e.get_error_category() == soci::soci_error::connection_error;
+    }
+
+    // Ends the connection without letting the library's destructors talk to the server (see
+    // closedSessions). Never throws.
+    void close() noexcept
+    {
+        explicitTransaction = false;
+        if (!session)
+            return;
+        if (soci::firebird_session_backend* backend = fbBackend()) {
+            ISC_STATUS_ARRAY status;
+            isc_tr_handle& transaction = backend->*memberOf(TrhpTag{});
+            // Nothing of ours is pending outside an explicit transaction, which a close abandons.
+            if (transaction != 0 && isc_rollback_transaction(status, &transaction))
+                transaction = 0;
+            if (backend->dbhp_ != 0 && isc_detach_database(status, &backend->dbhp_))
+                backend->dbhp_ = 0;
+            closedSessions().push_back(session.release());
+        } else if (lost) {
+            // An ODBC session whose server is gone may fail its disconnect; keep it rather than risk it.
+            closedSessions().push_back(session.release());
+        } else {
+            try {
+                session->rollback();
+            } catch (...) {
+                // Whatever was pending is abandoned with the connection.
+            }
+            session.reset();
+        }
+        lost = false;
+    }
+};
+
+// A statement whose clean-up never talks to a server that has gone: the library's clean-up throws
+// from a destructor then, which would end the program. Declare it after everything it binds, so that
+// it goes first.
+class TDM::SafeStatement
+{
+public:
+    SafeStatement(Link& link, soci::details::prepare_temp_type& prepared)
+        : m_link(link), m_uncaught(std::uncaught_exceptions()), m_statement(prepared)
+    {
+    }
+    ~SafeStatement()
+    {
+        // Unwinding from a failure: if the server is gone, drop the handle instead of freeing it there.
+        if (std::uncaught_exceptions() > m_uncaught && m_link.fbBackend() && (m_link.lost || !m_link.serverAnswers()))
+            static_cast<soci::firebird_statement_backend*>(m_statement.get_backend())->stmtp_ = 0;
+    }
+    SafeStatement(const SafeStatement&) = delete;
+    SafeStatement& operator=(const SafeStatement&) = delete;
+    soci::statement* operator->() { return &m_statement; }
+
+private:
+    Link& m_link;
+    int m_uncaught;
+    soci::statement m_statement;
 };
 
 TDM::TDM()
@@ -148,27 +319,82 @@ TDM::TDM()
         l = std::make_unique<Link>();
 }
 
-TDM::~TDM() = default;
+TDM::~TDM()
+{
+    for (auto& l : m_links)
+        l->close();
+}
 
 TDM::Link& TDM::link(DbLink which) { return *m_links[static_cast<size_t>(which)]; }
 const TDM::Link& TDM::link(DbLink which) const { return *m_links[static_cast<size_t>(which)]; }
 
 namespace {
 
+// A value of the connection text. The library splits that text at blanks and reads a value in double
+// quotes as it stands, but has no escape for a quote inside quotes.
+std::string connectionValue(const QString& value, const QString& what)
+{
+    const std::string bytes = cp949::encode(value);
+    if (bytes.find('"') == std::string::npos)
+        return '"' + bytes + '"';
+    const bool blank = std::any_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+    if (blank || bytes.front() == '"')
+        throw DbError(db_text::valueNotCarried(what));
+    return bytes;
+}
+
+void appendDpb(std::string& dpb, char item, const std::string& value)
+{
+    dpb += item;
+    dpb += static_cast<char>(std::min<std::size_t>(value.size(), 255));
+    dpb.append(value, 0, std::min<std::size_t>(value.size(), 255));
+}
+
+// A server that accepts the connection and never answers would hold the attach for the client's own
+// limit (three minutes). The library's connection text has no item for a connect timeout, so a first
+// attach of our own, with the timeout, proves that the server answers; it also gives the reason when
+// it refuses (wrong password, no such database) without quoting any connection text.
+void probeServer(const FirebirdTarget& t)
+{
+    std::string dpb(1, static_cast<char>(isc_dpb_version1));
+    appendDpb(dpb, isc_dpb_user_name, cp949::encode(t.user));
+    appendDpb(dpb, isc_dpb_password, cp949::encode(t.password));
+    appendDpb(dpb, isc_dpb_lc_ctype, "ISO8859_1");
+    const int seconds = std::clamp(t.connectTimeoutSeconds, 1, 3600);
+    dpb += static_cast<char>(isc_dpb_connect_timeout);
+    dpb += static_cast<char>(4);
+    for (int shift = 0; shift < 32; shift += 8)
+        dpb += static_cast<char>((seconds >> shift) & 0xFF);
+
+    const std::string service = cp949::encode(t.service());
+    ISC_STATUS_ARRAY status;
+    isc_db_handle handle = 0;
+    QElapsedTimer clock;
+    clock.start();
+    if (isc_attach_database(status, static_cast<short>(service.size()), service.c_str(), &handle,
+                            static_cast<short>(dpb.size()), dpb.data())) {
+        const bool network = isNetworkFailure(status, ISC_STATUS_LENGTH);
+        if (network && clock.elapsed() >= seconds * 1000LL - 250)
+            throw DbError(db_text::connectTimeout(t.server, seconds), DbFailure::ConnectTimeout);
+        throw DbError(RedactSecret(interpretStatus(status), t.password));
+    }
+    isc_detach_database(status, &handle);
+}
+
 std::unique_ptr<soci::session> connectFirebird(const FirebirdTarget& t)
 {
+    if (!t.server.isEmpty())
+        probeServer(t);
     // The store databases are read with the ISO8859_1 character set so that their code page 949
     // bytes pass unchanged in both directions.
-    // The library splits its connection text at blanks and takes quotes literally.
-    std::string params;
-    const std::pair<const char*, QString> parts[] = {
-        {"service", t.service()}, {"user", t.user}, {"password", t.password}, {"charset", QStringLiteral("ISO8859_1")}};
-    for (const auto& [key, value] : parts)
-        params += std::string(params.empty() ? "" : " ") + key + '=' + cp949::encode(value);
+    std::string params = "service=" + connectionValue(t.service(), QStringLiteral("데이터베이스 경로"));
+    params += " user=" + connectionValue(t.user, QStringLiteral("사용자 이름"));
+    params += " password=" + connectionValue(t.password, QStringLiteral("암호"));
+    params += " charset=ISO8859_1";
     try {
         return std::make_unique<soci::session>(soci::firebird, params);
     } catch (const soci::soci_error& e) {
-        throw DbError(cp949::decode(std::string(e.get_error_message())));
+        throw DbError(RedactSecret(cp949::decode(std::string(e.get_error_message())), t.password));
     }
 }
 
@@ -186,23 +412,29 @@ void TDM::OpenFirebird(const FirebirdTarget& target)
 
 void TDM::CloseFirebird()
 {
-    for (DbLink which : {DbLink::IB_Connection1, DbLink::IB_Transaction2}) {
-        Link& l = link(which);
-        l.session.reset();
-        l.explicitTransaction = false;
-    }
+    for (DbLink which : {DbLink::IB_Connection1, DbLink::IB_Transaction2})
+        link(which).close();
 }
 
 void TDM::OpenSqlServer(const OdbcTarget& target)
 {
     CloseSqlServer();
+    // The connection text carries the password: no message of ours may quote it.
+    const QRegularExpression pwd(QStringLiteral(R"(PWD\s*=\s*(\{[^}]*\}|[^;]*))"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pwd.match(target.connectionString);
+    QString password = m.hasMatch() ? m.captured(1) : QString();
+    if (password.startsWith(QLatin1Char('{')) && password.endsWith(QLatin1Char('}')))
+        password = password.mid(1, password.size() - 2);
+    auto fail = [&](const soci::soci_error& e) {
+        CloseSqlServer();
+        throw DbError(RedactSecret(QString::fromUtf8(e.get_error_message().c_str()), password));
+    };
     for (DbLink which : {DbLink::ZCon, DbLink::ZCon1}) {
         Link& l = link(which);
         try {
             l.session = std::make_unique<soci::session>(soci::odbc, target.connectionString.toStdString());
         } catch (const soci::soci_error& e) {
-            CloseSqlServer();
-            throw DbError(QString::fromUtf8(e.get_error_message().c_str()));
+            fail(e);
         }
         l.firebird = false;
         // SQL Server's default is to wait for a locked row without end, which would freeze the
@@ -210,8 +442,7 @@ void TDM::OpenSqlServer(const OdbcTarget& target)
         try {
             *l.session << "SET LOCK_TIMEOUT " + std::to_string(std::clamp(target.lockTimeoutSeconds, 1, 3600) * 1000);
         } catch (const soci::soci_error& e) {
-            CloseSqlServer();
-            throw DbError(QString::fromUtf8(e.get_error_message().c_str()));
+            fail(e);
         }
     }
 }
@@ -229,11 +460,8 @@ void TDM::OpenSqlServerStandIn(const FirebirdTarget& target)
 
 void TDM::CloseSqlServer()
 {
-    for (DbLink which : {DbLink::ZCon, DbLink::ZCon1}) {
-        Link& l = link(which);
-        l.session.reset();
-        l.explicitTransaction = false;
-    }
+    for (DbLink which : {DbLink::ZCon, DbLink::ZCon1})
+        link(which).close();
 }
 
 bool TDM::isOpen(DbLink which) const
@@ -250,6 +478,10 @@ bool TDM::inTransaction(DbLink which) const { return link(which).explicitTransac
 
 QString TDM::lastStatement(DbLink which) const { return link(which).lastStatement; }
 
+void TDM::setConnectionLostHandler(std::function<void(DbLink)> handler) { m_onLost = std::move(handler); }
+
+void TDM::setRowHook(std::function<void(DbLink, long long)> hook) { m_rowHook = std::move(hook); }
+
 void TDM::ensureOpen(DbLink which)
 {
     Link& l = link(which);
@@ -261,13 +493,34 @@ void TDM::ensureOpen(DbLink which)
         l.lockTimeoutSeconds = m_firebirdTarget.lockTimeoutSeconds;
         return;
     }
-    throw DbError(QStringLiteral("%1: the database is not open").arg(linkName(which)));
+    throw DbError(db_text::notOpen(linkName(which)), DbFailure::NotOpen);
 }
 
 void TDM::finishStatement(Link& l)
 {
     if (!l.explicitTransaction)
         l.session->commit();
+}
+
+// The server went away under `which`: close it and every link to the same server that is gone too,
+// tell the window, and give the caller the error to show.
+DbError TDM::connectionLost(DbLink which)
+{
+    link(which).close();
+    const bool firebirdFamily = which == DbLink::IB_Connection1 || which == DbLink::IB_Transaction2;
+    const std::array<DbLink, 2> family = firebirdFamily ? std::array{DbLink::IB_Connection1, DbLink::IB_Transaction2}
+                                                        : std::array{DbLink::ZCon, DbLink::ZCon1};
+    for (DbLink other : family) {
+        Link& o = link(other);
+        if (!o.session)
+            continue;
+        // A link to the same server is gone too when it cannot even be asked about its database.
+        if (o.lost || !o.serverAnswers())
+            o.close();
+    }
+    if (m_onLost)
+        m_onLost(which);
+    return DbError(db_text::connectionLost(), DbFailure::ConnectionLost);
 }
 
 namespace {
@@ -327,19 +580,22 @@ private:
     std::vector<BoundValue> m_values;
 };
 
+} // namespace
+
 template <typename Fn>
-auto guarded(const std::function<QString(const std::string&)>& fromBytes, Fn&& fn) -> decltype(fn())
+auto TDM::guarded(DbLink which, Fn&& fn) -> decltype(fn())
 {
+    Link& l = link(which);
     try {
         return fn();
     } catch (const soci::soci_error& e) {
-        throw DbError(fromBytes(e.get_error_message()).trimmed());
+        if (l.goneAfter(e))
+            throw connectionLost(which);
+        throw DbError(l.fromBytes(e.get_error_message()).trimmed());
     } catch (const std::bad_cast&) {
         throw DbError(QStringLiteral("a column of an unexpected type was read"));
     }
 }
-
-} // namespace
 
 void TDM::forEachRow(DbLink which, const QString& sql, const QVariantList& params,
                      const std::function<void(const RowView&)>& onRow)
@@ -348,17 +604,20 @@ void TDM::forEachRow(DbLink which, const QString& sql, const QVariantList& param
     Link& l = link(which);
     l.lastStatement = sql;
     auto toBytes = [&l](const QString& s) { return l.toBytes(s); };
-    auto fromBytes = [&l](const std::string& s) { return l.fromBytes(s); };
-    guarded(fromBytes, [&] {
+    guarded(which, [&] {
         l.ensureFirebirdTransaction();
         Statement st(l.toBytes(sql), params, toBytes);
+        soci::row r;
         soci::details::prepare_temp_type prepared = (l.session->prepare << st.sql());
         st.bind(prepared);
-        soci::rowset<soci::row> rows(prepared);
+        prepared, soci::into(r);
+        SafeStatement statement(l, prepared);
+        statement->execute(false);
         QStringList columns;
         QStringList values;
         bool first = true;
-        for (const soci::row& r : rows) {
+        long long count = 0;
+        while (statement->fetch()) {
             const int n = static_cast<int>(r.size());
             if (first) {
                 for (int i = 0; i < n; ++i)
@@ -383,19 +642,18 @@ void TDM::forEachRow(DbLink which, const QString& sql, const QVariantList& param
                 }
             }
             onRow(RowView(columns, values));
+            if (m_rowHook)
+                m_rowHook(which, ++count);
         }
-        return 0;
-    });
-    guarded(fromBytes, [&] {
         finishStatement(l);
         return 0;
     });
 }
 
-QueryResult TDM::query(DbLink which, const QString& sql, const QVariantList& params)
+QueryResult TDM::query(DbLink link, const QString& sql, const QVariantList& params)
 {
     QueryResult result;
-    forEachRow(which, sql, params, [&result](const RowView& row) {
+    forEachRow(link, sql, params, [&result](const RowView& row) {
         if (result.columns.isEmpty())
             result.columns = row.columns();
         result.rows.push_back(row.values());
@@ -409,15 +667,14 @@ long long TDM::execute(DbLink which, const QString& sql, const QVariantList& par
     Link& l = link(which);
     l.lastStatement = sql;
     auto toBytes = [&l](const QString& s) { return l.toBytes(s); };
-    auto fromBytes = [&l](const std::string& s) { return l.fromBytes(s); };
-    return guarded(fromBytes, [&] {
+    return guarded(which, [&] {
         l.ensureFirebirdTransaction();
         Statement st(l.toBytes(sql), params, toBytes);
         soci::details::prepare_temp_type prepared = (l.session->prepare << st.sql());
         st.bind(prepared);
-        soci::statement statement(prepared);
-        statement.execute(true);
-        const long long affected = statement.get_affected_rows();
+        SafeStatement statement(l, prepared);
+        statement->execute(true);
+        const long long affected = statement->get_affected_rows();
         finishStatement(l);
         return affected;
     });
@@ -430,8 +687,7 @@ long long TDM::executeMany(DbLink which, const QString& sql, const std::vector<Q
     ensureOpen(which);
     Link& l = link(which);
     l.lastStatement = sql;
-    auto fromBytes = [&l](const std::string& s) { return l.fromBytes(s); };
-    return guarded(fromBytes, [&] {
+    return guarded(which, [&] {
         l.ensureFirebirdTransaction();
         int count = 0;
         const std::string text = placeholders(l.toBytes(sql), count);
@@ -474,8 +730,9 @@ long long TDM::executeMany(DbLink which, const QString& sql, const std::vector<Q
             case BoundValue::Text: prepared, soci::use(b.text, b.indicator); break;
             }
         }
-        soci::statement statement(prepared);
+        SafeStatement statement(l, prepared);
         long long affected = 0;
+        long long done = 0;
         for (const QVariantList& row : rows) {
             for (qsizetype i = 0; i < width; ++i) {
                 const QVariant& v = row.at(i);
@@ -487,8 +744,10 @@ long long TDM::executeMany(DbLink which, const QString& sql, const std::vector<Q
                 case BoundValue::Text: b.text = v.isNull() ? std::string() : l.toBytes(v.toString()); break;
                 }
             }
-            statement.execute(true);
-            affected += statement.get_affected_rows();
+            statement->execute(true);
+            affected += statement->get_affected_rows();
+            if (m_rowHook)
+                m_rowHook(which, ++done);
         }
         finishStatement(l);
         return affected;
@@ -499,7 +758,7 @@ void TDM::begin(DbLink which)
 {
     ensureOpen(which);
     Link& l = link(which);
-    guarded([&l](const std::string& s) { return l.fromBytes(s); }, [&] {
+    guarded(which, [&] {
         if (l.firebird) {
             // A read left open by an earlier statement must not swallow the new unit of work.
             l.session->commit();
@@ -517,7 +776,7 @@ void TDM::commit(DbLink which)
     ensureOpen(which);
     Link& l = link(which);
     l.explicitTransaction = false;
-    guarded([&l](const std::string& s) { return l.fromBytes(s); }, [&] {
+    guarded(which, [&] {
         l.session->commit();
         return 0;
     });
@@ -529,7 +788,7 @@ void TDM::rollback(DbLink which)
     l.explicitTransaction = false;
     if (!l.session)
         return;
-    guarded([&l](const std::string& s) { return l.fromBytes(s); }, [&] {
+    guarded(which, [&] {
         l.session->rollback();
         return 0;
     });

@@ -25,6 +25,7 @@ struct FirebirdTarget
     QString user = QStringLiteral("sysdba");
     QString password;
     int lockTimeoutSeconds = 10;  // a writer gives up on a row locked by another program after this
+    int connectTimeoutSeconds = 10;  // a server that does not answer counts as unreachable after this
 
     QString service() const { return server.isEmpty() ? path : server + QLatin1Char(':') + path; }
 };
@@ -81,16 +82,33 @@ public:
     // Statements actually sent, for the diagnostic memo of the rebuild.
     QString lastStatement(DbLink link) const;
 
+    // Called when a call finds the server gone, after the link (and every link to the same server
+    // that is gone too) has been closed; the call then throws DbError of kind ConnectionLost.
+    void setConnectionLostHandler(std::function<void(DbLink)> handler);
+    // Called after every row a statement reads or writes, with the count so far. Lets a test stop the
+    // server at a chosen row; nothing else uses it.
+    void setRowHook(std::function<void(DbLink, long long)> hook);
+
 private:
     struct Link;
+    class SafeStatement;
     Link& link(DbLink which);
     const Link& link(DbLink which) const;
     void ensureOpen(DbLink which);
     void finishStatement(Link& l);
+    DbError connectionLost(DbLink which);
+    template <typename Fn>
+    auto guarded(DbLink which, Fn&& fn) -> decltype(fn());
 
     std::array<std::unique_ptr<Link>, 4> m_links;
     FirebirdTarget m_firebirdTarget;
+    std::function<void(DbLink)> m_onLost;
+    std::function<void(DbLink, long long)> m_rowHook;
 };
+
+// The message with every trace of the secret removed: "password=..."/"PWD=..." values and the
+// secret itself (when it is not a letter or two that ordinary words contain).
+QString RedactSecret(const QString& message, const QString& secret);
 
 // RAII transaction: rolls back unless commit() was called.
 class DbTransaction

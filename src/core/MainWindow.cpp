@@ -92,6 +92,8 @@ TcontMIMC::TcontMIMC(QWidget* parent) : QMainWindow(parent)
 
 TcontMIMC::~TcontMIMC()
 {
+    if (m_dm)
+        m_dm->setConnectionLostHandler({});
     if (!m_servDbPath.isEmpty() && !m_servDb.save(m_servDbPath))
         qWarning("%s", qPrintable(m_servDb.error()));
 }
@@ -236,6 +238,19 @@ bool TcontMIMC::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TcontMIMC::setDataModule(TDM* dm)
+{
+    if (m_dm)
+        m_dm->setConnectionLostHandler({});
+    m_dm = dm;
+    if (!m_dm)
+        return;
+    m_dm->setConnectionLostHandler([this](DbLink) {
+        WriteLog(QStringLiteral("Connection to the database server lost; the database is closed"));
+        UpdateDbActions();
+    });
 }
 
 TDM& TcontMIMC::requireDm() const

@@ -32,7 +32,8 @@ public:
     AppState& state() { return m_state; }
     // The data module comes into being after the window (start-up order), so it is handed in.
     TDM* dm() const { return m_dm; }
-    void setDataModule(TDM* dm) { m_dm = dm; }
+    // The window follows the data module's connection: a lost server closes it and enables "Open DB".
+    void setDataModule(TDM* dm);
     // "KivoAdd.ini" as last read: at creation, and again by every database open.
     const AppSettings& settings() const { return m_settings; }
 

@@ -7,7 +7,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QThread>
+
+#include <signal.h>
+#include <sys/types.h>
 
 #include <stdexcept>
 
@@ -55,12 +62,14 @@ QString fixture(const QString& name) { return QStringLiteral(KIVOADD_FIXTURES "/
 QString serverHost() { return env("KIVOADD_TEST_FB_HOST"); }
 QString serverPassword() { return env("KIVOADD_TEST_FB_PASSWORD"); }
 
-FirebirdTarget create(const QString& name, const QStringList& fixtureScripts)
+namespace {
+
+FirebirdTarget createIn(const QString& host, const QString& password, const QString& dir, const QString& name,
+                        const QStringList& fixtureScripts)
 {
     FirebirdTarget target;
-    target.server = serverHost();
-    target.password = serverPassword();
-    const QString dir = env("KIVOADD_TEST_FB_DIR");
+    target.server = host;
+    target.password = password;
     target.path = QStringLiteral("%1/%2-%3.fdb").arg(dir, name).arg(QCoreApplication::applicationPid());
     QFile::remove(target.path);
     const QByteArray create = "create database '" + target.service().toLocal8Bit() + "' page_size 8192 default character set ISO8859_1;\n";
@@ -72,6 +81,77 @@ FirebirdTarget create(const QString& name, const QStringList& fixtureScripts)
         isql(target, f.readAll(), true);
     }
     return target;
+}
+
+QString fbserverScript() { return QStringLiteral(KIVOADD_SOURCE_DIR "/scripts/fbserver"); }
+
+} // namespace
+
+FirebirdTarget create(const QString& name, const QStringList& fixtureScripts)
+{
+    return createIn(serverHost(), serverPassword(), env("KIVOADD_TEST_FB_DIR"), name, fixtureScripts);
+}
+
+PrivateServer::PrivateServer()
+{
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/kivoadd-private-XXXXXX"));
+    dir.setAutoRemove(false);
+    if (!dir.isValid())
+        throw std::runtime_error("cannot make a folder for a private server");
+    m_dir = dir.path();
+    m_password = QString::number(QRandomGenerator::system()->generate64(), 36);
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    m_port = probe.serverPort();
+    probe.close();
+    QFile file(m_dir + QStringLiteral("/password"));
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw std::runtime_error("cannot write the private server's password file");
+    file.write(m_password.toUtf8() + '\n');
+    file.close();
+    start();
+}
+
+PrivateServer::~PrivateServer()
+{
+    QProcess::execute(QStringLiteral("bash"), {fbserverScript(), QStringLiteral("stop"), m_dir + QStringLiteral("/fb")});
+    QDir(m_dir).removeRecursively();
+}
+
+void PrivateServer::start()
+{
+    QProcess process;
+    process.start(QStringLiteral("bash"), {fbserverScript(), QStringLiteral("start"), m_dir + QStringLiteral("/fb"),
+                                           QString::number(m_port), m_dir + QStringLiteral("/password")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        throw std::runtime_error("the private server did not start: " + process.readAllStandardError().toStdString());
+}
+
+void PrivateServer::kill()
+{
+    QFile pidFile(m_dir + QStringLiteral("/fb/server.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the private server is not running");
+    const pid_t pid = static_cast<pid_t>(pidFile.readAll().trimmed().toLongLong());
+    pidFile.close();
+    ::kill(pid, SIGKILL);
+    // Our own child's child: wait until the process is really gone, so the client meets a dead socket.
+    for (int i = 0; i < 500 && ::kill(pid, 0) == 0; ++i) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z "))
+            break;  // a zombie serves nobody
+        QThread::msleep(10);
+    }
+    QFile::remove(pidFile.fileName());
+}
+
+bool PrivateServer::running() const { return QFile::exists(m_dir + QStringLiteral("/fb/server.pid")); }
+
+QString PrivateServer::host() const { return QStringLiteral("127.0.0.1/%1").arg(m_port); }
+
+FirebirdTarget PrivateServer::create(const QString& name, const QStringList& fixtureScripts)
+{
+    return createIn(host(), m_password, m_dir + QStringLiteral("/fb/db"), name, fixtureScripts);
 }
 
 void run(const FirebirdTarget& target, const QString& sql)

@@ -29,4 +29,32 @@ QByteArray rawOutput(const FirebirdTarget& target, const QString& sql);
 QString serverHost();
 QString serverPassword();
 
+// A Firebird server of one test's own (scripts/fbserver on a free loopback port, its own folder and
+// password), for tests that kill it and start it again. Stopped when destroyed.
+class PrivateServer
+{
+public:
+    PrivateServer();
+    ~PrivateServer();
+    PrivateServer(const PrivateServer&) = delete;
+    PrivateServer& operator=(const PrivateServer&) = delete;
+
+    // Starts the server (again, after kill(): same port, password and databases).
+    void start();
+    // Kills the server process at once (SIGKILL) and waits until it is gone, as a crash or a pulled
+    // cable would leave the client.
+    void kill();
+    bool running() const;
+
+    QString host() const;
+    QString password() const { return m_password; }
+    // A new database on this server from the fixture scripts, as create() makes them.
+    FirebirdTarget create(const QString& name, const QStringList& fixtureScripts = {QStringLiteral("store_firebird.sql")});
+
+private:
+    QString m_dir;
+    QString m_password;
+    int m_port = 0;
+};
+
 } // namespace testdb
