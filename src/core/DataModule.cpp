@@ -373,8 +373,9 @@ void probeServer(const FirebirdTarget& t)
     clock.start();
     if (isc_attach_database(status, static_cast<short>(service.size()), service.c_str(), &handle,
                             static_cast<short>(dpb.size()), dpb.data())) {
-        const bool network = isNetworkFailure(status, ISC_STATUS_LENGTH);
-        if (network && clock.elapsed() >= seconds * 1000LL - 250)
+        // The client reports a handshake that ran out of time as a rejected or failed connection.
+        const bool unanswered = isNetworkFailure(status, ISC_STATUS_LENGTH) || status[1] == isc_connect_reject;
+        if (unanswered && clock.elapsed() >= seconds * 1000LL - 250)
             throw DbError(db_text::connectTimeout(t.server, seconds), DbFailure::ConnectTimeout);
         throw DbError(RedactSecret(interpretStatus(status), t.password));
     }
@@ -383,14 +384,14 @@ void probeServer(const FirebirdTarget& t)
 
 std::unique_ptr<soci::session> connectFirebird(const FirebirdTarget& t)
 {
-    if (!t.server.isEmpty())
-        probeServer(t);
     // The store databases are read with the ISO8859_1 character set so that their code page 949
     // bytes pass unchanged in both directions.
     std::string params = "service=" + connectionValue(t.service(), QStringLiteral("데이터베이스 경로"));
     params += " user=" + connectionValue(t.user, QStringLiteral("사용자 이름"));
     params += " password=" + connectionValue(t.password, QStringLiteral("암호"));
     params += " charset=ISO8859_1";
+    if (!t.server.isEmpty())
+        probeServer(t);
     try {
         return std::make_unique<soci::session>(soci::firebird, params);
     } catch (const soci::soci_error& e) {

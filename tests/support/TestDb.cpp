@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
@@ -71,6 +72,7 @@ FirebirdTarget createIn(const QString& host, const QString& password, const QStr
     target.server = host;
     target.password = password;
     target.path = QStringLiteral("%1/%2-%3.fdb").arg(dir, name).arg(QCoreApplication::applicationPid());
+    QDir().mkpath(QFileInfo(target.path).path());
     QFile::remove(target.path);
     const QByteArray create = "create database '" + target.service().toLocal8Bit() + "' page_size 8192 default character set ISO8859_1;\n";
     isql(target, create, false);

@@ -13,7 +13,7 @@ namespace testdb {
 // Path of a file under tests/fixtures.
 QString fixture(const QString& name);
 
-// A new empty database named after `name` (and this process), with the given fixture scripts run in
+// A new empty database named after `name` (and this process; a "folder/" in front puts it in that folder), with the given fixture scripts run in
 // order. Fails the calling test when the server is not there.
 FirebirdTarget create(const QString& name, const QStringList& fixtureScripts = {QStringLiteral("store_firebird.sql")});
 
