@@ -11,6 +11,7 @@ struct AppSettings
     QString firebirdPassword;                          // Password (no default: it must be set)
     int reconnectPort = 3050;                          // ReconnectPort: port "재접속" adds to the host box
     int lockTimeoutSeconds = 10;                       // LockTimeout: a writer gives up on a locked row after this
+    int connectTimeoutSeconds = 10;                    // ConnectTimeout: a server that never answers fails after this
     // [Socket]
     int listenPort = 1051;                             // ListenPort: the idle listener of the main window
     // [SqlServer]

@@ -20,6 +20,7 @@ FirebirdTarget FirebirdTargetFromSettings(const TGlobal& global, const AppSettin
     target.user = settings.firebirdUser;
     target.password = settings.firebirdPassword;
     target.lockTimeoutSeconds = settings.lockTimeoutSeconds;
+    target.connectTimeoutSeconds = settings.connectTimeoutSeconds;
     return target;
 }
 

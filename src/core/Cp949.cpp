@@ -7,21 +7,61 @@ namespace cp949 {
 namespace {
 // "windows-949" is the Microsoft form with the extended syllables (똠); plain EUC-KR lacks them.
 constexpr const char* kCodec = "windows-949";
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+bool isAscii(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// Calls f(code point, position, length) for each code point; a lone surrogate is one of its own.
+template <typename F>
+void forEachCodePoint(const QString& text, F f)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            f(QChar::surrogateToUcs4(c, text.at(i + 1)), i, 2);
+            i += 2;
+        } else {
+            f(char32_t(c.unicode()), i, 1);
+            ++i;
+        }
+    }
+}
+
+// The encoder turns some characters into "?" and drops others (a zero-width space, a lone
+// surrogate) without reporting it: only a round trip shows every loss.
+bool encodeExact(const QString& text, QByteArray& bytes)
+{
+    QStringEncoder encoder(kCodec);
+    bytes = encoder.encode(text);
+    return !encoder.hasError() && decode(bytes) == text;
+}
+
 } // namespace
 
 QString decode(const QByteArray& bytes)
 {
-    bool ascii = true;
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii)
+    if (isAscii(bytes))
         return QString::fromLatin1(bytes);
     QStringDecoder decoder(kCodec);
-    return decoder.decode(bytes);
+    QString text = decoder.decode(bytes);
+    // The decoder holds a lead byte that ends the input for a next call. A NUL after it makes the
+    // decoder give that byte up as U+FFFD; the NUL itself is not part of the text.
+    QString rest = decoder.decode(QByteArrayView("\0", 1));
+    rest.chop(1);
+    return text + rest;
 }
 
 QString decode(const std::string& bytes)
@@ -31,18 +71,82 @@ QString decode(const std::string& bytes)
 
 std::string encode(const QString& text)
 {
-    bool ascii = true;
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii)
+    if (isAscii(text))
         return text.toLatin1().toStdString();
     QStringEncoder encoder(kCodec);
     QByteArray bytes = encoder.encode(text);
     return bytes.toStdString();
+}
+
+Unencodable::Unencodable(char32_t character)
+    : std::runtime_error(unencodableMessage(character).toStdString()), m_character(character)
+{
+}
+
+QString Unencodable::message() const
+{
+    return unencodableMessage(m_character);
+}
+
+std::optional<char32_t> firstUnencodable(const QString& text)
+{
+    QByteArray bytes;
+    if (isAscii(text) || encodeExact(text, bytes))
+        return std::nullopt;
+    std::optional<char32_t> found;
+    forEachCodePoint(text, [&](char32_t cp, qsizetype at, qsizetype length) {
+        if (!found && !encodeExact(text.mid(at, length), bytes))
+            found = cp;
+    });
+    return found;
+}
+
+std::string encodeStrict(const QString& text)
+{
+    if (isAscii(text))
+        return text.toLatin1().toStdString();
+    QByteArray bytes;
+    if (encodeExact(text, bytes))
+        return bytes.toStdString();
+    // The code page has no shift states: the whole fails only where one character fails alone.
+    throw Unencodable(firstUnencodable(text).value_or(char32_t(0xFFFD)));
+}
+
+QString unencodableMessage(char32_t c)
+{
+    const QString code = QStringLiteral("U+%1").arg(QString::number(uint(c), 16).toUpper(), 4, QLatin1Char('0'));
+    // A character that shows nothing (a format character, a lone surrogate) is named by its code only.
+    const QString name =
+        QChar::isPrint(c) ? QStringLiteral("'%1'(%2)").arg(QString::fromUcs4(&c, 1), code) : code;
+    return name + QStringLiteral(" 글자는 데이터베이스의 문자 코드(CP949)로 나타낼 수 없습니다.");
+}
+
+QString stripInvisible(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    forEachCodePoint(text, [&](char32_t cp, qsizetype at, qsizetype length) {
+        if (QChar::category(cp) != QChar::Other_Format)
+            kept += QStringView(text).mid(at, length);
+    });
+    return kept;
+}
+
+SearchText searchText(const QString& typed, bool codePage949)
+{
+    SearchText result;
+    const QString trimmed = typed.trimmed();
+    result.text = stripInvisible(trimmed).trimmed();
+    if (result.text.isEmpty()) {
+        if (!trimmed.isEmpty())
+            result.refusal = QStringLiteral("보이지 않는 글자만 입력되어 검색하지 않았습니다. 찾을 이름을 입력하세요.");
+        return result;
+    }
+    if (!codePage949)
+        return result;
+    if (const auto c = firstUnencodable(result.text))
+        result.refusal = unencodableMessage(*c);
+    return result;
 }
 
 } // namespace cp949

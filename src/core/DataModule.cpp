@@ -199,7 +199,8 @@ struct TDM::Link
 
     std::string toBytes(const QString& text) const
     {
-        return firebird ? cp949::encode(text) : text.toUtf8().toStdString();
+        // A character the store's code page cannot hold is refused, never stored as "?".
+        return firebird ? cp949::encodeStrict(text) : text.toUtf8().toStdString();
     }
     QString fromBytes(const std::string& bytes) const
     {
@@ -332,9 +333,16 @@ namespace {
 
 // A value of the connection text. The library splits that text at blanks and reads a value in double
 // quotes as it stands, but has no escape for a quote inside quotes.
-std::string connectionValue(const QString& value, const QString& what)
+std::string connectionValue(const QString& value, const QString& what, bool secret = false)
 {
-    const std::string bytes = cp949::encode(value);
+    std::string bytes;
+    try {
+        bytes = cp949::encodeStrict(value);
+    } catch (const cp949::Unencodable& e) {
+        // Not even one character of a secret goes into a message.
+        throw DbError(what + QStringLiteral(": ") +
+                      (secret ? QStringLiteral("CP949로 나타낼 수 없는 글자가 있습니다.") : e.message()));
+    }
     if (bytes.find('"') == std::string::npos)
         return '"' + bytes + '"';
     const bool blank = std::any_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
@@ -388,7 +396,7 @@ std::unique_ptr<soci::session> connectFirebird(const FirebirdTarget& t)
     // bytes pass unchanged in both directions.
     std::string params = "service=" + connectionValue(t.service(), QStringLiteral("데이터베이스 경로"));
     params += " user=" + connectionValue(t.user, QStringLiteral("사용자 이름"));
-    params += " password=" + connectionValue(t.password, QStringLiteral("암호"));
+    params += " password=" + connectionValue(t.password, QStringLiteral("암호"), true);
     params += " charset=ISO8859_1";
     if (!t.server.isEmpty())
         probeServer(t);
@@ -595,6 +603,8 @@ auto TDM::guarded(DbLink which, Fn&& fn) -> decltype(fn())
         throw DbError(l.fromBytes(e.get_error_message()).trimmed());
     } catch (const std::bad_cast&) {
         throw DbError(QStringLiteral("a column of an unexpected type was read"));
+    } catch (const cp949::Unencodable& e) {
+        throw DbError(e.message());
     }
 }
 

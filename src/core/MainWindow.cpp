@@ -275,9 +275,13 @@ void TcontMIMC::WriteLog(const QString& message)
 
 void TcontMIMC::FormCreate()
 {
-    RunReportingErrors(this, [this] {
+    // A pending-options file that cannot be merged is reported and kept; the rest of the start-up
+    // does not depend on it.
+    RunReportingErrors(this, [] {
         if (QFile::exists(ResolveSettingsPath(QStringLiteral("Kivo.da0"))))
             MergePendingOptions();
+    });
+    RunReportingErrors(this, [this] {
 
         if (!IdTCPServer1->listen(QHostAddress::Any, static_cast<quint16>(m_settings.listenPort)))
             throw std::runtime_error(QStringLiteral("Could not bind socket on port %1: %2")

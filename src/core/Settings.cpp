@@ -1,17 +1,25 @@
 #include "core/Settings.h"
 
-#include "core/Cp949.h"
 #include "core/ProfileFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
+#include <optional>
+#include <stdexcept>
+
 namespace {
 QString& programDirOverride()
 {
     static QString dir;
     return dir;
+}
+
+// Whatever fails, the pending file stays for the next start: it is deleted only once merged.
+[[noreturn]] void throwNotMerged(const QString& pendingPath, const QString& why)
+{
+    throw std::runtime_error(QStringLiteral("%1 was not merged and is kept. %2").arg(pendingPath, why).toStdString());
 }
 } // namespace
 
@@ -53,22 +61,30 @@ bool WriteIniValue(const QString& fileName, const QString& section, const QStrin
 
 void MergePendingOptions()
 {
-    const QString pendingPath = ResolveSettingsPath(QStringLiteral("Kivo.da0"));
-    QFile file(pendingPath);
-    if (!file.open(QIODevice::ReadOnly))
+    const ProfileFile pendingFile(ResolveSettingsPath(QStringLiteral("Kivo.da0")));
+    if (!QFile::exists(pendingFile.path()))
         return;
-    const QString text = cp949::decode(file.readAll());
-    file.close();
+    const ProfileFile optionsFile(ResolveSettingsPath(QStringLiteral("Kivo")));
+    QString error;
+    const std::optional<ProfileDocument> pending = pendingFile.load(&error);
+    if (!pending)
+        throwNotMerged(pendingFile.path(), error);
+    if (!pending->error().isEmpty())
+        throwNotMerged(pendingFile.path(), QStringLiteral("It cannot be decoded: %1.").arg(pending->error()));
+    std::optional<ProfileDocument> options = optionsFile.load(&error);
+    if (!options)
+        throwNotMerged(pendingFile.path(), error);
+    if (!options->error().isEmpty())
+        throwNotMerged(pendingFile.path(), QStringLiteral("%1 cannot be decoded: %2.").arg(optionsFile.path(), options->error()));
 
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();  // the line end of the last line starts no line of its own
+    QStringList lines = pending->lines();
     for (QString& line : lines) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     }
     const auto lineAt = [&lines](qsizetype i) { return i < lines.size() ? lines.at(i) : QString(); };
 
+    bool changed = false;
     qsizetype p = 0;
     while (p < lines.size()) {
         if (!lines.at(p).contains(QLatin1Char('['))) {
@@ -83,10 +99,16 @@ void MergePendingOptions()
             const qsizetype eq = line.indexOf(QLatin1Char('='));
             if (eq < 0)
                 break;
-            // A pair that cannot be written is skipped; the rest still goes in.
-            WriteIniValue(QStringLiteral("Kivo"), section, line.left(eq), line.mid(eq + 1));
+            // A pair that cannot be written (an empty name) is skipped; the rest still goes in.
+            changed = options->setValue(section, line.left(eq), line.mid(eq + 1)) || changed;
         }
         p = lineAt(q).trimmed().isEmpty() ? q + 1 : q;
     }
-    QFile::remove(pendingPath);
+    // All pairs go in with one write, so a failure leaves the options file as it was.
+    if (changed && !optionsFile.save(*options, &error))
+        throwNotMerged(pendingFile.path(), error);
+    if (!QFile::remove(pendingFile.path()))
+        throw std::runtime_error(QStringLiteral("%1 was merged but cannot be deleted, so it will be merged again at the next start.")
+                                     .arg(pendingFile.path())
+                                     .toStdString());
 }

@@ -16,8 +16,11 @@ QString ResolveSettingsPath(const QString& fileName);
 
 // The value of a key, or "Null" when the file, section or key is missing; at most 254 characters.
 QString ReadIniValue(const QString& fileName, const QString& section, const QString& key);
-// Writes a key, creating the file and section as needed. False when the file cannot be written.
+// Writes a key in the file's own encoding, creating the file and section as needed. False when the
+// file cannot be read, decoded or written; it is then left as it is.
 bool WriteIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value);
 
-// Moves the entries of "Kivo.da0" into "Kivo.dat", then deletes "Kivo.da0".
+// Moves the entries of "Kivo.da0" into "Kivo.dat" (each file in its own encoding), then deletes
+// "Kivo.da0". Throws std::runtime_error, saying why, when either file cannot be read, decoded or
+// written: "Kivo.dat" is then as it was and "Kivo.da0" is kept.
 void MergePendingOptions();

@@ -1,9 +1,12 @@
 #include "picker/SelGRCForm.h"
 
 #include "core/Amounts.h"
+#include "core/AppState.h"
+#include "core/Cp949.h"
 #include "core/DbError.h"
 #include "core/FocusColour.h"
 #include "core/GridModel.h"
+#include "core/MessageBox.h"
 #include "core/QueryResult.h"
 #include "core/StringGrid.h"
 #include "picker/PickerSearch.h"
@@ -179,6 +182,17 @@ QStringList TSelGRCForm::chosenRow() const
 
 void TSelGRCForm::RunSearch()
 {
+    // A caller's seeded condition may still carry invisible characters or text the database cannot
+    // hold: the same rules as a typed one, checked before the list is touched.
+    QStringList conditions;
+    for (const QString& condition : m_lstFOpt) {
+        const cp949::SearchText typed = cp949::searchText(condition, m_backendKind == backend::Firebird);
+        if (!typed.refusal.isEmpty()) {
+            m_lastError = typed.refusal;
+            return;
+        }
+        conditions << typed.text;
+    }
     m_lbSOpt->setText(PickerSearch::conditionLabel(m_lstFOpt));
     m_grid->setRowCount(2);
     m_grid->clearRow(1);
@@ -186,8 +200,11 @@ void TSelGRCForm::RunSearch()
 
     QueryResult result;
     try {
-        result = PickerSearch::run(m_dm, m_backendKind, m_searchMode, m_lstFOpt);
+        result = PickerSearch::run(m_dm, m_backendKind, m_searchMode, conditions);
     } catch (const DbError& e) {
+        m_lastError = e.message();
+        return;
+    } catch (const cp949::Unencodable& e) {
         m_lastError = e.message();
         return;
     }
@@ -239,12 +256,19 @@ void TSelGRCForm::removeLastCondition()
 bool TSelGRCForm::conditionBoxKey(int key)
 {
     if (isEnter(key)) {
-        const QString text = m_txtFOpt->text().trimmed();
-        if (text.isEmpty()) {
+        if (m_txtFOpt->text().trimmed().isEmpty()) {
             accept();
             return true;
         }
-        m_lstFOpt << text;
+        // A refused condition is not added: the list stays, the text stays in the box to be mended.
+        const cp949::SearchText typed = cp949::searchText(m_txtFOpt->text(), m_backendKind == backend::Firebird);
+        if (!typed.refusal.isEmpty()) {
+            m_lastError = typed.refusal;
+            MessageBox::warning(this, windowTitle(), typed.refusal);
+            m_txtFOpt->setFocus();
+            return true;
+        }
+        m_lstFOpt << typed.text;
         RunSearch();
         m_txtFOpt->clear();
         m_sgGRC->setFocus();

@@ -48,7 +48,9 @@ public:
     QStringList chosenRow() const;
 
     // Reruns the narrowing search for the current conditions. A database error leaves one empty row
-    // and keeps its message in lastError(), as the list is the only feedback the user gets.
+    // and keeps its message in lastError(), as the list is the only feedback the user gets. A condition
+    // the database cannot take runs no search and leaves the list as it was (a typed one is refused
+    // with a message box before it joins the conditions). lastError() is empty after a search that ran.
     void RunSearch();
     const QString& lastError() const { return m_lastError; }
 

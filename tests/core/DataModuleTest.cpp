@@ -114,6 +114,32 @@ private slots:
         other.rollback(DbLink::IB_Connection1);
     }
 
+    void textCodePage949CannotHoldIsRefusedNotStoredAsQuestionMarks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("emoji") << QStringLiteral("사과😀") << QStringLiteral("U+1F600");
+        QTest::newRow("accented Latin") << QStringLiteral("Café") << QStringLiteral("U+00E9");
+        QTest::newRow("musical symbol") << QStringLiteral("𝄞음악") << QStringLiteral("U+1D11E");
+    }
+
+    void textCodePage949CannotHoldIsRefusedNotStoredAsQuestionMarks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, named);
+        m_dm.execute(DbLink::IB_Connection1, QStringLiteral("DELETE FROM T_LATIN"));
+        try {
+            m_dm.execute(DbLink::IB_Connection1, QStringLiteral("INSERT INTO T_LATIN (ID, NM) VALUES (?, ?)"), {7, name});
+            QFAIL("the text was written");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(named), qPrintable(e.message()));
+            QCOMPARE(e.kind(), DbFailure::Statement);
+        }
+        QCOMPARE(m_dm.query(DbLink::IB_Connection1, QStringLiteral("SELECT COUNT(*) FROM T_LATIN")).rows.at(0).at(0),
+                 QStringLiteral("0"));
+        QVERIFY(m_dm.isOpen(DbLink::IB_Connection1));
+    }
+
     void closedLinkSaysSo()
     {
         TDM dm;

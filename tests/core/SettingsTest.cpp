@@ -135,6 +135,11 @@ private slots:
         QTest::newRow("last line without line end")
             << QByteArray("[About]\r\nName=x") << "About" << "Version"
             << QByteArray("[About]\r\nName=x\r\nVersion=NEW\r\n");
+        // The value of Name ends in a carriage return; a bare "\n" after it would make that part of
+        // the line end and change the value.
+        QTest::newRow("last line ending in a carriage return keeps it")
+            << QByteArray("[About]\nName=x\r") << "About" << "Version"
+            << QByteArray("[About]\nName=x\r\r\nVersion=NEW\n");
         QTest::newRow("Korean bytes elsewhere untouched")
             << cp949Bytes(QStringLiteral("[상점]\r\n이름=똠방\r\n[About]\r\nVersion=1\r\n")) << "About" << "Version"
             << cp949Bytes(QStringLiteral("[상점]\r\n이름=똠방\r\n[About]\r\nVersion=NEW\r\n"));
@@ -302,6 +307,7 @@ private slots:
         QVERIFY(s.firebirdPassword.isEmpty());
         QCOMPARE(s.reconnectPort, 3050);
         QCOMPARE(s.lockTimeoutSeconds, 10);
+        QCOMPARE(s.connectTimeoutSeconds, 10);
         QCOMPARE(s.listenPort, 1051);
         QCOMPARE(s.odbcDriver, QStringLiteral("FreeTDS"));
         QCOMPARE(s.loginTimeoutSeconds, 5);
@@ -314,7 +320,7 @@ private slots:
     void appSettingsValues()
     {
         writeBytes(file("KivoAdd.ini"),
-                   "[Firebird]\r\nUser=admin\r\nPassword=pw;x=1\r\nReconnectPort=3051\r\nLockTimeout=abc\r\n"
+                   "[Firebird]\r\nUser=admin\r\nPassword=pw;x=1\r\nReconnectPort=3051\r\nLockTimeout=abc\r\nConnectTimeout=25\r\n"
                    "[socket]\r\nlistenport=2000\r\n[SqlServer]\r\nDriver=ODBC Driver 18 for SQL Server\r\n"
                    "LoginTimeout=0\r\nTdsVersion=7.3\r\n[Postal]\r\nHost=127.0.0.1:8080\r\nServiceKey=K%2B1\r\n"
                    "[Update]\r\nHost=upd.example\r\n[Export]\r\nFolder=/tmp/out\r\n");
@@ -323,6 +329,7 @@ private slots:
         QCOMPARE(s.firebirdPassword, QStringLiteral("pw;x=1"));
         QCOMPARE(s.reconnectPort, 3051);
         QCOMPARE(s.lockTimeoutSeconds, 10);   // not a number: default
+        QCOMPARE(s.connectTimeoutSeconds, 25);
         QCOMPARE(s.listenPort, 2000);
         QCOMPARE(s.odbcDriver, QStringLiteral("ODBC Driver 18 for SQL Server"));
         QCOMPARE(s.loginTimeoutSeconds, 5);   // zero would mean waiting forever: default
@@ -331,6 +338,26 @@ private slots:
         QCOMPARE(s.postalKey, QStringLiteral("K%2B1"));
         QCOMPARE(s.updateHost, QStringLiteral("upd.example"));
         QCOMPARE(s.exportFolder, QStringLiteral("/tmp/out"));
+    }
+
+    // Multi-megabyte lines (a pasted key, a runaway comment) cost one read of the file, not one per key.
+    void appSettingsReadFileOnceDespiteHugeLines()
+    {
+        const QByteArray hugeKey(6 << 20, 'k');
+        writeBytes(file("KivoAdd.ini"), "[Firebird]\r\nUser=admin\r\n; " + QByteArray(4 << 20, 'x')
+                                            + "\r\nReconnectPort=3051\r\nLockTimeout=0\r\n[Postal]\r\nServiceKey="
+                                            + hugeKey + "\r\nHost=h:1\r\n[Socket]\r\nListenPort=70000\r\n");
+        const quint64 parsedBefore = ProfileDocument::parseCount();
+        const AppSettings s = AppSettings::load();
+        QCOMPARE(ProfileDocument::parseCount() - parsedBefore, quint64(1));
+        QCOMPARE(s.firebirdUser, QStringLiteral("admin"));
+        QCOMPARE(s.reconnectPort, 3051);
+        QCOMPARE(s.lockTimeoutSeconds, 10);  // out of range: default
+        QCOMPARE(s.listenPort, 1051);        // out of range: default
+        QVERIFY(s.postalKey == QLatin1String(hugeKey));  // our own file: never cut
+        QCOMPARE(s.postalHost, QStringLiteral("h:1"));
+        QCOMPARE(s.odbcDriver, QStringLiteral("FreeTDS"));
+        QCOMPARE(s.exportFolder, m_dir->path());
     }
 };
 

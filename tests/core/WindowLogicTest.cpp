@@ -67,6 +67,7 @@ private slots:
         settings.firebirdPassword = QStringLiteral("pw1234");
         settings.reconnectPort = 3051;
         settings.lockTimeoutSeconds = 7;
+        settings.connectTimeoutSeconds = 4;
 
         const FirebirdTarget configured = FirebirdTargetFromSettings(global, settings);
         QCOMPARE(configured.server, QStringLiteral("10.0.0.7"));
@@ -74,6 +75,7 @@ private slots:
         QCOMPARE(configured.user, QStringLiteral("sysdba"));
         QCOMPARE(configured.password, QStringLiteral("pw1234"));
         QCOMPARE(configured.lockTimeoutSeconds, 7);
+        QCOMPARE(configured.connectTimeoutSeconds, 4);
 
         // The host box is trimmed and gets the reconnect port; everything else stays.
         const FirebirdTarget typed = ReconnectTarget(QStringLiteral("  192.168.0.3 "), global, settings);

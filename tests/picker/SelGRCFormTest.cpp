@@ -1,8 +1,10 @@
 #include "TestDb.h"
 
 #include "core/AppState.h"
+#include "core/Cp949.h"
 #include "core/DataModule.h"
 #include "core/GridModel.h"
+#include "core/MessageBox.h"
 #include "core/StringGrid.h"
 #include "picker/SelGRCForm.h"
 
@@ -13,6 +15,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+
+#include <QScopeGuard>
 
 #include <functional>
 
@@ -401,6 +405,95 @@ private slots:
         QCOMPARE(dlg.chosenRow(), QStringList(8));
         QVERIFY(!dlg.lastError().isEmpty());
         QCOMPARE(dlg.lbSOpt()->text(), QStringLiteral("[검색조건:한빛]"));
+    }
+
+    void conditionTheDatabaseCannotTakeIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("emoji") << QStringLiteral("😀") << cp949::unencodableMessage(0x1F600);
+        QTest::newRow("accented latin") << QStringLiteral("café") << cp949::unencodableMessage(0xE9);
+        QTest::newRow("rare han") << QStringLiteral("丂") << cp949::unencodableMessage(0x4E02);
+        QTest::newRow("only a zero-width space") << QStringLiteral("\u200B") << QString();
+    }
+
+    // A refused condition runs no search: the list and the conditions stay, the user is told why, and
+    // the next condition that runs forgets the refusal.
+    void conditionTheDatabaseCannotTakeIsRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QList<MessageBox::Request> boxes;
+        MessageBox::setHandler([&boxes](const MessageBox::Request& r) {
+            boxes << r;
+            return QMessageBox::Ok;
+        });
+        const auto restore = qScopeGuard([] { MessageBox::setHandler({}); });
+
+        TSelGRCForm dlg(m_dm, backend::Firebird);
+        dlg.setLstFOpt({QStringLiteral("한빛")});
+        dlg.lbSOpt()->setText(QStringLiteral("[검색조건: 한빛]"));
+        fillAsCaller(dlg, kThree);
+        QStringList codesAfterRefusal;
+        QString errorAfterRefusal;
+        QString boxTextAfterRefusal;
+        QString labelAfterRefusal;
+        QStringList codesAfterNext;
+        const int result = execWith(dlg, [&] {
+            dlg.txtFOpt()->setFocus();
+            typeText(dlg.txtFOpt(), typed);
+            QTest::keyClick(dlg.txtFOpt(), Qt::Key_Return);
+            codesAfterRefusal = column(dlg.gridModel(), 0);
+            errorAfterRefusal = dlg.lastError();
+            boxTextAfterRefusal = dlg.txtFOpt()->text();
+            labelAfterRefusal = dlg.lbSOpt()->text();
+            dlg.txtFOpt()->clear();
+            typeText(dlg.txtFOpt(), QStringLiteral("상회"));
+            QTest::keyClick(dlg.txtFOpt(), Qt::Key_Return);
+            codesAfterNext = column(dlg.gridModel(), 0);
+        });
+        QCOMPARE(result, -1); // still open: a refusal neither chooses nor closes
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(!boxes.at(0).text.isEmpty());
+        if (!message.isEmpty())
+            QCOMPARE(boxes.at(0).text, message);
+        QCOMPARE(errorAfterRefusal, boxes.at(0).text);
+        QCOMPARE(codesAfterRefusal, (QStringList{"C02", "A01", "C01"}));
+        QCOMPARE(boxTextAfterRefusal, typed);
+        QCOMPARE(labelAfterRefusal, QStringLiteral("[검색조건: 한빛]"));
+        QCOMPARE(dlg.lstFOpt(), (QStringList{"한빛", "상회"}));
+        QCOMPARE(codesAfterNext, QStringList{"C01"});
+        QVERIFY2(dlg.lastError().isEmpty(), qPrintable(dlg.lastError()));
+    }
+
+    void invisibleCharactersAreLeftOutOfACondition()
+    {
+        TSelGRCForm dlg(m_dm, backend::Firebird);
+        QStringList codes;
+        execWith(dlg, [&] {
+            typeText(dlg.txtFOpt(), QStringLiteral("\uFEFF한\u200B빛 "));
+            QTest::keyClick(dlg.txtFOpt(), Qt::Key_Return);
+            codes = column(dlg.gridModel(), 0);
+        });
+        QCOMPARE(dlg.lstFOpt(), QStringList{"한빛"});
+        QCOMPARE(dlg.lbSOpt()->text(), QStringLiteral("[검색조건:한빛]"));
+        QCOMPARE(codes, (QStringList{"M02", "A01", "M01", "C01"}));
+    }
+
+    // A caller's seeded condition meets the same rules when the picker searches with it.
+    void seededConditionTheDatabaseCannotTakeRunsNoSearch()
+    {
+        TSelGRCForm dlg(m_dm, backend::Firebird);
+        fillAsCaller(dlg, kThree);
+        dlg.setLstFOpt({QStringLiteral("한빛😀")});
+        dlg.RunSearch();
+        QCOMPARE(dlg.lastError(), cp949::unencodableMessage(0x1F600));
+        QCOMPARE(column(dlg.gridModel(), 0), (QStringList{"C02", "A01", "C01"}));
+
+        dlg.setLstFOpt({QStringLiteral("\u200B상회")});
+        dlg.RunSearch();
+        QVERIFY2(dlg.lastError().isEmpty(), qPrintable(dlg.lastError()));
+        QCOMPARE(column(dlg.gridModel(), 0), (QStringList{"A02", "C01"}));
     }
 
 private:
