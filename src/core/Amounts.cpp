@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -118,4 +119,39 @@ std::int64_t AmountToInt(const QString& text)
     if (t.contains(QLatin1String(".00")))
         t.chop(3);
     return toWhole(t, Halves::ToEven);
+}
+
+AmountOverflow::AmountOverflow()
+    : AmountOverflow(QStringLiteral("금액 계산 결과가 처리할 수 있는 범위(±%1)를 벗어났습니다.")
+                         .arg(FormatAmount(std::numeric_limits<std::int64_t>::max())))
+{
+}
+
+std::optional<std::int64_t> NumericWholeLimit(int precision, int scale, std::int64_t storageMax)
+{
+    if (precision < 0 || scale < 0 || storageMax < 0)
+        return std::nullopt;
+    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    // 10^n, or nullopt past 64 bits.
+    auto power = [](int n) -> std::optional<std::int64_t> {
+        std::int64_t p = 1;
+        for (int i = 0; i < n; ++i) {
+            if (!amount_detail::mul(p, 10, p))
+                return std::nullopt;
+        }
+        return p;
+    };
+    // Declared: 10^(precision - scale) - 1 whole won.
+    std::int64_t declared = max;
+    if (precision > 0) {
+        const int wholeDigits = precision - scale;
+        if (wholeDigits <= 0)
+            declared = 0;
+        else if (const std::optional<std::int64_t> p = power(wholeDigits))
+            declared = *p - 1;
+    }
+    // Stored: the scaled value must fit the integer.
+    const std::optional<std::int64_t> factor = power(scale);
+    const std::int64_t stored = factor ? storageMax / *factor : 0;
+    return std::min(declared, stored);
 }

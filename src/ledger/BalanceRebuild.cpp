@@ -4,12 +4,15 @@
 #include "core/AppState.h"
 #include "core/DataModule.h"
 #include "core/GridModel.h"
+#include "core/StoreTables.h"
+#include "ledger/AmountLimits.h"
 #include "ledger/GridBulkFill.h"
 #include "ledger/LedgerSql.h"
 #include "ledger/LedgerTexts.h"
 #include "ledger/RowInUse.h"
 
 #include <cstdlib>
+#include <stdexcept>
 #include <vector>
 
 // ---- day record ----
@@ -40,6 +43,18 @@ QStringList DayRecord::gridTexts() const
     for (std::int64_t a : amounts)
         texts << FormatAmount(a);
     return texts;
+}
+
+QString CheckDayColumns(const DayRecord& day, const AmountLimits& limits)
+{
+    static const QStringList names = DayRecord::columnNames();
+    for (int f = 0; f < DayRecord::FieldCount; ++f) {
+        const QString& column = names.at(f + 3);
+        const std::int64_t value = day.amounts[static_cast<size_t>(f)];
+        if (!limits.fits(column, value))
+            return ledger_text::amountBeyondColumn(day.JYDate, column, value, limits.of(column));
+    }
+    return {};
 }
 
 // ---- source rows ----
@@ -129,63 +144,73 @@ DailyBalanceDays::DailyBalanceDays(const QString& partnerCode, int ledgerKind,
 
 std::int64_t DailyBalanceDays::closingBalance(const DayRecord& d)
 {
-    return d[DayRecord::JIJA] + d[DayRecord::DIMC] - std::llabs(d[DayRecord::DIBPTOT]) - d[DayRecord::DIIG];
+    return CheckedSub(CheckedSub(CheckedAdd(d[DayRecord::JIJA], d[DayRecord::DIMC]), CheckedAbs(d[DayRecord::DIBPTOT])),
+                      d[DayRecord::DIIG]);
 }
 
-void DailyBalanceDays::accumulate(DayRecord& d, const RebuildSourceRow& r, bool sales)
+// Every sum is exact: one that would leave 64 bits throws AmountOverflow, and `day` is then left as it was.
+void DailyBalanceDays::accumulate(DayRecord& day, const RebuildSourceRow& r, bool sales)
 {
     using F = DayRecord;
+    // The sums go into a copy of the amounts, which replaces the day's only when all succeeded.
+    std::array<std::int64_t, F::FieldCount> sums = day.amounts;
+    auto add = [&sums](F::Field f, std::int64_t v) {
+        sums[static_cast<size_t>(f)] = CheckedAdd(sums[static_cast<size_t>(f)], v);
+    };
+    auto sub = [](std::int64_t a, std::int64_t b) { return CheckedSub(a, b); };
+    auto abs = [](std::int64_t a) { return CheckedAbs(a); };
     const QString kind = r.JPGB.trimmed();
     const bool voucher = kind == QLatin1String("MI") || kind == QLatin1String("MC");
     const bool returned = kind == QLatin1String("BP");
     if (voucher) {
-        d[F::DIPMAMT] += (sales && r.TotalAMT == 0) ? r.PMAmt : r.TotAMT;
-        d[F::DIMSAMT] += r.MSAMT;
-        d[F::DIPMTAX] += r.TaxAMT;
-        d[F::DIMCCash] += r.CashAMT;
-        d[F::DIMCCard] += r.CardAMT;
-        d[F::DIMCPoint] += r.PointAMT;
-        d[F::DIMCCP1] += r.CuponAMT;
-        d[F::DIMCCP2] += r.CuponAMT2;
-        d[F::DIMCDC] += r.DCAMT;
-        d[F::DIMCCut] += r.CUTAMT;
+        add(F::DIPMAMT, (sales && r.TotalAMT == 0) ? r.PMAmt : r.TotAMT);
+        add(F::DIMSAMT, r.MSAMT);
+        add(F::DIPMTAX, r.TaxAMT);
+        add(F::DIMCCash, r.CashAMT);
+        add(F::DIMCCard, r.CardAMT);
+        add(F::DIMCPoint, r.PointAMT);
+        add(F::DIMCCP1, r.CuponAMT);
+        add(F::DIMCCP2, r.CuponAMT2);
+        add(F::DIMCDC, r.DCAMT);
+        add(F::DIMCCut, r.CUTAMT);
         if (!sales) {
-            d[F::DIMC] += r.TotalAMT - r.DCAMT - r.CUTAMT;
+            add(F::DIMC, sub(sub(r.TotalAMT, r.DCAMT), r.CUTAMT));
         } else if (r.BatelAMT < 0) {
-            d[F::DIMC] += r.BatelAMT;
+            add(F::DIMC, r.BatelAMT);
         } else if (r.BatelAMT == 0 || r.TotalAMT == 0) {
             // nothing
         } else if (r.MisuAMT != 0) {
-            d[F::DIMC] += r.TotalAMT;
+            add(F::DIMC, r.TotalAMT);
         } else {
             const QString gj = r.GJGB.trimmed();
             if (gj != QLatin1String("YS") && gj != QLatin1String("IG"))
-                d[F::DIMC] += r.PMAmt - r.DCAMT - r.CUTAMT;
+                add(F::DIMC, sub(sub(r.PMAmt, r.DCAMT), r.CUTAMT));
             else
-                d[F::DIMC] += r.TotalAMT - r.DCAMT - r.CUTAMT;
+                add(F::DIMC, sub(sub(r.TotalAMT, r.DCAMT), r.CUTAMT));
         }
-        d[F::DIIGCash] += sales ? r.IGCashAmt + r.CashAMT : r.IGCashAmt + r.BEAMT;
-        d[F::DIIGCard] += sales ? r.IGCardAmt + r.CardAMT : r.IGCardAmt;
-        d[F::DIIGDC] += r.IGDCAmt;
-        d[F::DIIGCUT] += r.IGCutAmt;
-        d[F::DIIGEE] += r.IGEEAmt;
-        d[F::DIIGBank] += r.IGBankAmt;
-        d[F::DIIG] += sales ? r.BEAMT + r.IGTotAmt - r.GSRAMT : r.IGTotAmt + r.BEAMT;
+        add(F::DIIGCash, sales ? CheckedAdd(r.IGCashAmt, r.CashAMT) : CheckedAdd(r.IGCashAmt, r.BEAMT));
+        add(F::DIIGCard, sales ? CheckedAdd(r.IGCardAmt, r.CardAMT) : r.IGCardAmt);
+        add(F::DIIGDC, r.IGDCAmt);
+        add(F::DIIGCUT, r.IGCutAmt);
+        add(F::DIIGEE, r.IGEEAmt);
+        add(F::DIIGBank, r.IGBankAmt);
+        add(F::DIIG, sales ? sub(CheckedAdd(r.BEAMT, r.IGTotAmt), r.GSRAMT) : CheckedAdd(r.IGTotAmt, r.BEAMT));
     } else if (returned) {
         if (r.TotalAMT == 0)
-            d[F::DIMC] += std::llabs(r.DCAMT) + std::llabs(r.CUTAMT);
-        d[F::DIBPAMT] += std::llabs(r.TotAMT);
-        d[F::DIBPTAX] += std::llabs(r.TaxAMT);
-        d[F::DIBP] += r.TotalAMT;
-        d[F::DIBPDC] += std::llabs(r.DCAMT);
-        d[F::DIBPCut] += std::llabs(r.CUTAMT);
+            add(F::DIMC, CheckedAdd(abs(r.DCAMT), abs(r.CUTAMT)));
+        add(F::DIBPAMT, abs(r.TotAMT));
+        add(F::DIBPTAX, abs(r.TaxAMT));
+        add(F::DIBP, r.TotalAMT);
+        add(F::DIBPDC, abs(r.DCAMT));
+        add(F::DIBPCut, abs(r.CUTAMT));
         if (r.TotalAMT != 0) {
             if (!sales)
-                d[F::DIBPTOT] += r.TotalAMT - std::llabs(r.DCAMT) - std::llabs(r.CUTAMT);
+                add(F::DIBPTOT, sub(sub(r.TotalAMT, abs(r.DCAMT)), abs(r.CUTAMT)));
             else if (!(r.BatelAMT < 0 && r.BEAMT != 0))
-                d[F::DIBPTOT] += r.BatelAMT;
+                add(F::DIBPTOT, r.BatelAMT);
         }
     }
+    day.amounts = sums;
 }
 
 void DailyBalanceDays::add(const RebuildSourceRow& row)
@@ -200,7 +225,11 @@ void DailyBalanceDays::add(const RebuildSourceRow& row)
         m_day[DayRecord::JIJA] = carried;
         m_previousDate = row.date;
     }
-    accumulate(m_day, row, m_sales);
+    try {
+        accumulate(m_day, row, m_sales);
+    } catch (const AmountOverflow&) {
+        throw AmountOverflow(ledger_text::sumTooLarge(row.date));
+    }
 }
 
 void DailyBalanceDays::finish()
@@ -211,7 +240,11 @@ void DailyBalanceDays::finish()
 
 void DailyBalanceDays::closeDay()
 {
-    m_day[DayRecord::DIJA] = closingBalance(m_day);
+    try {
+        m_day[DayRecord::DIJA] = closingBalance(m_day);
+    } catch (const AmountOverflow&) {
+        throw AmountOverflow(ledger_text::sumTooLarge(m_previousDate));
+    }
     m_day.JYDate = m_previousDate;
     if (m_onDayClosed)
         m_onDayClosed(m_day);
@@ -235,6 +268,17 @@ void setRecordGrid(GridModel& grid)
 }
 
 
+// A day the rebuild must not write (a sum beyond 64 bits, an amount its column does not hold); the
+// message is for the user. Thrown to end the rebuild, which then rolls back.
+class RefusedDay : public std::runtime_error
+{
+public:
+    explicit RefusedDay(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+private:
+    QString m_message;
+};
+
 // Days written per prepared insert: a prepare per row costs more than the insert itself, and a
 // bounded batch keeps memory flat however many days a partner has. The whole rebuild is one
 // transaction, so when a batch is sent does not change what is committed.
@@ -251,11 +295,13 @@ RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, int ledg
     setRecordGrid(sgMI);
 
     const QString insert = ledger_sql::sqlServerBalanceInsert();
+    // Read before the transaction: each day is checked against its columns before it is queued.
+    const AmountLimits limits = ReadAmountLimits(dm, DbLink::ZCon, QString::fromLatin1(store_tables::DailyBalances));
     bool writing = false;  // tells a failing write from a failing source query
     try {
         DbTransaction transaction(dm, DbLink::ZCon1);
         writing = true;
-        dm.execute(DbLink::ZCon1, ledger_sql::sqlServerBalanceDelete(), {partnerCode});
+        dm.execute(DbLink::ZCon1, ledger_sql::sqlServerBalanceDelete(ledgerKind), {partnerCode});
         writing = false;
 
         std::vector<QVariantList> pending;
@@ -267,6 +313,8 @@ RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, int ledg
             pending.clear();
         };
         DailyBalanceDays days(partnerCode, ledgerKind, [&](const DayRecord& day) {
+            if (const QString beyond = CheckDayColumns(day, limits); !beyond.isEmpty())
+                throw RefusedDay(beyond);
             result.balance = day[DayRecord::DIJA];
             if (onBalance)
                 onBalance(ledger_text::currentBalance(FormatAmount(day[DayRecord::DIJA])));
@@ -284,15 +332,25 @@ RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, int ledg
             }
         });
         RebuildSourceReader reader(ledgerKind);
-        dm.forEachRow(DbLink::ZCon, ledger_sql::sqlServerRebuildSource(ledgerKind),
-                      ledger_sql::sqlServerRebuildSourceParams(partnerCode),
-                      [&](const RowView& row) { days.add(reader.read(row)); });
-        days.finish();
+        try {
+            dm.forEachRow(DbLink::ZCon, ledger_sql::sqlServerRebuildSource(ledgerKind),
+                          ledger_sql::sqlServerRebuildSourceParams(partnerCode),
+                          [&](const RowView& row) { days.add(reader.read(row)); });
+            days.finish();
+        } catch (const AmountOverflow& e) {
+            throw RefusedDay(e.message());
+        }
         flush();
 
         writing = true;
         transaction.commit();
         writing = false;
+    } catch (const RefusedDay& e) {
+        // Rolled back by the transaction guard, as below.
+        sgMI.setRowCount(2);
+        result.ok = false;
+        result.rowsWritten = 0;
+        result.message = ledger_text::rebuildFailed(e.message());
     } catch (const std::exception& e) {
         // Rolled back by the transaction guard: the partner keeps its old rows, so the grid must not
         // show rows that are not there.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+class AmountLimits;
 class GridModel;
 class RowView;
 class TDM;
@@ -37,6 +38,10 @@ struct DayRecord
     // The record grid row: code, date, side, then the amounts formatted.
     QStringList gridTexts() const;
 };
+
+// The first amount of `day` that its SAL_JAINFO column does not hold, as a message naming the date,
+// the column, the amount and the bound; empty when every amount fits.
+QString CheckDayColumns(const DayRecord& day, const AmountLimits& limits);
 
 // One row of the rebuild's source query, read by column name.
 struct RebuildSourceRow
@@ -68,7 +73,7 @@ private:
 // The day-by-day rules of the rebuild, without a database: feed the source rows in date order, and
 // every closed day comes out through the callback with its closing balance. The first real date
 // closes an empty opening day dated "2001-01-01"; rows whose date does not start with "20" are
-// skipped.
+// skipped. Sums are exact: one that would leave 64 bits throws AmountOverflow.
 class DailyBalanceDays
 {
 public:
@@ -102,11 +107,13 @@ struct RebuildResult
     QString message;           // the failure, for the user; empty when ok
 };
 
-// The SQL Server rebuild of one partner's daily balances (ledger kinds 2 and 3). The delete and all
+// The SQL Server rebuild of one partner's daily balances (ledger kinds 2 and 3). It replaces only the
+// rows of the kind's side (JAGB; a customer and a supplier may share a code). The delete and all
 // inserts run in one transaction on ZCon1, committed once; the source query streams on ZCon. On a
-// failing delete, insert or commit everything is rolled back (the partner keeps its old rows), the
-// record grid drops the rows it showed and the failure is returned. A failing source query is rolled
-// back the same way and its DbError is thrown on to the caller.
+// failing delete, insert or commit, a day whose sums leave 64 bits, or a day with an amount its
+// column does not hold (the catalogue's precision and scale), everything is rolled back (the partner
+// keeps its old rows), the record grid drops the rows it showed and the failure is returned. A
+// failing source query is rolled back the same way and its DbError is thrown on to the caller.
 // sgMI becomes the 31-column record grid; with cbMiss every written day is appended from row 2.
 // onBalance gets "현재잔금: " + DIJA after every day; onStatement the insert statement text.
 RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, int ledgerKind, bool cbMiss, GridModel& sgMI,

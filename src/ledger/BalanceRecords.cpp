@@ -3,6 +3,8 @@
 #include "core/AppState.h"
 #include "core/DataModule.h"
 #include "core/GridModel.h"
+#include "core/StoreTables.h"
+#include "ledger/AmountLimits.h"
 #include "ledger/LedgerSql.h"
 #include "ledger/LedgerTexts.h"
 #include "ledger/RowInUse.h"
@@ -20,6 +22,20 @@ QVariantList BalanceRow::params() const
 
 namespace {
 
+// The amounts of a balance row: column name, member, and the ledger grid column it is read from.
+struct AmountField
+{
+    const char* name;
+    std::int64_t BalanceRow::*member;
+    int col;
+};
+const AmountField kAmountFields[] = {
+    {"JIJA", &BalanceRow::JIJA, 2},     {"PMIAMT1", &BalanceRow::PMIAMT1, 3}, {"BPAMT1", &BalanceRow::BPAMT1, 4},
+    {"IGTOTAMT", &BalanceRow::IGTOTAMT, 13}, {"DCAMT", &BalanceRow::DCAMT, 11},  {"CUTAMT", &BalanceRow::CUTAMT, 12},
+    {"DIJA", &BalanceRow::DIJA, 14},    {"IGCASH", &BalanceRow::IGCASH, 6},   {"IGCARD", &BalanceRow::IGCARD, 7},
+    {"IGBANK", &BalanceRow::IGBANK, 8}, {"IGEE", &BalanceRow::IGEE, 9},       {"IGJRG", &BalanceRow::IGJRG, 10},
+};
+
 BalanceRow openingRow(const QString& side, const QString& code, const QString& name, std::int64_t carriedOver)
 {
     BalanceRow row;
@@ -35,18 +51,12 @@ BalanceRow openingRow(const QString& side, const QString& code, const QString& n
 std::optional<BalanceRow> rowFromGrid(const GridModel& grid, int r, const QString& side, const QString& code,
                                       const QString& name, QString& error)
 {
-    struct Field { std::int64_t BalanceRow::*member; int col; };
-    static const Field fields[] = {
-        {&BalanceRow::JIJA, 2},    {&BalanceRow::PMIAMT1, 3}, {&BalanceRow::BPAMT1, 4}, {&BalanceRow::IGTOTAMT, 13},
-        {&BalanceRow::DCAMT, 11},  {&BalanceRow::CUTAMT, 12}, {&BalanceRow::DIJA, 14},  {&BalanceRow::IGCASH, 6},
-        {&BalanceRow::IGCARD, 7},  {&BalanceRow::IGBANK, 8},  {&BalanceRow::IGEE, 9},   {&BalanceRow::IGJRG, 10},
-    };
     BalanceRow row;
     row.SALEDT = grid.cell(0, r).trimmed();
     row.JAGB = side;
     row.BUYERCD = code;
     row.BUYERNM = name;
-    for (const Field& f : fields) {
+    for (const AmountField& f : kAmountFields) {
         const std::optional<std::int64_t> value = WholeNumber(grid.cell(f.col, r));
         if (!value) {
             error = ledger_text::badLedgerCell(r, f.col);
@@ -82,6 +92,32 @@ BalanceRows BalanceRowsFromLedger(const GridModel& sgMI, int ledgerKind, const Q
     return out;
 }
 
+namespace {
+
+// The carried-over balance is the opening row's closing balance.
+const QString kOpeningColumn = QStringLiteral("DIJA");
+
+AmountLimits balanceLimits(TDM& dm)
+{
+    return ReadAmountLimits(dm, DbLink::IB_Connection1, QString::fromLatin1(store_tables::DailyBalances));
+}
+
+} // namespace
+
+std::int64_t CarriedOverLimit(TDM& dm) { return balanceLimits(dm).of(kOpeningColumn); }
+
+QString CheckBalanceColumns(const std::vector<BalanceRow>& rows, const AmountLimits& limits)
+{
+    for (const BalanceRow& row : rows) {
+        for (const AmountField& f : kAmountFields) {
+            const QString column = QString::fromLatin1(f.name);
+            if (!limits.fits(column, row.*f.member))
+                return ledger_text::amountBeyondColumn(row.SALEDT, column, row.*f.member, limits.of(column));
+        }
+    }
+    return {};
+}
+
 RecordResult RecordBalances(TDM& dm, const AppState& state, const GridModel& sgMI, const LedgerStamp& stamp,
                             const QString& txtZan)
 {
@@ -97,16 +133,24 @@ RecordResult RecordBalances(TDM& dm, const AppState& state, const GridModel& sgM
     if (!stamp.matches(state.PartnerCode, state.LedgerKind, state.BackendKind))
         return {false, 0, ledger_text::staleLedger()};
     const std::optional<std::int64_t> carriedOver = WholeNumber(txtZan);
-    if (!carriedOver)
+    if (!carriedOver && !WholeNumberBeyond64Bits(txtZan))
         return {false, 0, ledger_text::badCarriedOver(txtZan)};
+
+    // Every amount is checked against its column before anything is written: one that does not fit
+    // would be stored wrapped, not refused.
+    const AmountLimits limits = balanceLimits(dm);
+    if (!carriedOver || !limits.fits(kOpeningColumn, *carriedOver))
+        return {false, 0, ledger_text::carriedOverBeyondColumn(txtZan, limits.of(kOpeningColumn))};
 
     const BalanceRows rows = BalanceRowsFromLedger(sgMI, state.LedgerKind, state.PartnerCode, state.PartnerName, *carriedOver);
     if (!rows.ok())
         return {false, 0, rows.error};
+    if (const QString beyond = CheckBalanceColumns(rows.rows, limits); !beyond.isEmpty())
+        return {false, 0, ledger_text::recordFailed(beyond)};
 
     try {
         DbTransaction transaction(dm, DbLink::IB_Connection1);
-        dm.execute(DbLink::IB_Connection1, ledger_sql::firebirdBalanceDelete(), {state.PartnerCode});
+        dm.execute(DbLink::IB_Connection1, ledger_sql::firebirdBalanceDelete(state.LedgerKind), {state.PartnerCode});
         // One prepared insert for all rows: a prepare per row costs more than the insert itself.
         std::vector<QVariantList> values;
         values.reserve(rows.rows.size());

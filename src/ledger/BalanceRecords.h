@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+class AmountLimits;
 class GridModel;
 class TDM;
 struct AppState;
@@ -49,6 +50,14 @@ struct BalanceRows
 BalanceRows BalanceRowsFromLedger(const GridModel& sgMI, int ledgerKind, const QString& partnerCode,
                                   const QString& partnerName, std::int64_t carriedOver);
 
+// The first amount of `rows` that its SAL_JAINFO column does not hold, as a message naming the row's
+// date, the column, the amount and the bound; empty when every amount fits.
+QString CheckBalanceColumns(const std::vector<BalanceRow>& rows, const AmountLimits& limits);
+
+// What the record step accepts as the carried-over balance (txtZan): the bound of the opening row's
+// DIJA column of the Firebird SAL_JAINFO, from the catalogue.
+std::int64_t CarriedOverLimit(TDM& dm);
+
 struct RecordResult
 {
     bool written = false;
@@ -56,10 +65,12 @@ struct RecordResult
     QString message;  // for the user: what was done or why nothing was
 };
 
-// The record step ("기록"): replaces the partner's SAL_JAINFO rows by the ledger on screen, the delete
-// and every insert in one transaction on IB_Connection1 (all or nothing). Refuses when the ledger was
-// not built for the current PartnerCode, LedgerKind and back end, when txtZan is not a whole number,
-// and on SQL Server (the rebuild wrote the rows when the ledger was built). Rows held by another
-// program make it give up after the connection's lock timeout. Never throws.
+// The record step ("기록"): replaces the partner's SAL_JAINFO rows of its own side (the JAGB of its
+// ledger kind; a customer and a supplier may share a code) by the ledger on screen, the delete and
+// every insert in one transaction on IB_Connection1 (all or nothing). Refuses when the ledger was not
+// built for the current PartnerCode, LedgerKind and back end, when txtZan is not a whole number, when
+// txtZan or any amount to write lies outside what its column holds (the catalogue's precision and
+// scale), and on SQL Server (the rebuild wrote the rows when the ledger was built). Rows held by
+// another program make it give up after the connection's lock timeout. Never throws.
 RecordResult RecordBalances(TDM& dm, const AppState& state, const GridModel& sgMI, const LedgerStamp& stamp,
                             const QString& txtZan);

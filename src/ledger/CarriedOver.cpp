@@ -14,13 +14,19 @@ constexpr int kBefore = 2;
 constexpr int kAfter = 14;
 } // namespace
 
-CarriedOverResult ApplyCarriedOver(GridModel& sgMI, const QString& txtZan, int backendKind)
+CarriedOverResult ApplyCarriedOver(GridModel& sgMI, const QString& txtZan, int backendKind,
+                                   const std::function<std::int64_t()>& columnLimit)
 {
     if (backendKind != backend::Firebird)
         return {false, ledger_text::carriedOverNotOnRecordGrid()};
     const std::optional<std::int64_t> amount = WholeNumber(txtZan);
-    if (!amount)
+    if (!amount && !WholeNumberBeyond64Bits(txtZan))
         return {false, ledger_text::carriedOverNotNumber(txtZan)};
+    if (!amount || !FitsLimit(*amount, kFallbackAmountLimit)) {
+        const std::int64_t limit = columnLimit ? columnLimit() : kFallbackAmountLimit;
+        if (!amount || !FitsLimit(*amount, limit))
+            return {false, ledger_text::carriedOverTooLarge(txtZan, limit), true};
+    }
 
     const int rows = sgMI.rowCount();
     std::vector<std::int64_t> before(static_cast<size_t>(rows), 0);
@@ -38,11 +44,21 @@ CarriedOverResult ApplyCarriedOver(GridModel& sgMI, const QString& txtZan, int b
     if (rows < 2)
         return {true, {}};
 
-    const std::int64_t shift = *amount - before[1];
+    // Every shifted balance is computed before any cell changes, so an overflow leaves the grid whole.
+    int r = 1;
+    try {
+        const std::int64_t shift = CheckedSub(*amount, before[1]);
+        for (; r < rows; ++r) {
+            before[static_cast<size_t>(r)] = CheckedAdd(before[static_cast<size_t>(r)], shift);
+            after[static_cast<size_t>(r)] = CheckedAdd(after[static_cast<size_t>(r)], shift);
+        }
+    } catch (const AmountOverflow&) {
+        return {false, ledger_text::carriedOverShiftTooLarge(r), true};
+    }
     // Cell by cell rather than a model reset: the user types here and keeps their place in the grid.
-    for (int r = 1; r < rows; ++r) {
-        sgMI.setCell(kBefore, r, FormatAmount(before[static_cast<size_t>(r)] + shift));
-        sgMI.setCell(kAfter, r, FormatAmount(after[static_cast<size_t>(r)] + shift));
+    for (r = 1; r < rows; ++r) {
+        sgMI.setCell(kBefore, r, FormatAmount(before[static_cast<size_t>(r)]));
+        sgMI.setCell(kAfter, r, FormatAmount(after[static_cast<size_t>(r)]));
     }
     return {true, {}};
 }

@@ -15,6 +15,19 @@ QString table(const char* name) { return QString::fromLatin1(name); }
 // pass like the stored ones.
 const QString kFirebirdTextParam = QStringLiteral("CAST(? AS VARCHAR(20) CHARACTER SET ISO8859_1)");
 
+// "JAGB In ('MC', 'CA')": the balance rows of a ledger kind's side. The codes are fixed ASCII
+// constants of the store product, written into the text so that every statement of a kind is one
+// prepared text.
+QString sideCondition(int ledgerKind)
+{
+    const QStringList sides =
+        ledgerKind == ledger_kind::SalesCustomer ? ledger_text::salesSides() : ledger_text::purchaseSides();
+    QStringList quoted;
+    for (const QString& side : sides)
+        quoted << QLatin1Char('\'') + side + QLatin1Char('\'');
+    return QStringLiteral("JAGB In (%1)").arg(quoted.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 QString firebirdMemberLedger()
@@ -76,10 +89,10 @@ QString firebirdCustomerLedger()
                        "Union All "
                        "Select SALEDT, BUYERCD, BUYERNM, CAST(DIJA As VARCHAR(30) CHARACTER SET ISO8859_1), PMIAMT1, BPAMT1, 0, "
                        "IGCASH, IGCARD, 0, 0, IGJRG, DCAMT, CUTAMT, IGTOTAMT, %4 "
-                       "From %3 Where BUYERCD = ? And PMIAMT1 = 0 And BPAMT1 = 0 And IGTOTAMT = 0 And DIJA <> JIJA "
+                       "From %3 Where BUYERCD = ? And %5 And PMIAMT1 = 0 And BPAMT1 = 0 And IGTOTAMT = 0 And DIJA <> JIJA "
                        "Order By 1")
             .arg(table(store_tables::SaleMaster), table(store_tables::Payments), table(store_tables::DailyBalances),
-                 kFirebirdTextParam);
+                 kFirebirdTextParam, sideCondition(ledger_kind::SalesCustomer));
     return sql;
 }
 
@@ -88,10 +101,22 @@ QVariantList firebirdCustomerLedgerParams(const QString& partnerCode)
     return {partnerCode, ledger_text::customerReceipt(), partnerCode, ledger_text::balanceAdjustment(), partnerCode};
 }
 
-QString firebirdBalanceDelete()
+namespace {
+
+// The partner's balance rows of the kind's side; codeColumn is spelt as each layout spells it.
+QString balanceDelete(const char* codeColumn, int ledgerKind)
 {
-    static const QString sql = QStringLiteral("Delete From %1 Where BUYERCD = ?").arg(table(store_tables::DailyBalances));
-    return sql;
+    return QStringLiteral("Delete From %1 Where %2 = ? And %3")
+        .arg(table(store_tables::DailyBalances), table(codeColumn), sideCondition(ledgerKind));
+}
+
+} // namespace
+
+QString firebirdBalanceDelete(int ledgerKind)
+{
+    static const QString supplier = balanceDelete("BUYERCD", ledger_kind::PurchaseSupplier);
+    static const QString customer = balanceDelete("BUYERCD", ledger_kind::SalesCustomer);
+    return ledgerKind == ledger_kind::SalesCustomer ? customer : supplier;
 }
 
 QString firebirdBalanceInsert()
@@ -149,10 +174,11 @@ QString sqlServerRebuildSource(int ledgerKind)
 
 QVariantList sqlServerRebuildSourceParams(const QString& partnerCode) { return {partnerCode, partnerCode}; }
 
-QString sqlServerBalanceDelete()
+QString sqlServerBalanceDelete(int ledgerKind)
 {
-    static const QString sql = QStringLiteral("Delete From %1 Where BuyerCD = ?").arg(table(store_tables::DailyBalances));
-    return sql;
+    static const QString supplier = balanceDelete("BuyerCD", ledger_kind::PurchaseSupplier);
+    static const QString customer = balanceDelete("BuyerCD", ledger_kind::SalesCustomer);
+    return ledgerKind == ledger_kind::SalesCustomer ? customer : supplier;
 }
 
 QString sqlServerBalanceInsert()
@@ -163,6 +189,23 @@ QString sqlServerBalanceInsert()
                        "DIIGCard, DIIGCP, DIIGDC, DIIGCUT, DIIGEE, DIIGBank, DIIG, DIJA, DIBPDC, DIBPCut, DIBPTOT) "
                        "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
             .arg(table(store_tables::DailyBalances));
+    return sql;
+}
+
+QString firebirdColumnTypes()
+{
+    static const QString sql = QStringLiteral(
+        "Select Trim(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, Coalesce(f.RDB$FIELD_PRECISION, 0), Coalesce(f.RDB$FIELD_SCALE, 0) "
+        "From RDB$RELATION_FIELDS rf Join RDB$FIELDS f On f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+        "Where rf.RDB$RELATION_NAME = ?");
+    return sql;
+}
+
+QString sqlServerColumnTypes()
+{
+    static const QString sql = QStringLiteral(
+        "Select COLUMN_NAME, DATA_TYPE, COALESCE(NUMERIC_PRECISION, 0), COALESCE(NUMERIC_SCALE, 0) "
+        "From INFORMATION_SCHEMA.COLUMNS Where TABLE_NAME = ?");
     return sql;
 }
 
@@ -180,8 +223,10 @@ QStringList sqlServerStatements()
     return {sqlServerMemberLedger(),
             sqlServerRebuildSource(ledger_kind::SalesCustomer),
             sqlServerRebuildSource(ledger_kind::PurchaseSupplier),
-            sqlServerBalanceDelete(),
+            sqlServerBalanceDelete(ledger_kind::SalesCustomer),
+            sqlServerBalanceDelete(ledger_kind::PurchaseSupplier),
             sqlServerBalanceInsert(),
+            sqlServerColumnTypes(),
             partnerList(ledger_kind::SalesCustomer),
             partnerList(ledger_kind::PurchaseSupplier)};
 }

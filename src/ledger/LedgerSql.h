@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AppState.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -20,18 +22,28 @@ QVariantList firebirdSupplierLedgerParams(const QString& partnerCode);
 QString firebirdCustomerLedger();
 QVariantList firebirdCustomerLedgerParams(const QString& partnerCode);
 
-// SAL_JAINFO, Firebird layout. Delete takes the partner code; insert takes SALEDT, JAGB, BUYERCD,
-// BUYERNM, JIJA, PMIAMT1, BPAMT1, IGTOTAMT, DCAMT, CUTAMT, DIJA, IGCASH, IGCARD, IGBANK, IGEE, IGJRG.
-QString firebirdBalanceDelete();
+// SAL_JAINFO, Firebird layout. Delete takes the partner code and removes the rows of the side of the
+// ledger kind only (2: "MC" and "CA", 3: "MI"): a customer and a supplier may share a code. Insert
+// takes SALEDT, JAGB, BUYERCD, BUYERNM, JIJA, PMIAMT1, BPAMT1, IGTOTAMT, DCAMT, CUTAMT, DIJA, IGCASH,
+// IGCARD, IGBANK, IGEE, IGJRG.
+// The default kind is there for the benchmarks' supplier only; the program always names the kind.
+QString firebirdBalanceDelete(int ledgerKind = ledger_kind::PurchaseSupplier);
 QString firebirdBalanceInsert();
 
 // SQL Server rebuild source of a ledger kind (2 customer, 3 supplier): the union of vouchers and
 // payments of one partner, ordered by the date. Empty text for any other kind.
 QString sqlServerRebuildSource(int ledgerKind);
 QVariantList sqlServerRebuildSourceParams(const QString& partnerCode);
-// SAL_JAINFO, SQL Server layout: delete by partner code; insert of the 31 columns in table order.
-QString sqlServerBalanceDelete();
+// SAL_JAINFO, SQL Server layout: delete by partner code, of the kind's side only as on Firebird;
+// insert of the 31 columns in table order.
+QString sqlServerBalanceDelete(int ledgerKind = ledger_kind::PurchaseSupplier);
 QString sqlServerBalanceInsert();
+
+// The catalogue's description of a table's columns, one value: the table name in upper case. Columns
+// in order: column name, type (Firebird: RDB$FIELD_TYPE; SQL Server: DATA_TYPE), precision, scale
+// (Firebird: negative).
+QString firebirdColumnTypes();
+QString sqlServerColumnTypes();
 
 // Partners of a ledger kind (2 customers, 3 suppliers) for the all-partner repair; no values.
 // Empty text for any other kind. The same text serves both back ends.

@@ -1,5 +1,7 @@
 #include "ledger/LedgerTab.h"
 
+#include "core/Amounts.h"
+#include "core/Cp949.h"
 #include "core/DataModule.h"
 #include "core/GridModel.h"
 #include "core/MainWindow.h"
@@ -36,6 +38,17 @@ T* named(QWidget* parent, const char* name, Args&&... args)
     T* w = new T(std::forward<Args>(args)..., parent);
     w->setObjectName(QLatin1String(name));
     return w;
+}
+
+// A search text the database cannot take runs no search: the user is told why, and the reason is
+// kept as the last search error.
+bool refused(QWidget* parent, const cp949::SearchText& typed, QString& lastError)
+{
+    if (typed.refusal.isEmpty())
+        return false;
+    lastError = typed.refusal;
+    MessageBox::warning(parent, QStringLiteral("조회"), typed.refusal);
+    return true;
 }
 
 } // namespace
@@ -154,21 +167,30 @@ void LedgerTab::btnSearchMIMCClick()
 {
     if (!m_window)
         return;
+    // Checked before the partner and the carried-over box are reset: a refused search changes nothing.
+    const cp949::SearchText typed =
+        cp949::searchText(txtBuyerNm->text(), m_window->state().BackendKind == backend::Firebird);
+    if (refused(this, typed, m_lastSearchError))
+        return;
     m_window->state().PartnerCode.clear();
     txtZan->setText(QStringLiteral("0"));
-    SearchPartner(cbBuyerGB->currentIndex(), txtBuyerNm->text().trimmed());
+    SearchPartner(cbBuyerGB->currentIndex(), typed.text);
 }
 
 void LedgerTab::SearchPartner(int filter, const QString& fragment)
 {
     if (!PartnerSearch::isValidFilter(filter) || !m_window)
         return;
+    const cp949::SearchText typed = cp949::searchText(fragment, m_window->state().BackendKind == backend::Firebird);
+    if (refused(this, typed, m_lastSearchError))
+        return;
+    m_lastSearchError.clear();
     AppState& state = m_window->state();
     try {
         TDM* dm = m_window->dm();
         if (!dm)
             throw DbError(QStringLiteral("the data module does not exist yet"));
-        const QueryResult rows = PartnerSearch::run(*dm, state.BackendKind, filter, fragment);
+        const QueryResult rows = PartnerSearch::run(*dm, state.BackendKind, filter, typed.text);
         const SearchOutcome outcome = PartnerSearch::decide(rows);
         QString kind;
         bool fromPicker = false;
@@ -184,7 +206,8 @@ void LedgerTab::SearchPartner(int filter, const QString& fragment)
             TSelGRCForm picker(*dm, state.BackendKind, m_window);
             picker.setSearchMode(0);
             picker.setWindowTitle(QStringLiteral("거래처 선택"));
-            const QString condition = txtBuyerNm->text();
+            // The fragment searched for, not the raw box: the picker narrows with it again.
+            const QString& condition = typed.text;
             picker.setLstFOpt({condition});
             picker.lbSOpt()->setText(QStringLiteral("[검색조건: ") + condition + QLatin1Char(']'));
             picker.fillPersonRows(rows, {QStringLiteral("코드"), QStringLiteral("회원/거래처"), QStringLiteral("직장/사업자번호"),
@@ -209,6 +232,12 @@ void LedgerTab::SearchPartner(int filter, const QString& fragment)
         state.LedgerKind = PartnerSearch::ledgerKindFor(kind, state.LedgerKind);
         BuildLedger();
         btnInsertMIMC->setEnabled(true);
+    } catch (const DbError& e) {
+        m_lastSearchError = e.message();
+        // A search that cannot reach the database says so; otherwise nothing would ever tell the
+        // user that "Open DB" is needed.
+        if (e.connectionGone())
+            MessageBox::warning(this, QStringLiteral("조회"), e.message());
     } catch (const std::exception& e) {
         // Searches stay quiet: the grid keeps what it showed, the message is kept for diagnosis.
         m_lastSearchError = QString::fromStdString(e.what());
@@ -259,9 +288,18 @@ void LedgerTab::BuildLedger()
 
 void LedgerTab::btnZanClick()
 {
-    const CarriedOverResult result = ApplyCarriedOver(*sgMIModel, txtZan->text(), m_stamp.backend);
-    // While the user is still typing ("-") nothing is shifted and nothing interrupts the typing.
+    // An amount beyond what the balance column holds is refused with a message (the box itself takes
+    // any text); the column's bound is read from the catalogue only for such large amounts.
+    const auto columnLimit = [this] {
+        TDM* dm = m_window ? m_window->dm() : nullptr;
+        return dm && dm->isOpen(DbLink::IB_Connection1) ? CarriedOverLimit(*dm) : kFallbackAmountLimit;
+    };
+    const CarriedOverResult result = ApplyCarriedOver(*sgMIModel, txtZan->text(), m_stamp.backend, columnLimit);
+    // While the user is still typing ("-") nothing is shifted and nothing interrupts the typing; an
+    // amount refused outright is also said on the status line.
     txtZan->setToolTip(result.applied ? QString() : result.message);
+    if (result.tellUser)
+        showNote(result.message);
 }
 
 void LedgerTab::txtZanClick()

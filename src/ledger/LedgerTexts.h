@@ -1,6 +1,12 @@
 #pragma once
 
+#include "core/Amounts.h"
+
 #include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <limits>
 
 // Texts of the partner ledger area: row descriptions stored in the database or shown in the grid,
 // label prefixes, and every message this area hands to the window. One place, so that a wording
@@ -18,6 +24,11 @@ inline QString openingDate() { return QStringLiteral("2001-01-01"); }
 // Balance sides of SAL_JAINFO.
 inline QString purchaseSide() { return QStringLiteral("MI"); }
 inline QString salesSide() { return QStringLiteral("MC"); }
+// Every JAGB that belongs to a side: we write "MI" and "MC", and the store product also files rows of
+// the sales side under "CA". A partner code can be both a customer and a supplier (the two tables
+// number from separate sequences), so a rewrite touches only its own side's rows.
+inline QStringList purchaseSides() { return {purchaseSide()}; }
+inline QStringList salesSides() { return {salesSide(), QStringLiteral("CA")}; }
 
 // Label texts.
 inline QString currentBalance(const QString& formattedAmount) { return QStringLiteral("현재잔금: ") + formattedAmount; }
@@ -55,6 +66,23 @@ inline QString rowsInUse()
     return QStringLiteral("다른 프로그램이 이 거래처의 잔금 자료를 사용하고 있어 기록하지 못했습니다. 잠시 뒤 다시 하세요. 아무것도 바뀌지 않았습니다.");
 }
 
+// Amounts that do not fit: in 64 bits while summing, or in the column they are written to.
+inline QString sumTooLarge(const QString& date)
+{
+    return QStringLiteral("'%1' 일자의 금액 합계가 계산할 수 있는 범위(±%2)를 벗어났습니다.")
+        .arg(date, FormatAmount(std::numeric_limits<std::int64_t>::max()));
+}
+inline QString amountBeyondColumn(const QString& date, const QString& column, std::int64_t value, std::int64_t limit)
+{
+    return QStringLiteral("'%1' 일자 %2 금액 %3은(는) 잔금 자료에 기록할 수 있는 범위(±%4)를 벗어납니다.")
+        .arg(date, column, FormatAmount(value), FormatAmount(limit));
+}
+inline QString carriedOverBeyondColumn(const QString& text, std::int64_t limit)
+{
+    return QStringLiteral("이월잔금 '%1'은(는) 잔금 자료에 기록할 수 있는 범위(±%2)를 벗어납니다. 아무것도 바뀌지 않았습니다.")
+        .arg(text, FormatAmount(limit));
+}
+
 // SQL Server rebuild.
 inline QString rebuildFailed(const QString& dbMessage)
 {
@@ -73,6 +101,15 @@ inline QString carriedOverNotNumber(const QString& text)
 inline QString carriedOverBadCell(int row, int col)
 {
     return QStringLiteral("원장 %1행 %2열이 금액이 아니어서 이월잔금을 적용하지 않았습니다.").arg(row).arg(col);
+}
+inline QString carriedOverTooLarge(const QString& text, std::int64_t limit)
+{
+    return QStringLiteral("이월잔금 '%1'은(는) 잔금 자료에 기록할 수 있는 범위(±%2)를 벗어나서 적용하지 않았습니다.")
+        .arg(text, FormatAmount(limit));
+}
+inline QString carriedOverShiftTooLarge(int row)
+{
+    return QStringLiteral("이월잔금을 적용하면 원장 %1행의 잔금이 계산할 수 있는 범위를 벗어나서 적용하지 않았습니다.").arg(row);
 }
 inline QString carriedOverNotOnRecordGrid()
 {

@@ -46,18 +46,20 @@ void MemberLedger::begin(bool withHeader)
 
 void MemberLedger::add(const QStringList& record)
 {
+    // Exact before the grid changes: points that would leave 64 bits throw AmountOverflow.
+    const std::int64_t earned = CheckedAdd(m_earned, AmountToInt(at(record, 4)));
+    const std::int64_t spent = CheckedAdd(m_spent, AmountToInt(at(record, 5)));
+    const std::int64_t left = CheckedSub(earned, spent);
     if (m_records == 0)
         m_grid.setRowCount(1);
     const int row = m_grid.appendRow();
-    const std::int64_t earned = AmountToInt(at(record, 4));
-    const std::int64_t spent = AmountToInt(at(record, 5));
-    m_earned += earned;
-    m_spent += spent;
+    m_earned = earned;
+    m_spent = spent;
     for (int c = 0; c < 3; ++c)
         m_grid.setCell(c, row, at(record, c));
     for (int c = 3; c < 6; ++c)
         m_grid.setCell(c, row, FormatAmount(at(record, c)));
-    m_grid.setCell(6, row, FormatAmount(m_earned - m_spent));
+    m_grid.setCell(6, row, FormatAmount(left));
     for (int c = 7; c < 12; ++c)
         m_grid.setCell(c, row, FormatAmount(at(record, c - 1)));
     m_grid.setCell(12, row, at(record, 11));
@@ -72,5 +74,5 @@ void MemberLedger::finish()
     const int row = m_grid.appendRow();
     m_grid.setCell(4, row, FormatAmount(m_earned));
     m_grid.setCell(5, row, FormatAmount(m_spent));
-    m_grid.setCell(6, row, FormatAmount(m_earned - m_spent));
+    m_grid.setCell(6, row, FormatAmount(CheckedSub(m_earned, m_spent)));
 }

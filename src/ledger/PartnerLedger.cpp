@@ -73,15 +73,20 @@ void PartnerLedger::begin()
 
 void PartnerLedger::add(const QStringList& record)
 {
-    const bool customer = m_kind == ledger_kind::SalesCustomer;
-    // The sales customer's first date takes row 1.
-    if (m_records == 0 && customer)
-        m_grid.setRowCount(1);
-
     const QString date = at(record, pDate);
+    try {
+        addChecked(record, date);
+    } catch (const AmountOverflow&) {
+        throw AmountOverflow(ledger_text::sumTooLarge(date));
+    }
+}
+
+void PartnerLedger::addChecked(const QStringList& record, const QString& date)
+{
+    const bool customer = m_kind == ledger_kind::SalesCustomer;
     const std::int64_t amount = AmountToInt(at(record, pAmount));
     const std::int64_t returns = AmountToInt(at(record, pReturns));
-    const std::int64_t net = amount - returns;
+    const std::int64_t net = CheckedSub(amount, returns);
     const std::int64_t discount = AmountToInt(at(record, pDiscount));
     const std::int64_t roundOff = AmountToInt(at(record, pRoundOff));
     const std::int64_t payments = AmountToInt(at(record, pPayments));
@@ -89,7 +94,15 @@ void PartnerLedger::add(const QStringList& record)
     const bool adjustment = customer && at(record, pDescription).trimmed() == ledger_text::balanceAdjustment();
 
     // What the record does to the balance: a customer's return voucher lowers it by the returns only.
-    const std::int64_t change = returnVoucher ? amount - returns : amount - returns - payments;
+    const std::int64_t change = returnVoucher ? net : CheckedSub(net, payments);
+    // A return voucher's payments less its discounts.
+    const std::int64_t returnPayments = returnVoucher ? CheckedSub(CheckedSub(payments, discount), roundOff) : 0;
+    // Computed before the grid changes: a record whose sums overflow leaves no half-written row.
+    const std::int64_t balance = CheckedAdd(m_balance, change);
+
+    // The sales customer's first date takes row 1.
+    if (m_records == 0 && customer)
+        m_grid.setRowCount(1);
 
     // The first record always opens a row, even when its date is empty.
     if (m_records == 0 || date != m_previousDate) {
@@ -108,32 +121,26 @@ void PartnerLedger::add(const QStringList& record)
             m_grid.setCell(col, row, sourceOf[i] < 0 ? FormatAmount(net) : FormatAmount(at(record, sourceOf[i])));
         }
         m_dateOpening = m_balance;
-        m_balance += change;
+        m_balance = balance;
         m_grid.setCell(cAfter, row, adjustment ? FormatAmount(at(record, pDept)) : FormatAmount(m_balance));
 
         m_sums = {amount, returns, net,
                   AmountToInt(at(record, pCash)), AmountToInt(at(record, pCard)), AmountToInt(at(record, pBank)),
                   AmountToInt(at(record, pBill)), AmountToInt(at(record, pReserve)),
                   returnVoucher ? 0 : discount, returnVoucher ? 0 : roundOff,
-                  returnVoucher ? payments - discount - roundOff : payments};
+                  returnVoucher ? returnPayments : payments};
     } else {
+        const Sums add = {amount, returns, net,
+                          AmountToInt(at(record, pCash)), AmountToInt(at(record, pCard)), AmountToInt(at(record, pBank)),
+                          AmountToInt(at(record, pBill)), AmountToInt(at(record, pReserve)),
+                          returnVoucher ? 0 : discount, returnVoucher ? 0 : roundOff,
+                          returnVoucher ? returnPayments : payments};
+        Sums sums = m_sums;
+        for (size_t i = 0; i < sums.size(); ++i)
+            sums[i] = CheckedAdd(sums[i], add[i]);
         m_pending = true;
-        m_sums[0] += amount;
-        m_sums[1] += returns;
-        m_sums[2] += net;
-        m_sums[3] += AmountToInt(at(record, pCash));
-        m_sums[4] += AmountToInt(at(record, pCard));
-        m_sums[5] += AmountToInt(at(record, pBank));
-        m_sums[6] += AmountToInt(at(record, pBill));
-        m_sums[7] += AmountToInt(at(record, pReserve));
-        if (!returnVoucher) {
-            m_sums[8] += discount;
-            m_sums[9] += roundOff;
-            m_sums[10] += payments;
-        } else {
-            m_sums[10] += payments - discount - roundOff;
-        }
-        m_balance += change;
+        m_sums = sums;
+        m_balance = balance;
     }
     m_previousDate = date;
     ++m_records;

@@ -19,6 +19,8 @@ class GridModel;
 //
 // Kind 2 (sales customer): the first date is grid row 1. Kind 3 (purchase supplier): row 1 stays
 // empty for the opening row that the record step writes; dates start at row 2.
+// Balances and sums are exact: a record whose sums would leave 64 bits throws AmountOverflow (its
+// message names the date) before it changes the grid.
 class PartnerLedger
 {
 public:
@@ -40,6 +42,7 @@ private:
     // payments (grid columns 3 to 13).
     using Sums = std::array<std::int64_t, 11>;
 
+    void addChecked(const QStringList& record, const QString& date);
     void writeSumRow();
 
     GridModel& m_grid;

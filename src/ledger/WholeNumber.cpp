@@ -11,3 +11,16 @@ std::optional<std::int64_t> WholeNumber(const QString& text)
         return std::nullopt;
     return static_cast<std::int64_t>(value);
 }
+
+bool WholeNumberBeyond64Bits(const QString& text)
+{
+    const QString digits = StripCommas(text.trimmed());
+    qsizetype i = digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+')) ? 1 : 0;
+    if (i == digits.size())
+        return false;
+    for (; i < digits.size(); ++i) {
+        if (digits[i] < QLatin1Char('0') || digits[i] > QLatin1Char('9'))
+            return false;
+    }
+    return !WholeNumber(text);
+}

@@ -1,5 +1,6 @@
 list(APPEND CORE_SOURCES
   src/ledger/AllPartnerRepair.cpp
+  src/ledger/AmountLimits.cpp
   src/ledger/BalanceRebuild.cpp
   src/ledger/BalanceRecords.cpp
   src/ledger/CarriedOver.cpp

@@ -122,6 +122,111 @@ private slots:
             QCOMPARE(QString::fromStdString(e.what()), QStringLiteral("'%1' is not a valid number").arg(text));
         }
     }
+
+    // ---- exact arithmetic ----
+
+    void checkedArithmetic_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<qint64>("a");
+        QTest::addColumn<qint64>("b");
+        QTest::addColumn<bool>("overflows");
+        QTest::addColumn<qint64>("expected");
+        const qint64 max = std::numeric_limits<qint64>::max();
+        const qint64 min = std::numeric_limits<qint64>::min();
+        QTest::newRow("add") << "add" << qint64(4000000000) << qint64(-1) << false << qint64(3999999999);
+        QTest::newRow("add up to the largest") << "add" << max - 1 << qint64(1) << false << max;
+        QTest::newRow("add past the largest") << "add" << max << qint64(1) << true << qint64(0);
+        QTest::newRow("add below the smallest") << "add" << min << qint64(-1) << true << qint64(0);
+        // 10^17 won scaled by 100 for NUMERIC(p,2) is where a wrap used to begin.
+        QTest::newRow("two large balances") << "add" << qint64(5000000000000000000) << qint64(5000000000000000000) << true
+                                            << qint64(0);
+        QTest::newRow("sub") << "sub" << qint64(-5) << qint64(7) << false << qint64(-12);
+        QTest::newRow("sub to the smallest") << "sub" << min + 1 << qint64(1) << false << min;
+        QTest::newRow("sub below the smallest") << "sub" << min << qint64(1) << true << qint64(0);
+        QTest::newRow("sub the smallest from zero") << "sub" << qint64(0) << min << true << qint64(0);
+        QTest::newRow("sub past the largest") << "sub" << max << qint64(-1) << true << qint64(0);
+        QTest::newRow("mul") << "mul" << qint64(-3) << qint64(100) << false << qint64(-300);
+        QTest::newRow("mul scaling 10^17 by 100") << "mul" << qint64(100000000000000000) << qint64(100) << true << qint64(0);
+        QTest::newRow("mul the largest by 100") << "mul" << max << qint64(100) << true << qint64(0);
+        QTest::newRow("mul the smallest by -1") << "mul" << min << qint64(-1) << true << qint64(0);
+        QTest::newRow("mul by zero") << "mul" << min << qint64(0) << false << qint64(0);
+        QTest::newRow("abs") << "abs" << qint64(-42) << qint64(0) << false << qint64(42);
+        QTest::newRow("abs of the smallest") << "abs" << min << qint64(0) << true << qint64(0);
+    }
+
+    void checkedArithmetic()
+    {
+        QFETCH(QString, op);
+        QFETCH(qint64, a);
+        QFETCH(qint64, b);
+        QFETCH(bool, overflows);
+        QFETCH(qint64, expected);
+        auto apply = [&]() -> std::int64_t {
+            if (op == QLatin1String("add"))
+                return CheckedAdd(a, b);
+            if (op == QLatin1String("sub"))
+                return CheckedSub(a, b);
+            if (op == QLatin1String("mul"))
+                return CheckedMul(a, b);
+            return CheckedAbs(a);
+        };
+        if (!overflows) {
+            QCOMPARE(qint64(apply()), expected);
+            return;
+        }
+        QVERIFY_THROWS_EXCEPTION(AmountOverflow, apply());
+        try {
+            apply();
+        } catch (const AmountOverflow& e) {
+            // A message the user can read, and the same text through what().
+            QVERIFY(e.message().contains(QStringLiteral("9,223,372,036,854,775,807")));
+            QCOMPARE(QString::fromStdString(e.what()), e.message());
+        }
+    }
+
+    void numericWholeLimit_data()
+    {
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<qint64>("storageMax");
+        QTest::addColumn<qint64>("expected");  // -1: no bound
+        const qint64 int64Max = std::numeric_limits<qint64>::max();
+        QTest::newRow("NUMERIC(15,2)") << 15 << 2 << int64Max << qint64(9999999999999);
+        QTest::newRow("NUMERIC(18,2)") << 18 << 2 << int64Max << qint64(9999999999999999);
+        QTest::newRow("NUMERIC(18,0)") << 18 << 0 << int64Max << qint64(999999999999999999);
+        QTest::newRow("NUMERIC(18,4)") << 18 << 4 << int64Max << qint64(99999999999999);
+        // The declared digits would allow more than the scaled value fits in 64 bits.
+        QTest::newRow("NUMERIC(19,0)") << 19 << 0 << int64Max << int64Max;
+        QTest::newRow("DECIMAL(38,2)") << 38 << 2 << int64Max << qint64(92233720368547758);
+        QTest::newRow("undeclared precision, scale 2") << 0 << 2 << int64Max << qint64(92233720368547758);
+        QTest::newRow("NUMERIC(9,2) kept in 32 bits") << 9 << 2 << qint64(2147483647) << qint64(9999999);
+        QTest::newRow("NUMERIC(9,4) kept in 32 bits") << 9 << 4 << qint64(2147483647) << qint64(99999);
+        QTest::newRow("no whole digits") << 2 << 2 << int64Max << qint64(0);
+        QTest::newRow("scale past 64 bits") << 0 << 19 << int64Max << qint64(0);
+        QTest::newRow("negative scale") << 18 << -2 << int64Max << qint64(-1);
+    }
+
+    void numericWholeLimit()
+    {
+        QFETCH(int, precision);
+        QFETCH(int, scale);
+        QFETCH(qint64, storageMax);
+        QFETCH(qint64, expected);
+        const std::optional<std::int64_t> limit = NumericWholeLimit(precision, scale, storageMax);
+        if (expected < 0) {
+            QVERIFY(!limit);
+            return;
+        }
+        QVERIFY(limit);
+        QCOMPARE(qint64(*limit), expected);
+        QVERIFY(FitsLimit(*limit, *limit));
+        QVERIFY(FitsLimit(-*limit, *limit));
+        if (*limit < std::numeric_limits<qint64>::max()) {
+            QVERIFY(!FitsLimit(*limit + 1, *limit));
+            QVERIFY(!FitsLimit(-*limit - 1, *limit));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(AmountsTest)

@@ -1,14 +1,18 @@
 #include "TSqlCheck.h"
 
+#include "core/Amounts.h"
 #include "core/AppState.h"
 #include "core/DbError.h"
 #include "core/QueryResult.h"
+#include "ledger/AmountLimits.h"
 #include "ledger/BalanceRebuild.h"
 #include "ledger/LedgerSql.h"
+#include "ledger/LedgerTexts.h"
 
 #include <QRegularExpression>
 #include <QTest>
 
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -261,6 +265,113 @@ private slots:
         // A customer's source must carry MCDate.
         RebuildSourceReader customer(ledger_kind::SalesCustomer);
         QVERIFY_THROWS_EXCEPTION(DbError, customer.read(RowView(columns, values)));
+    }
+
+    void daysBeyond64BitsThrow_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<std::vector<RebuildSourceRow>>("rows");
+        QTest::addColumn<QString>("date");   // named in the message
+        QTest::addColumn<int>("closedDays");  // days handed on before the failure
+        const int buy = ledger_kind::PurchaseSupplier;
+        const int sell = ledger_kind::SalesCustomer;
+        const QString d1 = QStringLiteral("2024-01-05");
+        const QString d2 = QStringLiteral("2024-01-06");
+        const qlonglong big = 5000000000000000000LL;
+        const qlonglong smallest = std::numeric_limits<qlonglong>::min();
+        QTest::newRow("sums of one date")
+            << buy << std::vector<RebuildSourceRow>{src(d1, "MI", {{"TotAMT", big}, {"TotalAMT", big}}),
+                                                    src(d1, "MI", {{"TotAMT", big}, {"TotalAMT", big}})}
+            << d1 << 1;
+        QTest::newRow("closing balance of the last date")
+            << buy << std::vector<RebuildSourceRow>{src(d1, "MI", {{"TotAMT", big}, {"TotalAMT", big}}),
+                                                    src(d2, "MI", {{"TotAMT", big}, {"TotalAMT", big}})}
+            << d2 << 2;
+        QTest::newRow("magnitude of the smallest amount")
+            << buy << std::vector<RebuildSourceRow>{src(d1, "BP", {{"DCAMT", smallest}})} << d1 << 1;
+        QTest::newRow("a customer's receipts less GSRAMT")
+            << sell << std::vector<RebuildSourceRow>{src(d1, "MC", {{"IGTotAmt", -big}, {"GSRAMT", big}})} << d1 << 1;
+    }
+
+    // A sum that would wrap is refused with its date; no wrapped day is ever handed on.
+    void daysBeyond64BitsThrow()
+    {
+        QFETCH(int, kind);
+        QFETCH(std::vector<RebuildSourceRow>, rows);
+        QFETCH(QString, date);
+        QFETCH(int, closedDays);
+        std::vector<DayRecord> out;
+        DailyBalanceDays days(QStringLiteral("P1"), kind, [&out](const DayRecord& d) { out.push_back(d); });
+        QString message;
+        try {
+            for (const RebuildSourceRow& r : rows)
+                days.add(r);
+            days.finish();
+        } catch (const AmountOverflow& e) {
+            message = e.message();
+        }
+        QCOMPARE(message, ledger_text::sumTooLarge(date));
+        QCOMPARE(int(out.size()), closedDays);
+        for (const DayRecord& d : out)
+            QVERIFY2(d[F::DIJA] >= 0, qPrintable(d.JYDate));
+    }
+
+    void dayColumnsChecked()
+    {
+        AmountLimits limits;
+        limits.set(QStringLiteral("DIJA"), 9999999999999999);
+        limits.set(QStringLiteral("DIPMAMT"), 9999999999999999);
+        DayRecord d;
+        d.JYDate = QStringLiteral("2024-01-05");
+        d[F::DIPMAMT] = 9999999999999999;
+        d[F::DIJA] = -9999999999999999;
+        QCOMPARE(CheckDayColumns(d, limits), QString());
+        d[F::DIJA] = 10000000000000000;
+        QCOMPARE(CheckDayColumns(d, limits),
+                 ledger_text::amountBeyondColumn(d.JYDate, QStringLiteral("DIJA"), 10000000000000000, 9999999999999999));
+        // A column the catalogue did not describe holds what NUMERIC(15,2) holds.
+        d[F::DIJA] = 0;
+        d[F::DIBPTOT] = -10000000000000;
+        QCOMPARE(CheckDayColumns(d, limits),
+                 ledger_text::amountBeyondColumn(d.JYDate, QStringLiteral("DIBPTOT"), -10000000000000, 9999999999999));
+    }
+
+    void columnLimitsFromTheCatalogue_data()
+    {
+        QTest::addColumn<bool>("firebird");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<qint64>("expected");  // -1: holds no amount
+        const qint64 int64Max = std::numeric_limits<qint64>::max();
+        QTest::newRow("Firebird NUMERIC(18,2)") << true << "16" << 18 << -2 << qint64(9999999999999999);
+        QTest::newRow("Firebird NUMERIC(15,2)") << true << "16" << 15 << -2 << qint64(9999999999999);
+        QTest::newRow("Firebird BIGINT") << true << "16" << 0 << 0 << int64Max;
+        QTest::newRow("Firebird NUMERIC(9,2) in an INTEGER") << true << "8" << 9 << -2 << qint64(9999999);
+        QTest::newRow("Firebird INTEGER") << true << "8" << 0 << 0 << qint64(2147483647);
+        QTest::newRow("Firebird SMALLINT") << true << "7" << 0 << 0 << qint64(32767);
+        QTest::newRow("Firebird dialect 1 NUMERIC(15,2) in a DOUBLE") << true << "27" << 15 << -2 << qint64(9999999999999);
+        QTest::newRow("Firebird VARCHAR") << true << "37" << 0 << 0 << qint64(-1);
+        QTest::newRow("SQL Server numeric(18,0)") << false << "numeric" << 18 << 0 << qint64(999999999999999999);
+        QTest::newRow("SQL Server decimal(18,2)") << false << "DECIMAL" << 18 << 2 << qint64(9999999999999999);
+        QTest::newRow("SQL Server int") << false << "int" << 10 << 0 << qint64(2147483647);
+        QTest::newRow("SQL Server bigint") << false << "bigint" << 19 << 0 << int64Max;
+        QTest::newRow("SQL Server money") << false << "money" << 19 << 4 << qint64(922337203685477);
+        QTest::newRow("SQL Server nvarchar") << false << "nvarchar" << 0 << 0 << qint64(-1);
+    }
+
+    void columnLimitsFromTheCatalogue()
+    {
+        QFETCH(bool, firebird);
+        QFETCH(QString, type);
+        QFETCH(int, precision);
+        QFETCH(int, scale);
+        QFETCH(qint64, expected);
+        const std::optional<std::int64_t> limit =
+            firebird ? FirebirdColumnLimit(type.toInt(), precision, scale) : SqlServerColumnLimit(type, precision, scale);
+        QCOMPARE(limit.has_value(), expected >= 0);
+        if (limit)
+            QCOMPARE(qint64(*limit), expected);
     }
 
     void sqlServerStatementsAreTSql()

@@ -270,7 +270,109 @@ private slots:
         QCOMPARE(result.message, ledger_text::staleLedger());
     }
 
+    // The catalogue says NUMERIC(18,2): 9,999,999,999,999,999 whole won. Amounts beyond it used to be
+    // stored wrapped (10^17 as -84,467,440,737,095,516.16) while the step reported success.
+    void amountsBeyondTheColumnWriteNothing_data()
+    {
+        QTest::addColumn<QString>("zan");
+        QTest::addColumn<bool>("shifted");  // the carried-over entry itself takes the amount
+        QTest::addColumn<QString>("message");
+        const qint64 limit = 9999999999999999;
+        for (const char* zan : {"100,000,000,000,000,000", "9,223,372,036,854,775,807", "-100000000000000000",
+                                "99999999999999999999"})
+            QTest::newRow(zan) << QString::fromLatin1(zan) << false
+                               << ledger_text::carriedOverBeyondColumn(QString::fromLatin1(zan), limit);
+        // The entry fits, but the ledger's balances shifted by it do not.
+        QTest::newRow("a shifted balance") << QStringLiteral("9,999,999,999,990,000") << true
+                                           << ledger_text::recordFailed(ledger_text::amountBeyondColumn(
+                                                  QStringLiteral("2024-01-02"), QStringLiteral("DIJA"),
+                                                  10000000000090000LL, limit));
+    }
+
+    void amountsBeyondTheColumnWriteNothing()
+    {
+        QFETCH(QString, zan);
+        QFETCH(bool, shifted);
+        QFETCH(QString, message);
+        QCOMPARE(qlonglong(CarriedOverLimit(*m_dm)), 9999999999999999LL);
+        build();
+        QVERIFY(ApplyCarriedOver(*m_sgMI, QStringLiteral("50,000"), backend::Firebird).applied);
+        QVERIFY(RecordBalances(*m_dm, m_state, *m_sgMI, m_stamp, QStringLiteral("50,000")).written);
+        const QByteArray before = allBalanceRows();
+        QVERIFY(before.contains("50000"));
+
+        const CarriedOverResult shift =
+            ApplyCarriedOver(*m_sgMI, zan, backend::Firebird, [this] { return CarriedOverLimit(*m_dm); });
+        QCOMPARE(shift.applied, shifted);
+        const RecordResult result = RecordBalances(*m_dm, m_state, *m_sgMI, m_stamp, zan);
+        QVERIFY(!result.written);
+        QCOMPARE(result.message, message);
+        QCOMPARE(allBalanceRows(), before);
+    }
+
+    void aSharedCodeKeepsTheOtherSidesRows_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("otherSide");  // condition on the rows that must stay byte for byte
+        QTest::addColumn<QString>("oldOwnRow");  // condition on an old row of the side rewritten
+        QTest::newRow("the supplier rewritten") << ledger_kind::PurchaseSupplier << QStringLiteral("JAGB <> 'MI'")
+                                                << QStringLiteral("JAGB = 'MI' AND SALEDT = '2023-12-31'");
+        QTest::newRow("the customer rewritten") << ledger_kind::SalesCustomer << QStringLiteral("JAGB = 'MI'")
+                                                << QStringLiteral("JAGB = 'CA'");
+    }
+
+    // Customers and suppliers are numbered from separate sequences: "00001" is both here, each side
+    // with its own balance rows ("CA" rows belong to the sales side).
+    void aSharedCodeKeepsTheOtherSidesRows()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, otherSide);
+        QFETCH(QString, oldOwnRow);
+        testdb::run(m_target, QStringLiteral(
+            "INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM) VALUES ('00001', '마바유통');\n"
+            "INSERT INTO BAS_MCBUYER (BUYERCD, BUYERNM) VALUES ('00001', '다라상사');\n"
+            "INSERT INTO SAL_MIINFO (JPNO, ILJA, BUYERCD, BUYERNM, DEPTNM, MIAMT, BPAMT, TOTALAMT, IGCASH, IGCARD, IGJRG, DCAMT, CUTAMT, JPNY)\n"
+            "  VALUES ('20240201-00001-00009', '2024-02-01', '00001', '마바유통', '', 7000, 0, 7000, 0, 0, 0, 0, 0, '생선');\n"
+            "INSERT INTO SAL_SALEMASTER (JPNO, ILJA, JPGB, BUYERCD, BUYERNM, DEPTNM, SALEAMT, BPAMT, TOTALAMT, IGCASH, IGCARD, IGJRG, DCAMT, CUTAMT, JPNY)\n"
+            "  VALUES ('20240202-00001-00009', '2024-02-02', 'MJMC', '00001', '다라상사', '', 9000, 0, 9000, 0, 0, 0, 0, 0, '문구');\n"
+            "INSERT INTO SAL_JAINFO (SALEDT, JAGB, BUYERCD, BUYERNM, JIJA, PMIAMT1, BPAMT1, IGTOTAMT, DCAMT, CUTAMT, DIJA)\n"
+            "  VALUES ('2023-12-31', 'MI', '00001', '마바유통', 0, 0, 0, 0, 0, 0, 111);\n"
+            "INSERT INTO SAL_JAINFO (SALEDT, JAGB, BUYERCD, BUYERNM, JIJA, PMIAMT1, BPAMT1, IGTOTAMT, DCAMT, CUTAMT, DIJA)\n"
+            "  VALUES ('2023-12-31', 'MC', '00001', '다라상사', 0, 5000, 0, 0, 0, 0, 5000);\n"
+            "INSERT INTO SAL_JAINFO (SALEDT, JAGB, BUYERCD, BUYERNM, JIJA, PMIAMT1, BPAMT1, IGTOTAMT, DCAMT, CUTAMT, DIJA)\n"
+            "  VALUES ('2023-12-30', 'CA', '00001', '다라상사', 0, 3000, 0, 0, 0, 0, 3000);\n"));
+        const bool customer = kind == ledger_kind::SalesCustomer;
+        m_state = AppState{backend::Firebird, kind, QStringLiteral("00001"),
+                           customer ? QStringLiteral("다라상사") : QStringLiteral("마바유통")};
+        build(ledger_text::partnerBox(m_state.PartnerCode, m_state.PartnerName));
+        // The customer's ledger takes no balance adjustment from the supplier's rows.
+        for (int r = 1; r < m_sgMI->rowCount(); ++r)
+            QVERIFY2(m_sgMI->cell(14, r) != QStringLiteral("111"), qPrintable(m_sgMI->rowTexts(r).join(QLatin1Char(' '))));
+
+        const QString otherRows =
+            QStringLiteral("SELECT * FROM SAL_JAINFO WHERE BUYERCD = '00001' AND %1 ORDER BY SALEDT, JAGB;").arg(otherSide);
+        const QByteArray before = testdb::rawOutput(m_target, otherRows);
+        QVERIFY(before.contains(customer ? "111" : "5000"));
+
+        const RecordResult result = RecordBalances(*m_dm, m_state, *m_sgMI, m_stamp, QStringLiteral("0"));
+        QVERIFY2(result.written, qPrintable(result.message));
+        QCOMPARE(testdb::rawOutput(m_target, otherRows), before);
+        // The side rewritten lost its old rows and holds what was recorded.
+        const QueryResult own = m_dm->query(DbLink::IB_Connection1,
+            QStringLiteral("SELECT COUNT(*) FROM SAL_JAINFO WHERE BUYERCD = '00001' AND NOT (%1)").arg(otherSide));
+        QCOMPARE(own.value(0, 0).toInt(), result.rows);
+        const QueryResult old = m_dm->query(DbLink::IB_Connection1,
+            QStringLiteral("SELECT COUNT(*) FROM SAL_JAINFO WHERE BUYERCD = '00001' AND %1").arg(oldOwnRow));
+        QCOMPARE(old.value(0, 0).toInt(), 0);
+    }
+
 private:
+    // Every SAL_JAINFO row, every column, as another program reads it.
+    QByteArray allBalanceRows()
+    {
+        return testdb::rawOutput(m_target, QStringLiteral("SELECT * FROM SAL_JAINFO ORDER BY BUYERCD, JAGB, SALEDT;"));
+    }
+
     LedgerTargets targets()
     {
         return LedgerTargets{*m_sgMI, *m_sgMB, {}, [this](const QString& text) { m_memo4 = text; }};

@@ -1,12 +1,14 @@
 #include "TestDb.h"
 #include "../core/WindowFixture.h"
 
+#include "core/Cp949.h"
 #include "core/DataModule.h"
 #include "core/Global.h"
 #include "core/GridModel.h"
 #include "core/MainWindow.h"
 #include "core/StringGrid.h"
 #include "ledger/LedgerTab.h"
+#include "ledger/LedgerTexts.h"
 #include "members/MemberTab.h"
 #include "picker/SelGRCForm.h"
 
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -205,6 +208,120 @@ private slots:
         QCOMPARE(m_window->state().PartnerCode, QString());
         QCOMPARE(grid().rowTexts(2), before);
         QVERIFY(m_fx->boxes.isEmpty());
+    }
+
+    void searchTextTheDatabaseCannotTakeIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: any message
+        QTest::newRow("emoji") << QStringLiteral("😀") << cp949::unencodableMessage(0x1F600);
+        QTest::newRow("outside the basic plane") << QStringLiteral("바다𝄞") << cp949::unencodableMessage(0x1D11E);
+        QTest::newRow("accented latin") << QStringLiteral("café") << cp949::unencodableMessage(0xE9);
+        QTest::newRow("rare han") << QStringLiteral("丂") << cp949::unencodableMessage(0x4E02);
+        QTest::newRow("only a zero-width space") << QStringLiteral("\u200B") << QString();
+    }
+
+    // The refused text runs no search: the partner, the ledger on screen and the typed text stay, no
+    // picker opens, and the user is told why.
+    void searchTextTheDatabaseCannotTakeIsRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S002"));
+        const QStringList before = grid().rowTexts(2);
+
+        bool pickerSeen = false;
+        QTimer closePicker; // owned here: it cannot fire after the test when no picker opens
+        closePicker.setSingleShot(true);
+        connect(&closePicker, &QTimer::timeout, this, [&pickerSeen] {
+            if (auto* picker = qobject_cast<TSelGRCForm*>(QApplication::activeModalWidget())) {
+                pickerSeen = true;
+                picker->reject();
+            }
+        });
+        closePicker.start(0);
+        typeHangul(tab().txtBuyerNm, typed);
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+
+        QCOMPARE(m_fx->boxes.size(), 1);
+        const QString shown = m_fx->boxes.at(0).text;
+        QVERIFY(!shown.isEmpty());
+        if (!message.isEmpty())
+            QCOMPARE(shown, message);
+        QCOMPARE(tab().lastSearchError(), shown);
+        QVERIFY(!pickerSeen);
+        QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S002"));
+        QCOMPARE(grid().rowTexts(2), before);
+        QCOMPARE(tab().txtBuyerNm->text(), typed);
+    }
+
+    // Invisible characters are left out: the picker is seeded with the fragment that was searched.
+    void invisibleCharactersAreLeftOutOfTheSearch()
+    {
+        QStringList conditions;
+        QString label;
+        int pickerRows = 0;
+        QTimer closePicker;
+        closePicker.setSingleShot(true);
+        connect(&closePicker, &QTimer::timeout, this, [&] {
+            if (auto* picker = qobject_cast<TSelGRCForm*>(QApplication::activeModalWidget())) {
+                conditions = picker->lstFOpt();
+                label = picker->lbSOpt()->text();
+                pickerRows = picker->gridModel()->rowCount() - 1;
+                picker->reject();
+            }
+        });
+        closePicker.start(0);
+        typeHangul(tab().txtBuyerNm, QStringLiteral("\uFEFF한\u200B빛"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        QCOMPARE(pickerRows, 2);
+        QCOMPARE(conditions, QStringList{QStringLiteral("한빛")});
+        QCOMPARE(label, QStringLiteral("[검색조건: 한빛]"));
+        QVERIFY(m_fx->boxes.isEmpty());
+    }
+
+    // A failed search is kept for diagnosis only until the next search succeeds.
+    void lastSearchErrorIsForgottenBySuccess()
+    {
+        m_window->state().BackendKind = 1; // the SQL Server link is not open: the search fails
+        typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        QVERIFY(!tab().lastSearchError().isEmpty());
+
+        m_window->state().BackendKind = 2;
+        typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S002"));
+        QVERIFY2(tab().lastSearchError().isEmpty(), qPrintable(tab().lastSearchError()));
+    }
+
+    // The test database's SAL_JAINFO amounts are NUMERIC(18,2): 9,999,999,999,999,999 whole won. A
+    // carried-over amount beyond it is refused while typed (the grid keeps the last amount that fit,
+    // the status line says why) and again by "기록", which writes nothing.
+    void carriedOverBeyondTheColumnIsRefused()
+    {
+        typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S002"));
+        const QueryResult before = balances(QStringLiteral("S002"));
+
+        const QString typed = QStringLiteral("100000000000000000");  // 10^17
+        tab().txtZan->selectAll();
+        QTest::keyClicks(tab().txtZan, typed);
+        QCOMPARE(tab().txtZan->text(), typed);
+        QCOMPARE(grid().cell(2, 1), QStringLiteral("1,000,000,000,000,000"));  // 10^15, the last that fit
+        QCOMPARE(grid().cell(14, 2), QStringLiteral("1,000,000,000,007,000"));
+        const QString refused = ledger_text::carriedOverTooLarge(typed, 9999999999999999);
+        QCOMPARE(m_window->statusBar()->currentMessage(), refused);
+        QCOMPARE(tab().txtZan->toolTip(), refused);
+        QVERIFY(m_fx->boxes.isEmpty());  // typing is not interrupted
+
+        QTest::mouseClick(tab().btnInsertMIMC, Qt::LeftButton);
+        QCOMPARE(m_fx->boxes.size(), 1);
+        QCOMPARE(m_fx->boxes.at(0).text, ledger_text::carriedOverBeyondColumn(typed, 9999999999999999));
+        QCOMPARE(balances(QStringLiteral("S002")).rows, before.rows);
     }
 };
 

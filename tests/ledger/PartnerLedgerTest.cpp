@@ -1,11 +1,19 @@
+#include "core/Amounts.h"
 #include "core/AppState.h"
 #include "core/GridModel.h"
+#include "ledger/AmountLimits.h"
 #include "ledger/BalanceRecords.h"
 #include "ledger/CarriedOver.h"
+#include "ledger/LedgerTexts.h"
 #include "ledger/MemberLedger.h"
 #include "ledger/PartnerLedger.h"
 
 #include <QTest>
+
+#include <functional>
+#include <limits>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -485,6 +493,192 @@ private slots:
                                                        QStringLiteral("가나상사"), 0);
         QVERIFY(!rows.ok());
         QVERIFY(rows.rows.empty());
+    }
+
+    // ---- amounts beyond 64 bits or beyond the column ----
+
+    void ledgerSumsBeyond64BitsThrow_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<std::vector<Rec>>("records");  // the last one overflows
+        const QString d1 = QStringLiteral("2024-01-02");
+        const QString d2 = QStringLiteral("2024-01-03");
+        const QString big = QStringLiteral("5000000000000000000");
+        QTest::newRow("running balance across dates")
+            << ledger_kind::PurchaseSupplier << std::vector<Rec>{purchase(d1, big), purchase(d2, big)};
+        QTest::newRow("sums of one date") << ledger_kind::SalesCustomer << std::vector<Rec>{purchase(d1, big), purchase(d1, big)};
+        Rec net = purchase(d1, QStringLiteral("9000000000000000000"));
+        net.returns = QStringLiteral("-9000000000000000000");
+        QTest::newRow("amount less returns") << ledger_kind::PurchaseSupplier << std::vector<Rec>{net};
+        Rec returned;
+        returned.date = d2;
+        returned.returns = QStringLiteral("1");
+        returned.payments = QStringLiteral("-9223372036854775808");
+        returned.discount = QStringLiteral("1");
+        QTest::newRow("a return voucher's payments less discounts")
+            << ledger_kind::SalesCustomer << std::vector<Rec>{purchase(d1, QStringLiteral("100")), returned};
+    }
+
+    // The record that overflows is refused whole: the grid keeps what the records before it made, and
+    // the message names its date.
+    void ledgerSumsBeyond64BitsThrow()
+    {
+        QFETCH(int, kind);
+        QFETCH(std::vector<Rec>, records);
+        GridModel grid(2, 31);
+        PartnerLedger ledger(grid, kind);
+        ledger.begin();
+        for (size_t i = 0; i + 1 < records.size(); ++i)
+            ledger.add(records[i].values());
+        std::vector<QStringList> before;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            before.push_back(grid.rowTexts(r));
+        const std::int64_t balance = ledger.balance();
+
+        const Rec& last = records.back();
+        QVERIFY_THROWS_EXCEPTION(AmountOverflow, ledger.add(last.values()));
+        try {
+            ledger.add(last.values());
+        } catch (const AmountOverflow& e) {
+            QCOMPARE(e.message(), ledger_text::sumTooLarge(last.date));
+        }
+        QCOMPARE(qlonglong(ledger.balance()), qlonglong(balance));
+        QCOMPARE(grid.rowCount(), int(before.size()));
+        for (int r = 0; r < grid.rowCount(); ++r)
+            QCOMPARE(grid.rowTexts(r), before[static_cast<size_t>(r)]);
+    }
+
+    void memberPointsBeyond64BitsThrow()
+    {
+        GridModel grid(2, 14);
+        MemberLedger ledger(grid);
+        ledger.begin(true);
+        const QStringList record{QStringLiteral("2024-01-02"), QStringLiteral("J1"), QStringLiteral("빵"),
+                                 QStringLiteral("1000"), QStringLiteral("5000000000000000000"), QStringLiteral("0"),
+                                 QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                 QStringLiteral("0"), QString(), QString()};
+        ledger.add(record);
+        QCOMPARE(grid.cell(6, 1), QStringLiteral("5,000,000,000,000,000,000"));
+        const int rows = grid.rowCount();
+        QVERIFY_THROWS_EXCEPTION(AmountOverflow, ledger.add(record));
+        QCOMPARE(grid.rowCount(), rows);
+    }
+
+    void carriedOverBeyondTheColumn_data()
+    {
+        QTest::addColumn<QString>("zan");
+        QTest::addColumn<QString>("lastBalance");  // put into column 14 of the last row; empty: as built
+        QTest::addColumn<qint64>("columnLimit");   // what the catalogue says; -1: nobody to ask
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("message");
+        const qint64 numeric18 = 9999999999999999;  // NUMERIC(18,2)
+        const QString e17 = QStringLiteral("100,000,000,000,000,000");
+        QTest::newRow("10^17 without a catalogue: NUMERIC(15,2)")
+            << e17 << QString() << qint64(-1) << false << ledger_text::carriedOverTooLarge(e17, 9999999999999);
+        QTest::newRow("10^17 beyond NUMERIC(18,2)")
+            << e17 << QString() << numeric18 << true << ledger_text::carriedOverTooLarge(e17, numeric18);
+        const QString largest = QStringLiteral("9,223,372,036,854,775,807");
+        QTest::newRow("the largest 64-bit amount")
+            << largest << QString() << numeric18 << true << ledger_text::carriedOverTooLarge(largest, numeric18);
+        const QString beyond = QStringLiteral("99999999999999999999");
+        QTest::newRow("beyond 64 bits: too large, not 'not a number'")
+            << beyond << QString() << numeric18 << true << ledger_text::carriedOverTooLarge(beyond, numeric18);
+        const QString negative = QStringLiteral("-100000000000000000");
+        QTest::newRow("negative") << negative << QString() << numeric18 << true
+                                  << ledger_text::carriedOverTooLarge(negative, numeric18);
+        QTest::newRow("a shift whose balances leave 64 bits")
+            << QStringLiteral("1,000,000") << QStringLiteral("9,223,372,036,854,775,000") << numeric18 << false
+            << ledger_text::carriedOverShiftTooLarge(3);
+    }
+
+    void carriedOverBeyondTheColumn()
+    {
+        QFETCH(QString, zan);
+        QFETCH(QString, lastBalance);
+        QFETCH(qint64, columnLimit);
+        QFETCH(bool, asked);
+        QFETCH(QString, message);
+        GridModel grid(2, 31);
+        build(grid, ledger_kind::PurchaseSupplier,
+              {purchase(QStringLiteral("2024-01-02"), QStringLiteral("100000")),
+               payment(QStringLiteral("2024-01-03"), QStringLiteral("30000"), QStringLiteral("외상지급"))});
+        QCOMPARE(grid.rowCount(), 4);
+        if (!lastBalance.isEmpty())
+            grid.setCell(14, 3, lastBalance);
+        std::vector<QStringList> before;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            before.push_back(grid.rowTexts(r));
+
+        int questions = 0;
+        std::function<std::int64_t()> limit;
+        if (columnLimit >= 0)
+            limit = [&] { ++questions; return std::int64_t(columnLimit); };
+        const CarriedOverResult result = ApplyCarriedOver(grid, zan, backend::Firebird, limit);
+        QVERIFY(!result.applied);
+        QVERIFY(result.tellUser);
+        QCOMPARE(result.message, message);
+        QCOMPARE(questions, asked ? 1 : 0);
+        for (int r = 0; r < grid.rowCount(); ++r)
+            QCOMPARE(grid.rowTexts(r), before[static_cast<size_t>(r)]);
+    }
+
+    void carriedOverUpToWhatTheColumnHolds()
+    {
+        GridModel grid(2, 31);
+        build(grid, ledger_kind::PurchaseSupplier, {purchase(QStringLiteral("2024-01-02"), QStringLiteral("100000"))});
+        int questions = 0;
+        const auto limit = [&] { ++questions; return std::int64_t(9999999999999999); };
+        // Within what every store database holds: the catalogue is not asked.
+        QVERIFY(ApplyCarriedOver(grid, QStringLiteral("9,999,999,999,999"), backend::Firebird, limit).applied);
+        QCOMPARE(questions, 0);
+        const CarriedOverResult result = ApplyCarriedOver(grid, QStringLiteral("9,999,999,999,999,999"), backend::Firebird, limit);
+        QVERIFY(result.applied);
+        QVERIFY(!result.tellUser);
+        QCOMPARE(questions, 1);
+        QCOMPARE(grid.cell(2, 1), QStringLiteral("9,999,999,999,999,999"));
+        QCOMPARE(grid.cell(14, 2), QStringLiteral("10,000,000,000,099,999"));
+        // A text still being typed is no refusal to tell.
+        QVERIFY(!ApplyCarriedOver(grid, QStringLiteral("-"), backend::Firebird, limit).tellUser);
+    }
+
+    void balanceColumnsChecked_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<QString>("expected");  // empty: every amount fits
+        const qint64 numeric18 = 9999999999999999;
+        const QString date = QStringLiteral("2024-01-05");
+        QTest::newRow("at the bound") << "DIJA" << numeric18 << QString();
+        QTest::newRow("negative at the bound") << "DIJA" << -numeric18 << QString();
+        QTest::newRow("one past NUMERIC(18,2)")
+            << "DIJA" << numeric18 + 1 << ledger_text::amountBeyondColumn(date, "DIJA", numeric18 + 1, numeric18);
+        QTest::newRow("negative past") << "JIJA" << -numeric18 - 1
+                                       << ledger_text::amountBeyondColumn(date, "JIJA", -numeric18 - 1, numeric18);
+        QTest::newRow("10^17, stored wrapped before")
+            << "DIJA" << qint64(100000000000000000)
+            << ledger_text::amountBeyondColumn(date, "DIJA", 100000000000000000, numeric18);
+        QTest::newRow("the largest 64-bit amount")
+            << "JIJA" << std::numeric_limits<qint64>::max()
+            << ledger_text::amountBeyondColumn(date, "JIJA", std::numeric_limits<qint64>::max(), numeric18);
+        QTest::newRow("a column the catalogue did not describe: NUMERIC(15,2)")
+            << "IGJRG" << qint64(10000000000000) << ledger_text::amountBeyondColumn(date, "IGJRG", 10000000000000, 9999999999999);
+    }
+
+    void balanceColumnsChecked()
+    {
+        QFETCH(QString, column);
+        QFETCH(qint64, value);
+        QFETCH(QString, expected);
+        const std::map<QString, std::int64_t BalanceRow::*> members = {
+            {"DIJA", &BalanceRow::DIJA}, {"JIJA", &BalanceRow::JIJA}, {"IGJRG", &BalanceRow::IGJRG}};
+        AmountLimits limits;
+        limits.set(QStringLiteral("dija"), 9999999999999999);  // names without regard to case
+        limits.set(QStringLiteral("JIJA"), 9999999999999999);
+        std::vector<BalanceRow> rows(2);
+        rows[0].SALEDT = QStringLiteral("2001-01-01");
+        rows[1].SALEDT = QStringLiteral("2024-01-05");
+        rows[1].*members.at(column) = value;
+        QCOMPARE(CheckBalanceColumns(rows, limits), expected);
     }
 };
 

@@ -260,6 +260,115 @@ private slots:
         QCOMPARE(rows(QStringLiteral("S1")).size(), 2);
     }
 
+    void aSharedCodeKeepsTheOtherSidesRows_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("viaRepair");  // the all-partner repair of the kind rather than one rebuild
+        QTest::addColumn<QString>("otherSide");
+        QTest::addColumn<QString>("oldOwnRow");
+        const QString notPurchase = QStringLiteral("JAGB <> 'MI'");
+        const QString purchase = QStringLiteral("JAGB = 'MI'");
+        const QString oldSupplierRow = QStringLiteral("JAGB = 'MI' AND JYDate = '2023-12-31'");
+        const QString oldCustomerRow = QStringLiteral("JAGB = 'CA'");
+        QTest::newRow("supplier rebuilt") << ledger_kind::PurchaseSupplier << false << notPurchase << oldSupplierRow;
+        QTest::newRow("customer rebuilt") << ledger_kind::SalesCustomer << false << purchase << oldCustomerRow;
+        QTest::newRow("all suppliers repaired") << ledger_kind::PurchaseSupplier << true << notPurchase << oldSupplierRow;
+        QTest::newRow("all customers repaired") << ledger_kind::SalesCustomer << true << purchase << oldCustomerRow;
+    }
+
+    // Customers and suppliers are numbered from separate sequences: "00001" is both here, each side
+    // with its own balance rows ("CA" rows belong to the sales side).
+    void aSharedCodeKeepsTheOtherSidesRows()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, viaRepair);
+        QFETCH(QString, otherSide);
+        QFETCH(QString, oldOwnRow);
+        testdb::run(m_target, QStringLiteral(
+            "INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM) VALUES ('00001', '마바유통');\n"
+            "INSERT INTO BAS_MCBUYER (BUYERCD, BUYERNM) VALUES ('00001', '다라상사');\n"
+            "INSERT INTO SAL_MIINFO (JPNO, MIDate, BuyerCD, JPGB, GJGB, TotAMT, TotalAMT) VALUES ('J9', '2024-02-01', '00001', 'MI', '', 7000, 7000);\n"
+            "INSERT INTO SAL_SALEMASTER (JPNO, MCDate, JPGB, GJGB, BUYERCD, PMAMT, TotAMT, TOTALAMT, BatelAMT, MisuAmt)\n"
+            "  VALUES ('K9', '2024-02-02', 'MC', '', '00001', 9000, 9000, 9000, 9000, 9000);\n"
+            "INSERT INTO SAL_JAINFO (BuyerCD, JYDate, JAGB, JIJA, DIMC, DIJA) VALUES ('00001', '2023-12-31', 'MI', 0, 111, 111);\n"
+            "INSERT INTO SAL_JAINFO (BuyerCD, JYDate, JAGB, JIJA, DIMC, DIJA) VALUES ('00001', '2023-12-31', 'MC', 0, 5000, 5000);\n"
+            "INSERT INTO SAL_JAINFO (BuyerCD, JYDate, JAGB, JIJA, DIMC, DIJA) VALUES ('00001', '2023-12-30', 'CA', 0, 3000, 3000);\n"));
+        const QString otherRows =
+            QStringLiteral("SELECT * FROM SAL_JAINFO WHERE BuyerCD = '00001' AND %1 ORDER BY JYDate, JAGB;").arg(otherSide);
+        const QByteArray before = testdb::rawOutput(m_target, otherRows);
+        QVERIFY(before.contains(kind == ledger_kind::SalesCustomer ? "111" : "5000"));
+
+        int written = 0;
+        if (viaRepair) {
+            AppState state{backend::SqlServer, 0, {}, {}};
+            int doneFor00001 = 0;
+            AllPartnerRepair::Callbacks callbacks;
+            callbacks.partnerDone = [&](const AllPartnerRepair::Step& step, const LedgerBuildResult& built) {
+                if (step.code == QLatin1String("00001")) {
+                    ++doneFor00001;
+                    written = built.rowsWritten;
+                }
+            };
+            AllPartnerRepair repair(*m_dm, state, targets(), callbacks);
+            const AllPartnerRepair::Result result = repair.start(kind == ledger_kind::SalesCustomer ? 1 : 2);
+            QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+            QCOMPARE(doneFor00001, 1);
+        } else {
+            const LedgerBuildResult built = rebuild(QStringLiteral("00001"), kind);
+            QCOMPARE(built.outcome, LedgerBuildResult::Built);
+            written = built.rowsWritten;
+        }
+        QCOMPARE(written, 2);  // the opening day and the voucher's day
+        QCOMPARE(testdb::rawOutput(m_target, otherRows), before);
+        // The side rebuilt lost its old rows and holds what was written.
+        TDM reader;
+        reader.OpenFirebird(m_target);
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM SAL_JAINFO WHERE BuyerCD = '00001' AND %1");
+        QCOMPARE(reader.query(DbLink::IB_Connection1, count.arg(QStringLiteral("NOT (%1)").arg(otherSide))).value(0, 0).toInt(),
+                 written);
+        QCOMPARE(reader.query(DbLink::IB_Connection1, count.arg(oldOwnRow)).value(0, 0).toInt(), 0);
+    }
+
+    void amountsTheColumnCannotHoldRollBack_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("message");
+        // NUMERIC(18,2) holds 9,999,999,999,999,999 whole won; Firebird stores more without a word.
+        QTest::newRow("beyond the column")
+            << QStringLiteral("INSERT INTO SAL_MIINFO (JPNO, MIDate, BuyerCD, JPGB, GJGB, TotAMT, TotalAMT) "
+                              "VALUES ('J8', '2024-01-07', 'S1', 'MI', '', 50000000000000000, 50000000000000000);")
+            << ledger_text::rebuildFailed(ledger_text::amountBeyondColumn(
+                   QStringLiteral("2024-01-07"), QStringLiteral("DIPMAMT"), 50000000000000000LL, 9999999999999999LL));
+        // 110 vouchers of 9 * 10^16 won on one date: their sum leaves 64 bits.
+        QTest::newRow("a sum beyond 64 bits")
+            << QStringLiteral("SET TERM ^ ;\n"
+                              "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN\n"
+                              "  WHILE (i < 110) DO BEGIN\n"
+                              "    INSERT INTO SAL_MIINFO (JPNO, MIDate, BuyerCD, JPGB, GJGB, TotAMT, TotalAMT)\n"
+                              "      VALUES ('X' || :i, '2024-01-07', 'S1', 'MI', '', 90000000000000000, 90000000000000000);\n"
+                              "    i = i + 1;\n"
+                              "  END\n"
+                              "END^\n"
+                              "SET TERM ; ^\n")
+            << ledger_text::rebuildFailed(ledger_text::sumTooLarge(QStringLiteral("2024-01-07")));
+    }
+
+    // Nothing of the rebuild stays: the partner keeps its old rows and the grid shows none.
+    void amountsTheColumnCannotHoldRollBack()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, message);
+        testdb::run(m_target, sql);
+        const QByteArray before = testdb::rawOutput(m_target, QStringLiteral("SELECT * FROM SAL_JAINFO ORDER BY BuyerCD, JYDate;"));
+        QVERIFY(before.contains("777"));
+        const LedgerBuildResult built = rebuild(QStringLiteral("S1"), ledger_kind::PurchaseSupplier);
+        QCOMPARE(built.outcome, LedgerBuildResult::RebuildFailed);
+        QCOMPARE(built.message, message);
+        QCOMPARE(built.rowsWritten, 0);
+        QCOMPARE(m_sgMI->rowCount(), 2);
+        QCOMPARE(testdb::rawOutput(m_target, QStringLiteral("SELECT * FROM SAL_JAINFO ORDER BY BuyerCD, JYDate;")), before);
+    }
+
 private:
     LedgerTargets targets()
     {
