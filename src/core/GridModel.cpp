@@ -1,12 +1,24 @@
 #include "core/GridModel.h"
 
+#include <QDateTime>
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
 
 GridModel::GridModel(int rows, int cols, QObject* parent) : QAbstractTableModel(parent), m_cols(std::max(cols, 1))
 {
-    m_cells.resize(static_cast<size_t>(std::max(rows, 1)));
-    for (QStringList& r : m_cells)
-        r.resize(m_cols);
+    resizeRows(std::max(rows, 1));
+}
+
+void GridModel::resizeRows(int rows)
+{
+    const int old = static_cast<int>(m_cells.size());
+    m_cells.resize(static_cast<size_t>(rows));
+    for (int r = old; r < rows; ++r)
+        m_cells[static_cast<size_t>(r)].resize(m_cols);
+    m_values.resize(static_cast<size_t>(rows));
 }
 
 void GridModel::setRowCount(int rows)
@@ -16,20 +28,16 @@ void GridModel::setRowCount(int rows)
     if (rows == old)
         return;
     if (m_bulk) {
-        m_cells.resize(static_cast<size_t>(rows));
-        for (int r = old; r < rows; ++r)
-            m_cells[static_cast<size_t>(r)].resize(m_cols);
+        resizeRows(rows);
         return;
     }
     if (rows > old) {
         beginInsertRows({}, old - 1, rows - 2);
-        m_cells.resize(static_cast<size_t>(rows));
-        for (int r = old; r < rows; ++r)
-            m_cells[static_cast<size_t>(r)].resize(m_cols);
+        resizeRows(rows);
         endInsertRows();
     } else {
         beginRemoveRows({}, rows - 1, old - 2);
-        m_cells.resize(static_cast<size_t>(rows));
+        resizeRows(rows);
         endRemoveRows();
     }
 }
@@ -44,6 +52,9 @@ void GridModel::setColCount(int cols)
     m_cols = cols;
     for (QStringList& r : m_cells)
         r.resize(m_cols);
+    for (QVariantList& r : m_values)
+        if (r.size() > m_cols)
+            r.resize(m_cols);
     if (!m_bulk)
         endResetModel();
 }
@@ -68,6 +79,47 @@ void GridModel::setCell(int col, int row, const QString& text)
         emit dataChanged(index(row - 1, col), index(row - 1, col), {Qt::DisplayRole});
 }
 
+void GridModel::setCell(int col, int row, const QString& text, const QVariant& value)
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= m_cols)
+        return;
+    m_cells[static_cast<size_t>(row)][col] = text;
+    QVariantList& values = m_values[static_cast<size_t>(row)];
+    if (values.size() <= col)
+        values.resize(m_cols);
+    values[col] = value;
+    if (m_bulk)
+        return;
+    if (row == 0)
+        emit headerDataChanged(Qt::Horizontal, col, col);
+    else
+        emit dataChanged(index(row - 1, col), index(row - 1, col), {Qt::DisplayRole, Qt::UserRole});
+}
+
+QVariant GridModel::value(int col, int row) const
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= m_cols)
+        return {};
+    const QVariantList& values = m_values[static_cast<size_t>(row)];
+    return col < values.size() ? values[col] : QVariant();
+}
+
+void GridModel::setValue(int col, int row, const QVariant& value)
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= m_cols)
+        return;
+    QVariantList& values = m_values[static_cast<size_t>(row)];
+    if (values.size() <= col)
+        values.resize(m_cols);
+    values[col] = value;
+    if (m_bulk)
+        return;
+    if (row == 0)
+        emit headerDataChanged(Qt::Horizontal, col, col);
+    else
+        emit dataChanged(index(row - 1, col), index(row - 1, col), {Qt::UserRole});
+}
+
 int GridModel::appendRow()
 {
     setRowCount(rowCount() + 1);
@@ -80,12 +132,13 @@ void GridModel::clearRow(int row)
         return;
     for (QString& c : m_cells[static_cast<size_t>(row)])
         c.clear();
+    m_values[static_cast<size_t>(row)].clear();
     if (m_bulk)
         return;
     if (row == 0)
         emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
     else
-        emit dataChanged(index(row - 1, 0), index(row - 1, m_cols - 1), {Qt::DisplayRole});
+        emit dataChanged(index(row - 1, 0), index(row - 1, m_cols - 1), {Qt::DisplayRole, Qt::UserRole});
 }
 
 QStringList GridModel::rowTexts(int row) const
@@ -161,6 +214,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return cell(index.column(), index.row() + 1);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(colAlignment(index.column()) | Qt::AlignVCenter);
+    if (role == Qt::UserRole)
+        return value(index.column(), index.row() + 1);
     return {};
 }
 
@@ -175,4 +230,150 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return section + 1;
     }
     return {};
+}
+
+namespace {
+
+// What a cell sorts by: its typed value when it has one, else its text. Kinds that cannot be compared
+// with each other (a number and a date in one column) keep apart by rank.
+struct SortKey
+{
+    enum Rank { Empty, Number, Date, Text };
+    Rank rank = Empty;
+    bool whole = false;
+    qint64 integer = 0;
+    double real = 0;
+    QDateTime when;
+    QString text;
+
+    double asReal() const { return whole ? static_cast<double>(integer) : real; }
+};
+
+SortKey textKey(const QString& text)
+{
+    SortKey key;
+    if (!text.isEmpty()) {
+        key.rank = SortKey::Text;
+        key.text = text;
+    }
+    return key;
+}
+
+SortKey makeKey(const QVariant& value, const QString& text)
+{
+    if (!value.isValid() || value.isNull())
+        return textKey(text);
+    SortKey key;
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        key.rank = SortKey::Number;
+        key.whole = true;
+        key.integer = value.toLongLong();
+        return key;
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        if (value.toULongLong() <= static_cast<qulonglong>(std::numeric_limits<qint64>::max())) {
+            key.rank = SortKey::Number;
+            key.whole = true;
+            key.integer = value.toLongLong();
+            return key;
+        }
+        key.rank = SortKey::Number;
+        key.real = value.toDouble();
+        return key;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        key.real = value.toDouble();
+        key.rank = std::isnan(key.real) ? SortKey::Empty : SortKey::Number;
+        return key;
+    case QMetaType::QDate:
+        key.when = value.toDate().startOfDay();
+        key.rank = key.when.isValid() ? SortKey::Date : SortKey::Empty;
+        return key;
+    case QMetaType::QDateTime:
+        key.when = value.toDateTime();
+        key.rank = key.when.isValid() ? SortKey::Date : SortKey::Empty;
+        return key;
+    default:
+        return textKey(value.toString());
+    }
+}
+
+int compareKeys(const SortKey& a, const SortKey& b)
+{
+    if (a.rank != b.rank)
+        return a.rank < b.rank ? -1 : 1;
+    switch (a.rank) {
+    case SortKey::Empty:
+        return 0;
+    case SortKey::Number:
+        if (a.whole && b.whole)
+            return a.integer < b.integer ? -1 : (b.integer < a.integer ? 1 : 0);
+        return a.asReal() < b.asReal() ? -1 : (b.asReal() < a.asReal() ? 1 : 0);
+    case SortKey::Date:
+        return a.when < b.when ? -1 : (b.when < a.when ? 1 : 0);
+    case SortKey::Text:
+        return QString::localeAwareCompare(a.text, b.text);
+    }
+    return 0;
+}
+
+} // namespace
+
+void GridModel::sortRows(int col, Qt::SortOrder order)
+{
+    const int dataRows = rowCount() - 1;
+    if (col < 0 || col >= m_cols || dataRows < 2)
+        return;
+
+    std::vector<SortKey> keys;
+    keys.reserve(static_cast<size_t>(dataRows));
+    for (int r = 1; r <= dataRows; ++r)
+        keys.push_back(makeKey(value(col, r), cell(col, r)));
+    // sorted[i]: the data row (0-based) that goes to place i.
+    std::vector<int> sorted(static_cast<size_t>(dataRows));
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) {
+        const int c = compareKeys(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]);
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+
+    if (!m_bulk)
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<QStringList> cells;
+    std::vector<QVariantList> values;
+    cells.reserve(m_cells.size());
+    values.reserve(m_values.size());
+    cells.push_back(std::move(m_cells[0]));
+    values.push_back(std::move(m_values[0]));
+    std::vector<int> newPlace(static_cast<size_t>(dataRows));
+    for (int i = 0; i < dataRows; ++i) {
+        const auto from = static_cast<size_t>(sorted[static_cast<size_t>(i)]);
+        cells.push_back(std::move(m_cells[from + 1]));
+        values.push_back(std::move(m_values[from + 1]));
+        newPlace[from] = i;
+    }
+    m_cells = std::move(cells);
+    m_values = std::move(values);
+    if (m_bulk)
+        return;
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& i : before)
+        after.push_back(index(newPlace[static_cast<size_t>(i.row())], i.column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void GridModel::sort(int column, Qt::SortOrder order)
+{
+    sortRows(column, order);
 }

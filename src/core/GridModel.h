@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <vector>
 
@@ -10,6 +11,9 @@
 // rows start at 1, and rowCount() counts the header too (a grid of "rows + 1"). Logic writes here;
 // the StringGrid widget shows it. As a Qt model the header row is the horizontal header and grid row
 // r is model row r - 1.
+//
+// Beside its text a cell may keep the typed value it was made from (an amount, a date): data rows sort
+// by it, and data(index, Qt::UserRole) hands it to whoever needs more than the text.
 class GridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -23,9 +27,18 @@ public:
     void setColCount(int cols);
 
     QString cell(int col, int row) const;
+    // Writes the text only: a typed value the cell already has stays (a writer that changes what a
+    // typed cell means writes the value too, or uses the two-value form).
     void setCell(int col, int row, const QString& text);
+    // The text and the typed value it shows, in one change.
+    void setCell(int col, int row, const QString& text, const QVariant& value);
+
+    // The typed value of a cell; an empty QVariant when it has none.
+    QVariant value(int col, int row) const;
+    void setValue(int col, int row, const QVariant& value);
     // Appends one row and returns its index.
     int appendRow();
+    // Empties the row's texts and typed values.
     void clearRow(int row);
     QStringList rowTexts(int row) const;
 
@@ -39,17 +52,29 @@ public:
     void beginBulk();
     void endBulk();
 
+    // Reorders the data rows (1..n; the header row stays) by one column, stably: by the cells' typed
+    // values where they have them (numbers by size, dates by date, texts as the locale orders them),
+    // otherwise by their texts. Empty cells come first in ascending order. Views keep their current
+    // cell on the same data (a layout change), not on the same row number.
+    void sortRows(int col, Qt::SortOrder order);
+
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent) const override;
     int columnCount(const QModelIndex& parent) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // QTableView::sortByColumn lands here.
+    void sort(int column, Qt::SortOrder order) override;
 
 signals:
     void columnWidthsChanged();
 
 private:
+    void resizeRows(int rows);
+
     std::vector<QStringList> m_cells;
+    // One list per row, beside m_cells; a row's list is empty until one of its cells gets a value.
+    std::vector<QVariantList> m_values;
     int m_cols;
     std::vector<int> m_widths;
     std::vector<Qt::Alignment> m_alignments;

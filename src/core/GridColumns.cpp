@@ -1,0 +1,151 @@
+#include "core/GridColumns.h"
+
+#include "core/Amounts.h"
+#include "core/GridModel.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <algorithm>
+
+Qt::Alignment GridColumn::effectiveAlignment() const
+{
+    if (alignment != Qt::Alignment())
+        return alignment;
+    switch (kind) {
+    case CellKind::Amount:
+    case CellKind::Number:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case CellKind::Text:
+    case CellKind::Code:
+    case CellKind::Date:
+        break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+namespace {
+
+bool isWholeNumber(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// "3.0" and "3.00" are the whole number 3 as a quantity column shows it; "2.50" stays as the store keeps it.
+QString withoutZeroFraction(const QString& text)
+{
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    if (dot < 0 || dot + 1 == text.size())
+        return text;
+    for (qsizetype i = dot + 1; i < text.size(); ++i)
+        if (text[i] != QLatin1Char('0'))
+            return text;
+    return text.left(dot);
+}
+
+} // namespace
+
+QString FormatCell(CellKind kind, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (kind) {
+    case CellKind::Amount:
+        // Whole won as the logic computes them; a text or a fraction goes through the amount rules
+        // (halves away from zero) and a value that is no number at all throws ConversionError.
+        if (isWholeNumber(value))
+            return FormatAmount(static_cast<std::int64_t>(value.toLongLong()));
+        return FormatAmount(value.toString());
+    case CellKind::Number:
+        return withoutZeroFraction(value.toString());
+    case CellKind::Date:
+        if (value.metaType().id() == QMetaType::QDate || value.metaType().id() == QMetaType::QDateTime) {
+            const QDate date = value.toDate();
+            return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+        }
+        return value.toString();
+    case CellKind::Text:
+    case CellKind::Code:
+        break;
+    }
+    return value.toString();
+}
+
+namespace {
+
+// Ends the bulk update however the fill ends, so a throwing formatter leaves a usable model.
+class Bulk
+{
+public:
+    explicit Bulk(GridModel& model) : m_model(model) { m_model.beginBulk(); }
+    ~Bulk() { m_model.endBulk(); }
+    Bulk(const Bulk&) = delete;
+    Bulk& operator=(const Bulk&) = delete;
+
+private:
+    GridModel& m_model;
+};
+
+// A number or an amount handed over as text (as a query returns it) is kept as the number it shows,
+// so that it sorts as a number.
+QVariant typedValue(CellKind kind, const QVariant& value, const QString& text)
+{
+    if (value.metaType().id() != QMetaType::QString || text.isEmpty())
+        return value;
+    bool ok = false;
+    if (kind == CellKind::Amount) {
+        const qint64 whole = StripCommas(text).toLongLong(&ok);
+        return ok ? QVariant(whole) : value;
+    }
+    if (kind == CellKind::Number) {
+        const double number = value.toString().toDouble(&ok);
+        return ok ? QVariant(number) : value;
+    }
+    return value;
+}
+
+} // namespace
+
+void ApplyColumns(GridModel& model, const GridColumns& columns)
+{
+    Bulk bulk(model);
+    model.setColCount(static_cast<int>(columns.size()));
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        const GridColumn& column = columns[static_cast<size_t>(c)];
+        model.setCell(c, 0, column.header);
+        model.setColWidth(c, column.width);
+        model.setColAlignment(c, column.effectiveAlignment());
+    }
+}
+
+void FillRows(GridModel& model, const GridColumns& columns, const std::vector<GridRow>& rows, int firstRow)
+{
+    firstRow = std::max(firstRow, 1);
+    Bulk bulk(model);
+    const int needed = firstRow + static_cast<int>(rows.size());
+    if (model.rowCount() < needed)
+        model.setRowCount(needed);
+    // Values past the grid's last column have no place to go; cells past a short row's end are emptied.
+    const int cols = std::min(static_cast<int>(columns.size()), model.colCount());
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const GridRow& row = rows[static_cast<size_t>(r)];
+        for (int c = 0; c < cols; ++c) {
+            const CellKind kind = columns[static_cast<size_t>(c)].kind;
+            const QVariant value = c < static_cast<int>(row.size()) ? row[static_cast<size_t>(c)] : QVariant();
+            const QString text = FormatCell(kind, value);
+            model.setCell(c, firstRow + r, text, typedValue(kind, value, text));
+        }
+    }
+}

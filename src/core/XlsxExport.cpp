@@ -1,0 +1,365 @@
+#include "core/XlsxExport.h"
+
+#include "core/GridModel.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+// Excel's own limits; libxlsxwriter refuses anything past them.
+constexpr int kMaxRows = LXW_ROW_MAX;
+constexpr int kMaxCols = LXW_COL_MAX;
+constexpr int kMaxCellChars = 32767;
+
+// libxlsxwriter takes file names as bytes: UTF-8 on Windows (it widens them itself), the file
+// system's encoding elsewhere.
+QByteArray fileNameBytes(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(path).toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
+QString failed(const QString& path, const QString& reason)
+{
+    return QStringLiteral("엑셀 파일을 저장하지 못했습니다: %1\n%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+// What one grid cell becomes in the sheet.
+struct SheetCell
+{
+    enum Kind { Blank, Number, Text, Date, DateTime } kind = Blank;
+    double number = 0;
+    QString text;
+    QDateTime when;
+};
+
+bool isNumberType(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+SheetCell textCell(const QString& text)
+{
+    return text.isEmpty() ? SheetCell{} : SheetCell{SheetCell::Text, 0, text, {}};
+}
+
+// An amount or number as the grid shows it: "1,234", "-1,234", "12.5". A dash is how the store's
+// listings show "none", so it stays blank rather than becoming 0.
+SheetCell numberFromText(const QString& text)
+{
+    QString t = text.trimmed();
+    t.remove(QLatin1Char(','));
+    if (t.isEmpty() || t == QLatin1String("-"))
+        return {};
+    bool ok = false;
+    const double n = QLocale::c().toDouble(t, &ok);
+    if (ok && std::isfinite(n))
+        return {SheetCell::Number, n, {}, {}};
+    return textCell(text);  // "합계", "잔금조정": a caption in a number column stays readable
+}
+
+// Excel has no dates before 1900; such a day is kept as its text.
+SheetCell dateCell(const QDateTime& when, bool withTime)
+{
+    if (when.date().year() < 1900)
+        return textCell(when.toString(withTime ? QStringLiteral("yyyy-MM-dd hh:mm:ss") : QStringLiteral("yyyy-MM-dd")));
+    return {withTime ? SheetCell::DateTime : SheetCell::Date, 0, {}, when};
+}
+
+SheetCell dateFromText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    if (const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd")); d.isValid())
+        return dateCell(QDateTime(d, QTime(0, 0)), false);
+    if (const QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd hh:mm:ss")); dt.isValid())
+        return dateCell(dt, true);
+    return textCell(text);
+}
+
+SheetCell sheetCell(CellKind kind, const QVariant& value, const QString& text)
+{
+    const bool typed = value.isValid() && !value.isNull();
+    switch (kind) {
+    case CellKind::Text:
+    case CellKind::Code:
+        return textCell(text.isEmpty() && typed ? value.toString() : text);
+    case CellKind::Amount:
+    case CellKind::Number:
+        if (typed && isNumberType(value)) {
+            const double n = value.toDouble();
+            return std::isfinite(n) ? SheetCell{SheetCell::Number, n, {}, {}} : textCell(text);
+        }
+        return numberFromText(typed && value.typeId() == QMetaType::QString ? value.toString() : text);
+    case CellKind::Date:
+        if (typed && value.typeId() == QMetaType::QDate && value.toDate().isValid())
+            return dateCell(QDateTime(value.toDate(), QTime(0, 0)), false);
+        if (typed && value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
+            return dateCell(value.toDateTime(), true);
+        return dateFromText(typed && value.typeId() == QMetaType::QString ? value.toString() : text);
+    }
+    return textCell(text);
+}
+
+// A sheet name may not hold []:*?/\, start or end with an apostrophe, or pass 31 characters.
+QString sheetNameFor(const QString& wanted)
+{
+    QString name;
+    int count = 0;
+    for (const char32_t c : wanted.trimmed().toUcs4()) {
+        if (count == LXW_SHEETNAME_MAX)
+            break;
+        const bool bad = c < 0x20 || QStringView(u"[]:*?/\\").contains(QChar(c <= 0xFFFF ? char16_t(c) : u'_'));
+        name += bad ? QStringLiteral("_") : QString::fromUcs4(&c, 1);
+        ++count;
+    }
+    while (name.startsWith(QLatin1Char('\'')))
+        name.remove(0, 1);
+    while (name.endsWith(QLatin1Char('\'')))
+        name.chop(1);
+    return name.isEmpty() ? QStringLiteral("Sheet1") : name;
+}
+
+// Owns the workbook until it is closed; a workbook given up half-written is freed without writing.
+class Workbook
+{
+public:
+    Workbook(const QByteArray& file, const QByteArray& tmpDir) : m_tmpDir(tmpDir)
+    {
+        lxw_workbook_options options{};
+        options.tmpdir = m_tmpDir.data();
+        m_book = workbook_new_opt(file.constData(), &options);
+    }
+    ~Workbook()
+    {
+        if (m_book)
+            lxw_workbook_free(m_book);
+    }
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    lxw_workbook* get() const { return m_book; }
+    lxw_error close()
+    {
+        const lxw_error err = workbook_close(m_book);  // frees the workbook whatever it returns
+        m_book = nullptr;
+        return err;
+    }
+
+private:
+    QByteArray m_tmpDir;
+    lxw_workbook* m_book = nullptr;
+};
+
+struct Formats
+{
+    lxw_format* header = nullptr;
+    lxw_format* code = nullptr;
+    lxw_format* amount = nullptr;
+    lxw_format* date = nullptr;
+    lxw_format* dateTime = nullptr;
+};
+
+Formats makeFormats(lxw_workbook* book)
+{
+    Formats f;
+    f.header = workbook_add_format(book);
+    format_set_bold(f.header);
+    format_set_align(f.header, LXW_ALIGN_CENTER);
+    f.code = workbook_add_format(book);
+    format_set_num_format(f.code, "@");  // a code typed over in Excel stays text too
+    f.amount = workbook_add_format(book);
+    format_set_num_format(f.amount, "#,##0");
+    f.date = workbook_add_format(book);
+    format_set_num_format(f.date, "yyyy-mm-dd");
+    f.dateTime = workbook_add_format(book);
+    format_set_num_format(f.dateTime, "yyyy-mm-dd hh:mm:ss");
+    return f;
+}
+
+lxw_error writeCell(lxw_worksheet* sheet, int row, int col, const SheetCell& cell, CellKind kind, const Formats& f)
+{
+    const auto r = static_cast<lxw_row_t>(row);
+    const auto c = static_cast<lxw_col_t>(col);
+    switch (cell.kind) {
+    case SheetCell::Blank:
+        return LXW_NO_ERROR;
+    case SheetCell::Number:
+        return worksheet_write_number(sheet, r, c, cell.number, kind == CellKind::Amount ? f.amount : nullptr);
+    case SheetCell::Text:
+        return worksheet_write_string(sheet, r, c, cell.text.toUtf8().constData(),
+                                      kind == CellKind::Code ? f.code : nullptr);
+    case SheetCell::Date:
+    case SheetCell::DateTime: {
+        const QDate d = cell.when.date();
+        const QTime t = cell.when.time();
+        lxw_datetime dt{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
+        return worksheet_write_datetime(sheet, r, c, &dt, cell.kind == SheetCell::Date ? f.date : f.dateTime);
+    }
+    }
+    return LXW_NO_ERROR;
+}
+
+// The grid's header row, or the column's caption where the grid has none.
+QString headerText(const GridModel& grid, const GridColumns& columns, int col)
+{
+    const QString name = grid.cell(col, 0);
+    return name.isEmpty() && col < static_cast<int>(columns.size()) ? columns[static_cast<size_t>(col)].header : name;
+}
+
+// A column as a message names it.
+QString columnName(const GridModel& grid, const GridColumns& columns, int col)
+{
+    const QString name = headerText(grid, columns, col);
+    return name.isEmpty() ? QString::number(col + 1) : name;
+}
+
+// Writes the sheet; an empty string when it went well, else the reason.
+QString writeSheet(lxw_workbook* book, const GridModel& grid, const GridColumns& columns, const QString& sheetName)
+{
+    lxw_worksheet* sheet = workbook_add_worksheet(book, sheetNameFor(sheetName).toUtf8().constData());
+    if (!sheet)
+        return QStringLiteral("시트를 만들 수 없습니다.");
+    const Formats f = makeFormats(book);
+    const int cols = grid.colCount();
+    const int rows = grid.rowCount();
+
+    for (int c = 0; c < cols; ++c) {
+        const CellKind kind = c < static_cast<int>(columns.size()) ? columns[static_cast<size_t>(c)].kind : CellKind::Text;
+        // A grid hides a column by giving it no width; the sheet hides it too.
+        const int px = grid.colWidth(c);
+        lxw_row_col_options hidden{};
+        hidden.hidden = px <= 0 ? 1 : 0;
+        if (lxw_error err = worksheet_set_column_opt(sheet, lxw_col_t(c), lxw_col_t(c), px > 0 ? px / 7.0 : LXW_DEF_COL_WIDTH,
+                                                     nullptr, &hidden))
+            return QString::fromUtf8(lxw_strerror(err));
+
+        for (int r = 0; r < rows; ++r) {
+            const SheetCell cell = r == 0 ? textCell(headerText(grid, columns, c))
+                                          : sheetCell(kind, grid.value(c, r), grid.cell(c, r));
+            if (cell.kind == SheetCell::Text && cell.text.size() > kMaxCellChars)
+                return QStringLiteral("%1행 '%2' 열의 글자가 %3자로, 엑셀 한 칸의 한도(32,767자)를 넘습니다.")
+                    .arg(r).arg(columnName(grid, columns, c)).arg(cell.text.size());
+            const lxw_error err = r > 0 ? writeCell(sheet, r, c, cell, kind, f)
+                : cell.kind == SheetCell::Blank ? LXW_NO_ERROR
+                                                : worksheet_write_string(sheet, 0, lxw_col_t(c), cell.text.toUtf8().constData(), f.header);
+            if (err)
+                return QStringLiteral("%1행 '%2' 열: %3").arg(r).arg(columnName(grid, columns, c), QString::fromUtf8(lxw_strerror(err)));
+        }
+    }
+
+    worksheet_freeze_panes(sheet, 1, 0);
+    if (lxw_error err = worksheet_autofilter(sheet, 0, 0, lxw_row_t(std::max(rows - 1, 0)), lxw_col_t(cols - 1)))
+        return QString::fromUtf8(lxw_strerror(err));
+    return {};
+}
+
+} // namespace
+
+ExportResult ExportGridToXlsx(const GridModel& grid, const GridColumns& columns, const QString& path, const QString& sheetName)
+{
+    if (path.trimmed().isEmpty())
+        return {false, QStringLiteral("엑셀 파일을 저장하지 못했습니다: 파일 이름이 없습니다.")};
+    if (grid.rowCount() > kMaxRows)
+        return {false, failed(path, QStringLiteral("%1행으로, 엑셀 한 시트의 한도(1,048,576행)를 넘습니다.").arg(grid.rowCount()))};
+    if (grid.colCount() > kMaxCols)
+        return {false, failed(path, QStringLiteral("%1열로, 엑셀 한 시트의 한도(16,384열)를 넘습니다.").arg(grid.colCount()))};
+
+    const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return {false, failed(path, QStringLiteral("폴더가 없습니다: %1").arg(QDir::toNativeSeparators(folder)))};
+
+    // The temporary name is reserved in the target's folder so that the final rename stays on one
+    // file system and replaces the target in one step.
+    QTemporaryFile temp(QDir(folder).filePath(QStringLiteral(".~%1.XXXXXX").arg(target.fileName())));
+    if (!temp.open())
+        return {false, failed(path, QStringLiteral("이 폴더에 파일을 만들 수 없습니다 (%1).").arg(temp.errorString()))};
+    const QString tempPath = temp.fileName();
+    temp.close();
+
+    const auto giveUp = [&](const QString& reason) {
+        QFile::remove(tempPath);
+        return ExportResult{false, failed(path, reason)};
+    };
+
+    {
+        Workbook book(fileNameBytes(tempPath), fileNameBytes(QDir::tempPath()));
+        if (!book.get())
+            return giveUp(QStringLiteral("통합 문서를 만들 수 없습니다."));
+        if (const QString error = writeSheet(book.get(), grid, columns, sheetName); !error.isEmpty())
+            return giveUp(error);
+        if (const lxw_error err = book.close(); err != LXW_NO_ERROR)
+            return giveUp(QString::fromUtf8(lxw_strerror(err)));
+    }
+    // QTemporaryFile makes the file private to its owner; the workbook gets the permissions of the
+    // file it replaces, or those of a newly made file.
+    QFile::setPermissions(tempPath, target.exists() ? QFile::permissions(path)
+                                                    : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                                          | QFile::ReadGroup | QFile::ReadOther);
+
+    std::error_code ec;
+    std::filesystem::rename(QFileInfo(tempPath).filesystemFilePath(), target.filesystemFilePath(), ec);
+    if (ec)
+        return giveUp(QString::fromLocal8Bit(ec.message()));
+    temp.setAutoRemove(false);
+    return {true, {}};
+}
+
+QString SafeFileName(const QString& name)
+{
+    QString safe;
+    safe.reserve(name.size());
+    for (const QChar ch : name.trimmed()) {
+        const char16_t u = ch.unicode();
+        const bool bad = u < 0x20 || u == 0x7F || QStringView(u"/\\:*?\"<>|").contains(ch);
+        safe += bad ? QChar(u'_') : ch;
+    }
+    // Windows drops trailing dots and blanks, so "..", "." and "가나." would not name what they say.
+    while (safe.endsWith(QLatin1Char('.')) || safe.endsWith(QLatin1Char(' ')))
+        safe.chop(1);
+    if (safe.isEmpty())
+        return QStringLiteral("_");
+
+    // Windows opens a device, not a file, for these names, whatever extension follows.
+    static const QStringList devices = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                                        QStringLiteral("NUL")};
+    const qsizetype stemEnd = safe.indexOf(QLatin1Char('.')) < 0 ? safe.size() : safe.indexOf(QLatin1Char('.'));
+    const QString stem = safe.left(stemEnd).trimmed().toUpper();
+    const bool numbered = stem.size() == 4 && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT")))
+        && stem[3] >= QLatin1Char('1') && stem[3] <= QLatin1Char('9');
+    if (devices.contains(stem) || numbered)
+        safe.insert(stemEnd, QLatin1Char('_'));
+    return safe;
+}

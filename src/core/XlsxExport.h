@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/GridColumns.h"
+
+#include <QString>
+
+class GridModel;
+
+struct ExportResult
+{
+    bool ok = false;
+    QString error;  // for the user, naming the file; empty when ok
+};
+
+// Writes a grid as an .xlsx workbook of one sheet: grid row 0 is the header row (frozen, with an
+// autofilter), column widths follow the grid's. Each column's kind decides its cells:
+//   Text, Code  text cells (a barcode "0880123" keeps its leading zero);
+//   Amount      number cells shown "#,##0"; Number: number cells in the general format;
+//   Date        date cells shown "yyyy-mm-dd" (text cells for what is not a date from 1900 on).
+// A cell's typed value (GridModel::value) is used where it has one; otherwise an amount or number
+// is read from its text ("1,234" is 1234, "" and "-" leave the cell blank, other text stays text).
+// The workbook is written beside the target under a temporary name and renamed over it only when
+// complete: a failed export leaves no partial file, and a file already at `path` stays as it was.
+// An empty sheet name gives "Sheet1"; characters a sheet name cannot hold become "_".
+ExportResult ExportGridToXlsx(const GridModel& grid, const GridColumns& columns, const QString& path,
+                              const QString& sheetName = {});
+
+// A partner or report name made usable as a file name on Windows and elsewhere: / \ : * ? " < > | and
+// control characters become "_", surrounding blanks and trailing dots go (Windows drops them), a
+// device name (CON, NUL, COM1, ...) gets "_" appended, and an empty result is "_".
+QString SafeFileName(const QString& name);
