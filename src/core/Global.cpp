@@ -12,6 +12,8 @@ TGlobal::TGlobal() { Load(); }
 
 TGlobal::~TGlobal()
 {
+    if (!m_writeOnEnd)
+        return;
     // Nobody is told when this fails: the process is ending.
     WriteIniValue(QStringLiteral("NetDBServer.ini"), QStringLiteral("Network"), QStringLiteral("Port"),
                   QString::number(NetworkPort));

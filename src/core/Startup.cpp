@@ -28,7 +28,9 @@ int RunApplication(QApplication& app, const StartupOptions& options)
     if (!Global()->SettingsComplete()) {
         ShowStartupError(QStringLiteral("Input Appropritate Option"));
         // Ending here must not write "NetDBServer.ini", which the settings object does when it is
-        // freed; it is left to the end of the process instead.
+        // freed.
+        Global()->SkipWriteOnEnd();
+        delete Global();
         SetGlobal(nullptr);
         return 0;
     }
