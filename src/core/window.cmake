@@ -9,9 +9,7 @@ list(APPEND CORE_SOURCES
 list(APPEND GUI_SOURCES
   src/core/FocusColour.cpp
   src/core/ImeMode.cpp
-  src/core/MainWindow.cpp
   src/core/MessageBox.cpp
   src/core/SplashForm.cpp
-  src/core/Startup.cpp
   src/core/StringGrid.cpp
 )

@@ -4,7 +4,7 @@
 #include "core/Cp949.h"
 #include "core/DataModule.h"
 #include "core/GridModel.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/MessageBox.h"
 #include "core/StringGrid.h"
 #include "ledger/BalanceRecords.h"

@@ -4,7 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Global.h"
 #include "core/GridModel.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/RegistryKey.h"
 #include "core/ServDbFile.h"
 #include "core/StringGrid.h"

@@ -2,8 +2,8 @@
 #include "WindowFixture.h"
 
 #include "core/Global.h"
-#include "core/MainWindow.h"
-#include "core/Startup.h"
+#include "app/MainWindow.h"
+#include "app/Startup.h"
 
 #include <QApplication>
 #include <QFile>

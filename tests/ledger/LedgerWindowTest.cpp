@@ -5,7 +5,7 @@
 #include "core/DataModule.h"
 #include "core/Global.h"
 #include "core/GridModel.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/StringGrid.h"
 #include "ledger/LedgerTab.h"
 #include "ledger/LedgerTexts.h"

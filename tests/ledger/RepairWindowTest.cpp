@@ -4,7 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Global.h"
 #include "core/GridModel.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "ledger/LedgerTab.h"
 
 #include <QComboBox>

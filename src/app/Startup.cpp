@@ -1,8 +1,8 @@
-#include "core/Startup.h"
+#include "app/Startup.h"
 
 #include "core/DataModule.h"
 #include "core/Global.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/MessageBox.h"
 
 #include <QApplication>

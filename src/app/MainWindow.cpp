@@ -1,4 +1,4 @@
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 
 #include "core/BackendChoice.h"
 #include "core/DataModule.h"
