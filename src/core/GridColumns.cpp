@@ -26,23 +26,6 @@ Qt::Alignment GridColumn::effectiveAlignment() const
 
 namespace {
 
-bool isWholeNumber(const QVariant& value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // "3.0" and "3.00" are the whole number 3 as a quantity column shows it; "2.50" stays as the store keeps it.
 QString withoutZeroFraction(const QString& text)
 {
@@ -65,7 +48,7 @@ QString FormatCell(CellKind kind, const QVariant& value)
     case CellKind::Amount:
         // Whole won as the logic computes them; a text or a fraction goes through the amount rules
         // (halves away from zero) and a value that is no number at all throws ConversionError.
-        if (isWholeNumber(value))
+        if (GridModel::isWholeNumber(value))
             return FormatAmount(static_cast<std::int64_t>(value.toLongLong()));
         return FormatAmount(value.toString());
     case CellKind::Number:

@@ -84,16 +84,8 @@ void GridModel::setCell(int col, int row, const QString& text, const QVariant& v
     if (row < 0 || row >= rowCount() || col < 0 || col >= m_cols)
         return;
     m_cells[static_cast<size_t>(row)][col] = text;
-    QVariantList& values = m_values[static_cast<size_t>(row)];
-    if (values.size() <= col)
-        values.resize(m_cols);
-    values[col] = value;
-    if (m_bulk)
-        return;
-    if (row == 0)
-        emit headerDataChanged(Qt::Horizontal, col, col);
-    else
-        emit dataChanged(index(row - 1, col), index(row - 1, col), {Qt::DisplayRole, Qt::UserRole});
+    storeValue(col, row, value);
+    cellChanged(col, row, {Qt::DisplayRole, Qt::UserRole});
 }
 
 QVariant GridModel::value(int col, int row) const
@@ -108,16 +100,43 @@ void GridModel::setValue(int col, int row, const QVariant& value)
 {
     if (row < 0 || row >= rowCount() || col < 0 || col >= m_cols)
         return;
+    storeValue(col, row, value);
+    cellChanged(col, row, {Qt::UserRole});
+}
+
+void GridModel::storeValue(int col, int row, const QVariant& value)
+{
     QVariantList& values = m_values[static_cast<size_t>(row)];
     if (values.size() <= col)
         values.resize(m_cols);
     values[col] = value;
+}
+
+void GridModel::cellChanged(int col, int row, const QList<int>& roles)
+{
     if (m_bulk)
         return;
     if (row == 0)
         emit headerDataChanged(Qt::Horizontal, col, col);
     else
-        emit dataChanged(index(row - 1, col), index(row - 1, col), {Qt::UserRole});
+        emit dataChanged(index(row - 1, col), index(row - 1, col), roles);
+}
+
+bool GridModel::isWholeNumber(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
 }
 
 int GridModel::appendRow()
@@ -264,19 +283,13 @@ SortKey makeKey(const QVariant& value, const QString& text)
     if (!value.isValid() || value.isNull())
         return textKey(text);
     SortKey key;
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
+    if (GridModel::isWholeNumber(value)) {
         key.rank = SortKey::Number;
         key.whole = true;
         key.integer = value.toLongLong();
         return key;
+    }
+    switch (value.metaType().id()) {
     case QMetaType::ULongLong:
     case QMetaType::ULong:
         if (value.toULongLong() <= static_cast<qulonglong>(std::numeric_limits<qint64>::max())) {

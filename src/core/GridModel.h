@@ -66,11 +66,16 @@ public:
     // QTableView::sortByColumn lands here.
     void sort(int column, Qt::SortOrder order) override;
 
+    // A value of one of the signed or small integer types (what sorts and exports as a whole number).
+    static bool isWholeNumber(const QVariant& value);
+
 signals:
     void columnWidthsChanged();
 
 private:
     void resizeRows(int rows);
+    void storeValue(int col, int row, const QVariant& value);
+    void cellChanged(int col, int row, const QList<int>& roles);
 
     std::vector<QStringList> m_cells;
     // One list per row, beside m_cells; a row's list is empty until one of its cells gets a value.
