@@ -27,11 +27,11 @@ namespace {
 
 constexpr int kRecordRows = 10000;
 
-LedgerBuildResult build(TDM& dm, int kind, const QString& code, GridModel& sgMI, GridModel& sgMB)
+LedgerBuildResult build(TDM& dm, LedgerKind kind, const QString& code, GridModel& sgMI, GridModel& sgMB)
 {
     LedgerRequest request;
     request.activePage = LedgerPage::Ledger;
-    request.txtBuyerNm = QStringLiteral("(%1)").arg(code);
+    request.partnerBox = QStringLiteral("(%1)").arg(code);
     request.BackendKind = backend::Firebird;
     request.LedgerKind = kind;
     request.PartnerCode = code;
@@ -44,7 +44,7 @@ LedgerBuildResult build(TDM& dm, int kind, const QString& code, GridModel& sgMI,
     return result;
 }
 
-void benchBuild(TDM& dm, const FirebirdTarget& target, const QString& name, int kind, const QString& code)
+void benchBuild(TDM& dm, const FirebirdTarget& target, const QString& name, LedgerKind kind, const QString& code)
 {
     const bool customer = kind == ledger_kind::SalesCustomer;
     const QString sql = customer ? ledger_sql::firebirdCustomerLedger() : ledger_sql::firebirdSupplierLedger();
@@ -62,15 +62,13 @@ void benchBuild(TDM& dm, const FirebirdTarget& target, const QString& name, int 
     bench::reportRatio(name, ours / floor, 1.3);
 }
 
-// A valid purchase supplier ledger of `rows` dates, as PartnerLedger leaves it (15 columns of 31).
-void fillSupplierLedger(GridModel& grid, int rows)
+// A valid purchase supplier ledger of `rows` dates (no opening row), as PartnerLedger makes it.
+PartnerLedgerRows supplierLedger(int rows)
 {
-    grid.beginBulk();
-    grid.setColCount(31);
-    grid.setRowCount(rows + 1);
-    const QStringList headers = PartnerLedger::headers(ledger_kind::PurchaseSupplier);
-    for (int c = 0; c < headers.size(); ++c)
-        grid.setCell(c, 0, headers.at(c));
+    using A = PartnerLedgerRow::Amount;
+    PartnerLedgerRows ledger;
+    ledger.kind = ledger_kind::PurchaseSupplier;
+    ledger.rows.reserve(static_cast<size_t>(rows));
     const QDate first(2001, 1, 2);
     std::int64_t balance = 0;
     for (int r = 1; r <= rows; ++r) {
@@ -81,13 +79,15 @@ void fillSupplierLedger(GridModel& grid, int rows)
         const std::int64_t paid = cash + card + bank + discount + roundOff;
         const std::int64_t values[] = {balance, bought, returned, bought - returned, cash, card, bank, 0, 0, discount,
                                        roundOff, paid};
-        grid.setCell(0, r, first.addDays(r - 1).toString(Qt::ISODate));
+        PartnerLedgerRow row;
+        row.date = first.addDays(r - 1).toString(Qt::ISODate);
         for (int i = 0; i < 12; ++i)
-            grid.setCell(2 + i, r, FormatAmount(values[i]));
+            row.amounts[A::Before + i] = values[i];
         balance += bought - returned - paid;
-        grid.setCell(14, r, FormatAmount(balance));
+        row.amounts[A::After] = balance;
+        ledger.rows.push_back(std::move(row));
     }
-    grid.endBulk();
+    return ledger;
 }
 
 void benchRecord(TDM& dm, const FirebirdTarget& target)
@@ -98,21 +98,20 @@ void benchRecord(TDM& dm, const FirebirdTarget& target)
     state.PartnerCode = QStringLiteral("SBENCHREC");
     state.PartnerName = QStringLiteral("(주)기록시험상사");
     const LedgerStamp stamp{state.PartnerCode, state.LedgerKind, state.BackendKind, true};
-    GridModel sgMI(2, 31);
-    fillSupplierLedger(sgMI, kRecordRows);
+    const PartnerLedgerRows ledger = supplierLedger(kRecordRows);
 
     // The floor: the delete and the same inserts, values written out, in one transaction.
-    const BalanceRows rows = BalanceRowsFromLedger(sgMI, state.LedgerKind, state.PartnerCode, state.PartnerName, 0);
-    if (!rows.ok() || rows.rows.size() != kRecordRows)
+    const std::vector<BalanceRow> rows = BalanceRowsFromLedger(ledger, state.PartnerCode, state.PartnerName, 0);
+    if (rows.size() != kRecordRows)
         throw std::runtime_error("the bench ledger does not give the rows to record");
     QString script = ledger_bench::withLiterals(ledger_sql::firebirdBalanceDelete(), {state.PartnerCode}) + QStringLiteral(";\n");
     const QString insert = ledger_sql::firebirdBalanceInsert();
-    for (const BalanceRow& row : rows.rows)
+    for (const BalanceRow& row : rows)
         script += ledger_bench::withLiterals(insert, row.params()) + QStringLiteral(";\n");
     script += QStringLiteral("COMMIT;");
 
     auto record = [&] {
-        const RecordResult result = RecordBalances(dm, state, sgMI, stamp, QStringLiteral("0"));
+        const RecordResult result = RecordBalances(dm, state, ledger, stamp, QStringLiteral("0"));
         if (!result.written || result.rows != kRecordRows)
             throw std::runtime_error("record failed: " + result.message.toStdString());
     };

@@ -2,16 +2,13 @@
 
 #include "core/BackendChoice.h"
 #include "core/DataModule.h"
-#include "core/FocusColour.h"
 #include "core/Global.h"
-#include "core/GridModel.h"
-#include "core/ImeMode.h"
+#include "core/KoreanBox.h"
 #include "core/LogLine.h"
 #include "core/MessageBox.h"
 #include "core/RegistryKey.h"
 #include "core/Settings.h"
 #include "core/SqlServerTarget.h"
-#include "core/StringGrid.h"
 #include "ledger/LedgerTab.h"
 #include "members/MemberTab.h"
 
@@ -25,6 +22,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -43,23 +41,6 @@
 namespace {
 
 const QString RegistryKeyPath = QStringLiteral("Software\\CoolTrayIcon\\KivoAdd");
-
-// The boxes that expect Korean text and the handler each click and double-click runs.
-const QStringList HangulClickBoxes{
-    QStringLiteral("txtMBRNm"), QStringLiteral("txtBuyerNm"), QStringLiteral("txtBuyerNm2"), QStringLiteral("txtBuyerNm3"),
-    QStringLiteral("txtCustom"), QStringLiteral("txtAdd"), QStringLiteral("txtAddAddr"), QStringLiteral("txtMarginCode"),
-    QStringLiteral("txtIP")};
-const QStringList DoubleClickBoxes{
-    QStringLiteral("txtBuyerNm"), QStringLiteral("txtBuyerNm2"), QStringLiteral("txtBuyerNm3"), QStringLiteral("txtCustom"),
-    QStringLiteral("txtAdd"), QStringLiteral("txtAddAddr"), QStringLiteral("txtMarginCode")};
-const QStringList SelectAllOnDoubleClick{QStringLiteral("txtBuyerNm"), QStringLiteral("txtBuyerNm2"), QStringLiteral("txtBuyerNm3")};
-
-const QStringList FocusColourBoxes{
-    QStringLiteral("txtMBRCD"), QStringLiteral("txtMBRNm"), QStringLiteral("txtBuyerNm"), QStringLiteral("txtBARCODE"),
-    QStringLiteral("txtPRODNM"), QStringLiteral("txtBuyerNm2"), QStringLiteral("txtBuyerNm3"), QStringLiteral("dtTDate"),
-    QStringLiteral("dtFDate"), QStringLiteral("deMarginFrom"), QStringLiteral("deMarginTo")};
-const QStringList TodayDateBoxes{QStringLiteral("dtTDate"), QStringLiteral("dtFDate"), QStringLiteral("deMarginFrom"),
-                                 QStringLiteral("deMarginTo")};
 
 QWidget* page(const char* name)
 {
@@ -85,8 +66,11 @@ TcontMIMC::TcontMIMC(QWidget* parent) : QMainWindow(parent)
     m_settings = AppSettings::load();
     buildUi();
     wireActions();
-    m_ledgerTab->attach(*this);
-    wireSharedBoxHandlers();
+    wireHostBox();
+    for (Tab* tab : m_tabs)
+        tab->attach(*this);
+    // The tabs follow the shared partner by listening; a long run makes every tab idle.
+    connect(&m_runner, &LongRun::runningChanged, this, &TcontMIMC::setBusy);
     FormCreate();
 }
 
@@ -152,6 +136,7 @@ void TcontMIMC::buildUi()
     m_ledgerTab = new LedgerTab;
     m_ledgerTab->setObjectName(QStringLiteral("tsMIMC"));
     tsMIMC = m_ledgerTab;
+    m_tabs = {m_memberTab, m_ledgerTab};
     TabSheet1 = page("TabSheet1");
     TabSheet2 = page("TabSheet2");
     TabSheet4 = page("TabSheet4");
@@ -210,33 +195,17 @@ void TcontMIMC::wireActions()
     connect(TcpServer1, &QTcpServer::newConnection, this, [this] { dropPendingConnections(TcpServer1); });
 }
 
-// The click handlers of the Korean boxes are found by name, so the boxes of every tab get them.
-void TcontMIMC::wireSharedBoxHandlers()
+// The host box is the window's own: Enter searches the ledger tab's partner, a click wants Hangul.
+void TcontMIMC::wireHostBox()
 {
-    QStringList names = HangulClickBoxes + DoubleClickBoxes;
-    names << QStringLiteral("txtPRODNM");
-    names.removeDuplicates();
-    for (const QString& name : names) {
-        if (QWidget* box = findChild<QWidget*>(name))
-            box->installEventFilter(this);
-    }
+    MakeKoreanBox(txtIP, {true, false, false});
+    txtIP->installEventFilter(this);
 }
 
 bool TcontMIMC::eventFilter(QObject* watched, QEvent* event)
 {
-    const QString name = watched->objectName();
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (name == QLatin1String("txtPRODNM"))
-            txtPRODNMClick();
-        else if (HangulClickBoxes.contains(name))
-            txtBuyerNmClick();
-    } else if (event->type() == QEvent::MouseButtonDblClick && DoubleClickBoxes.contains(name)) {
-        // The box's own double-click (select a word) runs first, then ours, as the event order of
-        // the store product has it.
-        watched->event(event);
-        txtBuyerNmDblClick(watched);
+    if (watched == txtIP && event->type() == QEvent::KeyPress && m_ledgerTab->txtBuyerNmKeyPress(static_cast<QKeyEvent*>(event)->key()))
         return true;
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -298,26 +267,8 @@ void TcontMIMC::FormCreate()
             throw std::runtime_error(m_servDb.error().toStdString());
         m_servDbPath = servDbPath;
 
-        for (const QString& name : FocusColourBoxes)
-            SetFocusColour(findChild<QWidget*>(name));
-        for (const QString& name : TodayDateBoxes) {
-            if (auto* box = findChild<QDateEdit*>(name))
-                box->setDate(QDate::currentDate());
-        }
-
-        auto setWidth = [this](const char* grid, int col, int width) {
-            if (auto* g = findChild<StringGrid*>(QLatin1String(grid)); g && g->gridModel())
-                g->gridModel()->setColWidth(col, width);
-        };
-        setWidth("sgMB", 1, 200);
-        setWidth("sgZip", 1, 450);
-        setWidth("sgZip", 2, 450);
-        setWidth("sgCustom", 1, 200);
-        setWidth("sgCustom", 3, 100);
-        setWidth("sgCustom", 4, 550);
-
-        if (QWidget* margin = findChild<QWidget*>(QStringLiteral("grdMarginAll")))
-            margin->raise();
+        for (Tab* tab : m_tabs)
+            tab->created();
     });
 }
 
@@ -334,24 +285,8 @@ void TcontMIMC::FormShow()
     RunReportingErrors(this, [this] {
         requireGlobal().Load();
 
-        GridModel* mi = m_ledgerTab->sgMIModel;
-        const QStringList headers{
-            QStringLiteral("일자"), QStringLiteral("전표내용"), QStringLiteral("전잔금"), QStringLiteral("매입"),
-            QStringLiteral("반품"), QStringLiteral("순매입"), QStringLiteral("현금지불"), QStringLiteral("카드지불"),
-            QStringLiteral("은행지불"), QStringLiteral("어음지불"), QStringLiteral("적립금지불"), QStringLiteral("지불할인"),
-            QStringLiteral("지불에누리"), QStringLiteral("지불총액"), QStringLiteral("현잔금")};
-        for (int c = 0; c < headers.size(); ++c)
-            mi->setCell(c, 0, headers.at(c));
-        mi->setColWidth(0, 80);
-        mi->setColWidth(1, 120);
-        for (int c : {10, 11, 12})
-            mi->setColWidth(c, 40);
-
-        if (auto* prod = findChild<StringGrid*>(QStringLiteral("sgPROD")); prod && prod->gridModel()) {
-            const int widths[] = {80, 150, 35, 35, 60, 120, 180, 70, 30, 60, 60, 50, 60, 70, 40, 35, 30, 80, 80};
-            for (int c = 0; c < static_cast<int>(std::size(widths)); ++c)
-                prod->gridModel()->setColWidth(c, widths[c]);
-        }
+        for (Tab* tab : m_tabs)
+            tab->shown();
 
         registry::DeleteCurrentUserKey(RegistryKeyPath);
 
@@ -386,13 +321,13 @@ void TcontMIMC::ActionOpenDBExecute()
         requireDm().OpenFirebird(FirebirdTargetFromSettings(global, m_settings));
         txtIP->setText(global.ServerHost);
         WriteLog(QStringLiteral("Open DB(") + global.DatabasePath + QStringLiteral(") completed successfully"));
-        m_state.BackendKind = backend::Firebird;
+        m_shared.setBackendKind(backend::Firebird);
         break;
     }
     case backend::SqlServer:
         requireDm().OpenSqlServer(BuildSqlServerTarget(SqlServerLogin::read(), m_settings));
         WriteLog(QStringLiteral("Open DB(KIVODB) completed successfully"));
-        m_state.BackendKind = backend::SqlServer;
+        m_shared.setBackendKind(backend::SqlServer);
         break;
     default:
         break;
@@ -417,9 +352,9 @@ void TcontMIMC::UpdateDbActions()
 {
     bool open = false;
     if (m_dm) {
-        if (m_state.BackendKind == backend::Firebird)
+        if (m_shared.values().BackendKind == backend::Firebird)
             open = m_dm->isOpen(DbLink::IB_Connection1);
-        else if (m_state.BackendKind == backend::SqlServer)
+        else if (m_shared.values().BackendKind == backend::SqlServer)
             open = m_dm->isOpen(DbLink::ZCon);
     }
     ActionOpenDB->setEnabled(!open);
@@ -469,18 +404,30 @@ void TcontMIMC::Button6Click()
     pnSQL->setHidden(!pnSQL->isHidden());
 }
 
-void TcontMIMC::txtBuyerNmClick()
+void TcontMIMC::showStatus(const QString& text, int milliseconds) { statusBar()->showMessage(text, milliseconds); }
+
+bool TcontMIMC::showWrittenRows() const { return cbMiss->isChecked(); }
+
+QString TcontMIMC::currentPage() const
 {
-    SetImeMode(this, true);
+    const QWidget* page = pgGR->currentWidget();
+    return page ? page->objectName() : QString();
 }
 
-void TcontMIMC::txtPRODNMClick()
-{
-    SetImeMode(this, true);
-}
+GridModel* TcontMIMC::memberLedgerGrid() const { return m_memberTab->sgMBModel; }
 
-void TcontMIMC::txtBuyerNmDblClick(QObject* sender)
+// While a long run goes nothing else may reach the database: every tab idles (the run's stop button
+// stays), and so do the top bar and the database actions.
+void TcontMIMC::setBusy(bool busy)
 {
-    if (auto* box = qobject_cast<QLineEdit*>(sender); box && SelectAllOnDoubleClick.contains(box->objectName()))
-        box->selectAll();
+    for (Tab* tab : m_tabs)
+        tab->setBusy(busy);
+    for (QWidget* w : {static_cast<QWidget*>(txtIP), static_cast<QWidget*>(NxButton1)})
+        w->setEnabled(!busy);
+    if (busy) {
+        ActionOpenDB->setEnabled(false);
+        ActionCloseDB->setEnabled(false);
+    } else {
+        UpdateDbActions();
+    }
 }

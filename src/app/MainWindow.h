@@ -2,9 +2,14 @@
 
 #include "core/AppSettings.h"
 #include "core/AppState.h"
+#include "core/LongRun.h"
 #include "core/ServDbFile.h"
+#include "core/SharedState.h"
+#include "core/TabContext.h"
 
 #include <QMainWindow>
+
+#include <vector>
 
 class LedgerTab;
 class MemberTab;
@@ -17,11 +22,13 @@ class QTabWidget;
 class QTcpServer;
 class TDM;
 class TGlobal;
+class Tab;
 
 // The main window "KIVOII 보조": top bar, menu, the page control with one tab per feature, the hidden
-// activity log and the two idle listeners. It owns the state the tabs share and opens and closes the
-// database through the data module; it runs no SQL of its own.
-class TcontMIMC : public QMainWindow
+// activity log and the two idle listeners. It assembles the tabs and gives each the same context
+// (itself, seen only as a TabContext); it owns the shared state, the long-run runner and opens and
+// closes the database through the data module; it runs no SQL of its own and knows no tab's grids.
+class TcontMIMC : public QMainWindow, private TabContext
 {
     Q_OBJECT
 
@@ -29,13 +36,16 @@ public:
     explicit TcontMIMC(QWidget* parent = nullptr);
     ~TcontMIMC() override;
 
-    AppState& state() { return m_state; }
+    // The shared values as they stand; changes go through sharedState().
+    const AppState& state() const { return m_shared.values(); }
+    SharedState& sharedState() { return m_shared; }
+    LongRun& longRun() { return m_runner; }
     // The data module comes into being after the window (start-up order), so it is handed in.
-    TDM* dm() const { return m_dm; }
+    TDM* dm() const override { return m_dm; }
     // The window follows the data module's connection: a lost server closes it and enables "Open DB".
     void setDataModule(TDM* dm);
     // "KivoAdd.ini" as last read: at creation, and again by every database open.
-    const AppSettings& settings() const { return m_settings; }
+    const AppSettings& settings() const override { return m_settings; }
 
     LedgerTab* ledgerTab() const { return m_ledgerTab; }
     MemberTab* memberTab() const { return m_memberTab; }
@@ -58,10 +68,6 @@ public:
     void ActionCloseSocketExecute();
     void Button6Click();
 
-    // Shared handlers of the Korean input boxes.
-    void txtBuyerNmClick();
-    void txtPRODNMClick();
-    void txtBuyerNmDblClick(QObject* sender);
 
     // Top bar.
     QLineEdit* txtIP = nullptr;
@@ -101,14 +107,26 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // TabContext
+    SharedState& shared() override { return m_shared; }
+    void log(const QString& message) override { WriteLog(message); }
+    void showStatus(const QString& text, int milliseconds) override;
+    LongRun& runner() override { return m_runner; }
+    bool showWrittenRows() const override;
+    QString currentPage() const override;
+    GridModel* memberLedgerGrid() const override;
+
+    void setBusy(bool busy);
     void buildUi();
     void wireActions();
-    void wireSharedBoxHandlers();
+    void wireHostBox();
     TDM& requireDm() const;
     TGlobal& requireGlobal() const;
 
-    AppState m_state;
+    SharedState m_shared;
+    LongRun m_runner;
     TDM* m_dm = nullptr;
+    std::vector<Tab*> m_tabs;
     AppSettings m_settings;
     LedgerTab* m_ledgerTab = nullptr;
     MemberTab* m_memberTab = nullptr;

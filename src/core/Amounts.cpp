@@ -107,9 +107,11 @@ QString FormatAmount(std::int64_t value)
     return out;
 }
 
-QString FormatAmount(const QString& text)
+QString FormatAmount(const QString& text) { return FormatAmount(AmountShown(text)); }
+
+std::int64_t AmountShown(const QString& text)
 {
-    return FormatAmount(toWhole(text.isEmpty() ? QStringLiteral("0") : text, Halves::AwayFromZero));
+    return toWhole(text.isEmpty() ? QStringLiteral("0") : text, Halves::AwayFromZero);
 }
 
 std::int64_t AmountToInt(const QString& text)

@@ -30,6 +30,8 @@ QString StripCommas(const QString& text);
 // ConversionError for a text that is not a number (grouping commas included).
 QString FormatAmount(const QString& text);
 QString FormatAmount(std::int64_t value);
+// The whole number FormatAmount(text) shows (halves away from zero). Throws ConversionError.
+std::int64_t AmountShown(const QString& text);
 // Raw amount text to a whole number: ".00" anywhere drops the last three characters, then halves go
 // to the even neighbour. Throws ConversionError.
 std::int64_t AmountToInt(const QString& text);

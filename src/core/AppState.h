@@ -3,25 +3,29 @@
 #include <QString>
 
 // Back-end kinds of the open database.
+enum class BackendKind { None = 0, SqlServer = 1 /* KIVODB on SQL Server */, Firebird = 2 /* KIVOII on Firebird */ };
 namespace backend {
-constexpr int None = 0;
-constexpr int SqlServer = 1;  // KIVODB on SQL Server
-constexpr int Firebird = 2;   // KIVOII on Firebird
+inline constexpr BackendKind None = BackendKind::None;
+inline constexpr BackendKind SqlServer = BackendKind::SqlServer;
+inline constexpr BackendKind Firebird = BackendKind::Firebird;
 } // namespace backend
 
 // Ledger subjects.
+enum class LedgerKind { None = 0, Member = 1, SalesCustomer = 2 /* "MC" */, PurchaseSupplier = 3 /* "MI" */, ProductSearch = 4 };
 namespace ledger_kind {
-constexpr int Member = 1;
-constexpr int SalesCustomer = 2;    // "MC"
-constexpr int PurchaseSupplier = 3; // "MI"
-constexpr int ProductSearch = 4;
+inline constexpr LedgerKind None = LedgerKind::None;
+inline constexpr LedgerKind Member = LedgerKind::Member;
+inline constexpr LedgerKind SalesCustomer = LedgerKind::SalesCustomer;
+inline constexpr LedgerKind PurchaseSupplier = LedgerKind::PurchaseSupplier;
+inline constexpr LedgerKind ProductSearch = LedgerKind::ProductSearch;
 } // namespace ledger_kind
 
-// State the main window shares with its tabs.
+// The values the tabs share, as plain values: what logic takes. The window keeps them in a
+// SharedState, which tells every tab when one changes.
 struct AppState
 {
-    int BackendKind = backend::None;
-    int LedgerKind = 0;
+    ::BackendKind BackendKind = ::BackendKind::None;
+    ::LedgerKind LedgerKind = ::LedgerKind::None;
     QString PartnerCode;
     QString PartnerName;
 };

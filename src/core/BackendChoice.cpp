@@ -3,7 +3,7 @@
 #include "core/AppState.h"
 #include "core/Global.h"
 
-int BackendKindForAppName(const QString& appName)
+BackendKind BackendKindForAppName(const QString& appName)
 {
     if (appName == app_name::Firebird)
         return backend::Firebird;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppSettings.h"
+#include "core/AppState.h"
 #include "core/DataModule.h"
 
 #include <QString>
@@ -10,7 +11,7 @@ class TGlobal;
 // The back end named by [SYSTEM] APPName of "Environment.ini": "KIVOII.exe" is Firebird,
 // "KIVOStationery.exe" SQL Server, anything else (the read default "Null" too) none. The comparison is
 // exact, letter case included, as the store product writes the name.
-int BackendKindForAppName(const QString& appName);
+BackendKind BackendKindForAppName(const QString& appName);
 
 namespace app_name {
 inline const QString Firebird = QStringLiteral("KIVOII.exe");

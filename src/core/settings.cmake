@@ -6,3 +6,5 @@ list(APPEND CORE_SOURCES
   src/core/Settings.cpp
   src/core/SqlServerTarget.cpp
 )
+list(APPEND CORE_SOURCES src/core/SharedState.cpp)
+list(APPEND CORE_SOURCES src/core/LongRun.cpp)

@@ -12,4 +12,6 @@ list(APPEND GUI_SOURCES
   src/core/MessageBox.cpp
   src/core/SplashForm.cpp
   src/core/StringGrid.cpp
+  src/core/KoreanBox.cpp
+  src/core/Tab.cpp
 )

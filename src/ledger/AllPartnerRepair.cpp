@@ -13,74 +13,95 @@ AllPartnerRepair::AllPartnerRepair(TDM& dm, AppState& state, LedgerTargets targe
 {
 }
 
-AllPartnerRepair::Result AllPartnerRepair::start(int kindItem, bool cbMiss)
+AllPartnerRepair::Result AllPartnerRepair::start(int kindItem, bool showWrittenRows)
 {
-    Result result;
-    m_stopRequested = false;
-    int kind = 0;
-    if (kindItem == 1)
-        kind = ledger_kind::SalesCustomer;
-    else if (kindItem == 2)
-        kind = ledger_kind::PurchaseSupplier;
-    if (kind == 0)
-        return result;
-    m_state.LedgerKind = kind;
+    const int count = begin(kindItem, showWrittenRows);
+    for (int i = 0; i < count; ++i) {
+        if (m_stopRequested) {
+            m_result.stopped = true;
+            break;
+        }
+        if (!step(i))
+            break;
+    }
+    return m_result;
+}
 
-    std::vector<std::pair<QString, QString>> partners;
+int AllPartnerRepair::begin(int kindItem, bool showWrittenRows)
+{
+    m_result = {};
+    m_partners.clear();
+    m_stopRequested = false;
+    m_showWrittenRows = showWrittenRows;
+    m_kind = LedgerKind::None;
+    if (kindItem == 1)
+        m_kind = ledger_kind::SalesCustomer;
+    else if (kindItem == 2)
+        m_kind = ledger_kind::PurchaseSupplier;
+    if (m_kind == LedgerKind::None)
+        return 0;
+    m_state.LedgerKind = m_kind;
+
     const DbLink link = m_state.BackendKind == backend::Firebird ? DbLink::IB_Connection1 : DbLink::ZCon;
     try {
-        m_dm.forEachRow(link, ledger_sql::partnerList(kind), {}, [&](const RowView& row) {
-            partners.emplace_back(row.at(0), row.at(1));
+        m_dm.forEachRow(link, ledger_sql::partnerList(m_kind), {}, [&](const RowView& row) {
+            m_partners.emplace_back(row.at(0), row.at(1));
             if (m_callbacks.partnerListed)
                 m_callbacks.partnerListed(row.at(0), row.at(1));
         });
+    } catch (const DbError& e) {
+        // As far as the list came, its partners are processed; a lost server ends the run at once.
+        m_result.listError = e.message();
+        if (e.connectionGone()) {
+            m_result.error = e.message();
+            m_partners.clear();
+        }
     } catch (const std::exception& e) {
-        // As far as the list came, its partners are processed.
-        result.listError = QString::fromStdString(e.what());
+        m_result.listError = QString::fromStdString(e.what());
     }
-    result.listed = static_cast<int>(partners.size());
+    m_result.listed = static_cast<int>(m_partners.size());
+    return m_result.listed;
+}
 
-    for (int i = 0; i < result.listed; ++i) {
-        if (m_stopRequested) {
-            result.stopped = true;
-            break;
-        }
-        const auto& [code, name] = partners[static_cast<size_t>(i)];
-        const Step step{i, code, name, ledger_text::partnerBox(code, name), QStringLiteral("0"), ledger_text::progress(i)};
-        m_state.PartnerCode = code;
-        m_state.PartnerName = name;
-        if (m_callbacks.partnerStarting)
-            m_callbacks.partnerStarting(step);
+bool AllPartnerRepair::step(int i)
+{
+    if (i < 0 || i >= m_result.listed)
+        return false;
+    const auto& [code, name] = m_partners[static_cast<size_t>(i)];
+    const Step step{i, code, name, ledger_text::partnerBox(code, name), QStringLiteral("0"), ledger_text::progress(i)};
+    m_state.PartnerCode = code;
+    m_state.PartnerName = name;
+    if (m_callbacks.partnerStarting)
+        m_callbacks.partnerStarting(step);
 
-        LedgerRequest request;
-        request.activePage = LedgerPage::Ledger;
-        request.txtBuyerNm = step.partnerBox;
-        request.BackendKind = m_state.BackendKind;
-        request.LedgerKind = kind;
-        request.PartnerCode = code;
-        request.cbMiss = cbMiss;
-        LedgerBuildResult built;
-        try {
-            result.lastStamp = {};
-            built = BuildLedger(m_dm, request, m_targets);
-        } catch (const DbError& e) {
-            result.error = ledger_text::repairFailed(code, e.message());
-            break;
-        } catch (const std::exception& e) {
-            result.error = ledger_text::repairFailed(code, QString::fromStdString(e.what()));
-            break;
-        }
-        if (built.outcome == LedgerBuildResult::RebuildFailed) {
-            // Rolled back: the partner keeps its old rows. The run stops here so that the user sees
-            // which partner failed rather than a run that looks complete.
-            result.error = ledger_text::repairFailed(code, built.message);
-            break;
-        }
-        ++result.processed;
-        if (built.outcome == LedgerBuildResult::Built)
-            result.lastStamp = built.stamp;
-        if (m_callbacks.partnerDone)
-            m_callbacks.partnerDone(step, built);
+    LedgerRequest request;
+    request.activePage = LedgerPage::Ledger;
+    request.partnerBox = step.partnerBox;
+    request.BackendKind = m_state.BackendKind;
+    request.LedgerKind = m_kind;
+    request.PartnerCode = code;
+    request.showWrittenRows = m_showWrittenRows;
+    LedgerBuildResult built;
+    try {
+        m_result.lastStamp = {};
+        built = BuildLedger(m_dm, request, m_targets);
+    } catch (const DbError& e) {
+        m_result.error = ledger_text::repairFailed(code, e.message());
+        return false;
+    } catch (const std::exception& e) {
+        m_result.error = ledger_text::repairFailed(code, QString::fromStdString(e.what()));
+        return false;
     }
-    return result;
+    if (built.outcome == LedgerBuildResult::RebuildFailed) {
+        // Rolled back: the partner keeps its old rows. The run stops here so that the user sees
+        // which partner failed rather than a run that looks complete.
+        m_result.error = ledger_text::repairFailed(code, built.message);
+        return false;
+    }
+    ++m_result.processed;
+    if (built.outcome == LedgerBuildResult::Built)
+        m_result.lastStamp = built.stamp;
+    if (m_callbacks.partnerDone)
+        m_callbacks.partnerDone(step, built);
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AppState.h"
 #include "ledger/LedgerBuilder.h"
 #include "ledger/LedgerStamp.h"
 
@@ -7,26 +8,24 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class TDM;
 struct AppState;
 
 // "전체조회기록": BuildLedger for every partner of one kind, in the order the database lists them.
 // On SQL Server each run rebuilds the partner's daily balances; on Firebird it only builds the
-// ledger on screen. Runs on the caller's thread; the window stays current through the callbacks.
-//
-// Wiring (btnAllRepairClick):
-//   btnAllRepair off; clear cbNoCode and cbNoName;
-//   AllPartnerRepair::Result r = m_repair.start(cbBuyerGB->currentIndex(), cbMiss->isChecked());
-//   btnAllRepair on (always: start() never throws); r.error for the user.
-// Callbacks (all optional):
-//   partnerListed(code, name)  add the partner to cbNoCode / cbNoName
-//   partnerStarting(step)      select item step.index in both lists, txtBuyerNm := step.partnerBox
-//                              (repaint), txtZan := step.carriedOver
-//   partnerDone(step, built)   refresh sgMI, Label65 := step.progress, keep built.stamp for "기록"
-// The shared state (LedgerKind, PartnerCode, PartnerName) is set before each partner, so after the
-// run it names the last partner. requestStop() (from a callback, e.g. a Stop button served while the
-// window processes events there) ends the run before the next partner.
+// ledger on screen. The window steps it one partner at a time from the long-run runner:
+//   int n = repair.begin(kindItem, showWrittenRows);   // lists the partners
+//   runner: step(0) ... step(n - 1), each returning false when that partner failed
+//   repair.result()                                     // what was done; never throws
+// start() does the same at once on the caller's thread. Callbacks (all optional):
+//   partnerListed(code, name)  the partner lists of the tab (cbNoCode / cbNoName)
+//   partnerStarting(step)      the partner box, the carried-over box, the shared partner
+//   partnerDone(step, built)   the progress label, built.stamp kept for "기록"
+// The state given (LedgerKind, PartnerCode, PartnerName) is set before each partner, so after the
+// run it names the last partner. requestStop() ends start() before the next partner.
 class AllPartnerRepair
 {
 public:
@@ -61,8 +60,16 @@ public:
     AllPartnerRepair(TDM& dm, AppState& state, LedgerTargets targets, Callbacks callbacks);
 
     // kindItem: the item of cbBuyerGB (0 "전체": nothing, 1 "매출처": kind 2, 2 "매입처": kind 3).
-    Result start(int kindItem, bool cbMiss = true);
+    // The whole run at once, on the caller's thread.
+    Result start(int kindItem, bool showWrittenRows = true);
     void requestStop() { m_stopRequested = true; }
+
+    // The same run one partner at a time, for a runner that steps from the event loop: begin()
+    // lists the partners and returns how many; step(i) processes partner i and returns false when it
+    // failed (result().error says why). A failed partner list that lost the server lists none.
+    int begin(int kindItem, bool showWrittenRows = true);
+    bool step(int index);
+    Result& result() { return m_result; }
 
 private:
     TDM& m_dm;
@@ -70,4 +77,8 @@ private:
     LedgerTargets m_targets;
     Callbacks m_callbacks;
     bool m_stopRequested = false;
+    bool m_showWrittenRows = true;
+    LedgerKind m_kind = LedgerKind::None;
+    std::vector<std::pair<QString, QString>> m_partners;
+    Result m_result;
 };

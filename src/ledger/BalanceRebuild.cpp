@@ -100,7 +100,7 @@ const SourceField kSourceFields[27] = {
 
 } // namespace
 
-RebuildSourceReader::RebuildSourceReader(int ledgerKind) : m_kind(ledgerKind) {}
+RebuildSourceReader::RebuildSourceReader(LedgerKind ledgerKind) : m_kind(ledgerKind) {}
 
 RebuildSourceRow RebuildSourceReader::read(const RowView& row)
 {
@@ -132,7 +132,7 @@ RebuildSourceRow RebuildSourceReader::read(const RowView& row)
 
 // ---- day rules ----
 
-DailyBalanceDays::DailyBalanceDays(const QString& partnerCode, int ledgerKind,
+DailyBalanceDays::DailyBalanceDays(const QString& partnerCode, LedgerKind ledgerKind,
                                    std::function<void(const DayRecord&)> onDayClosed)
     : m_previousDate(ledger_text::openingDate()),
       m_sales(ledgerKind == ledger_kind::SalesCustomer),
@@ -286,7 +286,7 @@ constexpr size_t kInsertBatch = 256;
 
 } // namespace
 
-RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, int ledgerKind, bool cbMiss, GridModel& sgMI,
+RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, LedgerKind ledgerKind, bool showWrittenRows, GridModel& sgMI,
                                    const std::function<void(const QString&)>& onBalance,
                                    const std::function<void(const QString&)>& onStatement)
 {
@@ -324,7 +324,7 @@ RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, int ledg
             if (pending.size() == kInsertBatch)
                 flush();
             ++result.rowsWritten;
-            if (cbMiss) {
+            if (showWrittenRows) {
                 const int row = sgMI.appendRow();
                 const QStringList texts = day.gridTexts();
                 for (int c = 0; c < texts.size(); ++c)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AppState.h"
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -61,11 +62,11 @@ struct RebuildSourceRow
 class RebuildSourceReader
 {
 public:
-    explicit RebuildSourceReader(int ledgerKind);
+    explicit RebuildSourceReader(LedgerKind ledgerKind);
     RebuildSourceRow read(const RowView& row);
 
 private:
-    int m_kind;
+    LedgerKind m_kind;
     QStringList m_columns;
     std::array<int, 27> m_positions{};
 };
@@ -77,7 +78,7 @@ private:
 class DailyBalanceDays
 {
 public:
-    DailyBalanceDays(const QString& partnerCode, int ledgerKind, std::function<void(const DayRecord&)> onDayClosed);
+    DailyBalanceDays(const QString& partnerCode, LedgerKind ledgerKind, std::function<void(const DayRecord&)> onDayClosed);
 
     void add(const RebuildSourceRow& row);
     // Closes the last day; does nothing when no row came at all.
@@ -114,8 +115,8 @@ struct RebuildResult
 // column does not hold (the catalogue's precision and scale), everything is rolled back (the partner
 // keeps its old rows), the record grid drops the rows it showed and the failure is returned. A
 // failing source query is rolled back the same way and its DbError is thrown on to the caller.
-// sgMI becomes the 31-column record grid; with cbMiss every written day is appended from row 2.
+// sgMI becomes the 31-column record grid; with showWrittenRows every written day is appended from row 2.
 // onBalance gets "현재잔금: " + DIJA after every day; onStatement the insert statement text.
-RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, int ledgerKind, bool cbMiss, GridModel& sgMI,
+RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, LedgerKind ledgerKind, bool showWrittenRows, GridModel& sgMI,
                                    const std::function<void(const QString&)>& onBalance,
                                    const std::function<void(const QString&)>& onStatement);

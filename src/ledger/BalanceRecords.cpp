@@ -2,7 +2,6 @@
 
 #include "core/AppState.h"
 #include "core/DataModule.h"
-#include "core/GridModel.h"
 #include "core/StoreTables.h"
 #include "ledger/AmountLimits.h"
 #include "ledger/LedgerSql.h"
@@ -22,18 +21,21 @@ QVariantList BalanceRow::params() const
 
 namespace {
 
-// The amounts of a balance row: column name, member, and the ledger grid column it is read from.
+// The amounts of a balance row: column name, member, and the ledger amount it is taken from.
 struct AmountField
 {
     const char* name;
     std::int64_t BalanceRow::*member;
-    int col;
+    PartnerLedgerRow::Amount from;
 };
+using A = PartnerLedgerRow::Amount;
 const AmountField kAmountFields[] = {
-    {"JIJA", &BalanceRow::JIJA, 2},     {"PMIAMT1", &BalanceRow::PMIAMT1, 3}, {"BPAMT1", &BalanceRow::BPAMT1, 4},
-    {"IGTOTAMT", &BalanceRow::IGTOTAMT, 13}, {"DCAMT", &BalanceRow::DCAMT, 11},  {"CUTAMT", &BalanceRow::CUTAMT, 12},
-    {"DIJA", &BalanceRow::DIJA, 14},    {"IGCASH", &BalanceRow::IGCASH, 6},   {"IGCARD", &BalanceRow::IGCARD, 7},
-    {"IGBANK", &BalanceRow::IGBANK, 8}, {"IGEE", &BalanceRow::IGEE, 9},       {"IGJRG", &BalanceRow::IGJRG, 10},
+    {"JIJA", &BalanceRow::JIJA, A::Before},         {"PMIAMT1", &BalanceRow::PMIAMT1, A::Bought},
+    {"BPAMT1", &BalanceRow::BPAMT1, A::Returns},    {"IGTOTAMT", &BalanceRow::IGTOTAMT, A::Payments},
+    {"DCAMT", &BalanceRow::DCAMT, A::Discount},     {"CUTAMT", &BalanceRow::CUTAMT, A::RoundOff},
+    {"DIJA", &BalanceRow::DIJA, A::After},          {"IGCASH", &BalanceRow::IGCASH, A::Cash},
+    {"IGCARD", &BalanceRow::IGCARD, A::Card},       {"IGBANK", &BalanceRow::IGBANK, A::Bank},
+    {"IGEE", &BalanceRow::IGEE, A::Bill},           {"IGJRG", &BalanceRow::IGJRG, A::Reserve},
 };
 
 BalanceRow openingRow(const QString& side, const QString& code, const QString& name, std::int64_t carriedOver)
@@ -47,47 +49,36 @@ BalanceRow openingRow(const QString& side, const QString& code, const QString& n
     return row;
 }
 
-// Grid row r read into a balance row; the first cell that is not an amount is reported.
-std::optional<BalanceRow> rowFromGrid(const GridModel& grid, int r, const QString& side, const QString& code,
-                                      const QString& name, QString& error)
+BalanceRow rowFromLedger(const PartnerLedgerRow& ledgerRow, const QString& side, const QString& code, const QString& name)
 {
     BalanceRow row;
-    row.SALEDT = grid.cell(0, r).trimmed();
+    row.SALEDT = ledgerRow.date.trimmed();
     row.JAGB = side;
     row.BUYERCD = code;
     row.BUYERNM = name;
-    for (const AmountField& f : kAmountFields) {
-        const std::optional<std::int64_t> value = WholeNumber(grid.cell(f.col, r));
-        if (!value) {
-            error = ledger_text::badLedgerCell(r, f.col);
-            return std::nullopt;
-        }
-        row.*f.member = *value;
-    }
+    for (const AmountField& f : kAmountFields)
+        row.*f.member = ledgerRow.amount(f.from);
     return row;
 }
 
 } // namespace
 
-BalanceRows BalanceRowsFromLedger(const GridModel& sgMI, int ledgerKind, const QString& partnerCode,
-                                  const QString& partnerName, std::int64_t carriedOver)
+std::vector<BalanceRow> BalanceRowsFromLedger(const PartnerLedgerRows& ledger, const QString& partnerCode,
+                                              const QString& partnerName, std::int64_t carriedOver)
 {
-    BalanceRows out;
-    const bool supplier = ledgerKind == ledger_kind::PurchaseSupplier;
+    std::vector<BalanceRow> out;
+    out.reserve(ledger.rows.size() + 1);
+    const bool supplier = ledger.kind == ledger_kind::PurchaseSupplier;
     const QString side = supplier ? ledger_text::purchaseSide() : ledger_text::salesSide();
-    if (!supplier && sgMI.cell(1, 1).trimmed() != ledger_text::balanceAdjustment())
-        out.rows.push_back(openingRow(side, partnerCode, partnerName, carriedOver));
-    for (int r = 1; r < sgMI.rowCount(); ++r) {
-        if (supplier && sgMI.cell(0, r).trimmed().isEmpty()) {
-            out.rows.push_back(openingRow(side, partnerCode, partnerName, carriedOver));
-            continue;
-        }
-        std::optional<BalanceRow> row = rowFromGrid(sgMI, r, side, partnerCode, partnerName, out.error);
-        if (!row) {
-            out.rows.clear();
-            return out;
-        }
-        out.rows.push_back(std::move(*row));
+    const bool adjustmentFirst =
+        !ledger.rows.empty() && ledger.rows.front().description.trimmed() == ledger_text::balanceAdjustment();
+    if (!supplier && !adjustmentFirst)
+        out.push_back(openingRow(side, partnerCode, partnerName, carriedOver));
+    for (const PartnerLedgerRow& row : ledger.rows) {
+        if (supplier && row.date.trimmed().isEmpty())
+            out.push_back(openingRow(side, partnerCode, partnerName, carriedOver));
+        else
+            out.push_back(rowFromLedger(row, side, partnerCode, partnerName));
     }
     return out;
 }
@@ -118,8 +109,8 @@ QString CheckBalanceColumns(const std::vector<BalanceRow>& rows, const AmountLim
     return {};
 }
 
-RecordResult RecordBalances(TDM& dm, const AppState& state, const GridModel& sgMI, const LedgerStamp& stamp,
-                            const QString& txtZan)
+RecordResult RecordBalances(TDM& dm, const AppState& state, const PartnerLedgerRows& ledger, const LedgerStamp& stamp,
+                            const QString& carriedOverText)
 {
     const bool partnerKind =
         state.LedgerKind == ledger_kind::SalesCustomer || state.LedgerKind == ledger_kind::PurchaseSupplier;
@@ -130,22 +121,20 @@ RecordResult RecordBalances(TDM& dm, const AppState& state, const GridModel& sgM
     // must not be read back as a ledger.
     if (state.BackendKind == backend::SqlServer)
         return {false, 0, ledger_text::sqlServerWritesOnBuild()};
-    if (!stamp.matches(state.PartnerCode, state.LedgerKind, state.BackendKind))
+    if (!stamp.matches(state.PartnerCode, state.LedgerKind, state.BackendKind) || ledger.kind != state.LedgerKind)
         return {false, 0, ledger_text::staleLedger()};
-    const std::optional<std::int64_t> carriedOver = WholeNumber(txtZan);
-    if (!carriedOver && !WholeNumberBeyond64Bits(txtZan))
-        return {false, 0, ledger_text::badCarriedOver(txtZan)};
+    const std::optional<std::int64_t> carriedOver = WholeNumber(carriedOverText);
+    if (!carriedOver && !WholeNumberBeyond64Bits(carriedOverText))
+        return {false, 0, ledger_text::badCarriedOver(carriedOverText)};
 
     // Every amount is checked against its column before anything is written: one that does not fit
     // would be stored wrapped, not refused.
     const AmountLimits limits = balanceLimits(dm);
     if (!carriedOver || !limits.fits(kOpeningColumn, *carriedOver))
-        return {false, 0, ledger_text::carriedOverBeyondColumn(txtZan, limits.of(kOpeningColumn))};
+        return {false, 0, ledger_text::carriedOverBeyondColumn(carriedOverText, limits.of(kOpeningColumn))};
 
-    const BalanceRows rows = BalanceRowsFromLedger(sgMI, state.LedgerKind, state.PartnerCode, state.PartnerName, *carriedOver);
-    if (!rows.ok())
-        return {false, 0, rows.error};
-    if (const QString beyond = CheckBalanceColumns(rows.rows, limits); !beyond.isEmpty())
+    const std::vector<BalanceRow> rows = BalanceRowsFromLedger(ledger, state.PartnerCode, state.PartnerName, *carriedOver);
+    if (const QString beyond = CheckBalanceColumns(rows, limits); !beyond.isEmpty())
         return {false, 0, ledger_text::recordFailed(beyond)};
 
     try {
@@ -153,8 +142,8 @@ RecordResult RecordBalances(TDM& dm, const AppState& state, const GridModel& sgM
         dm.execute(DbLink::IB_Connection1, ledger_sql::firebirdBalanceDelete(state.LedgerKind), {state.PartnerCode});
         // One prepared insert for all rows: a prepare per row costs more than the insert itself.
         std::vector<QVariantList> values;
-        values.reserve(rows.rows.size());
-        for (const BalanceRow& row : rows.rows)
+        values.reserve(rows.size());
+        for (const BalanceRow& row : rows)
             values.push_back(row.params());
         dm.executeMany(DbLink::IB_Connection1, ledger_sql::firebirdBalanceInsert(), values);
         transaction.commit();
@@ -165,5 +154,5 @@ RecordResult RecordBalances(TDM& dm, const AppState& state, const GridModel& sgM
     } catch (const std::exception& e) {
         return {false, 0, ledger_text::recordFailed(QString::fromStdString(e.what()))};
     }
-    return {true, static_cast<int>(rows.rows.size()), ledger_text::recorded(static_cast<int>(rows.rows.size()))};
+    return {true, static_cast<int>(rows.size()), ledger_text::recorded(static_cast<int>(rows.size()))};
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/AppState.h"
 #include "ledger/LedgerStamp.h"
+#include "ledger/PartnerLedgerRows.h"
 
 #include <QString>
 #include <QVariantList>
@@ -9,7 +11,6 @@
 #include <vector>
 
 class AmountLimits;
-class GridModel;
 class TDM;
 struct AppState;
 
@@ -37,24 +38,17 @@ struct BalanceRow
     QVariantList params() const;
 };
 
-struct BalanceRows
-{
-    std::vector<BalanceRow> rows;
-    QString error;  // a ledger cell that is not an amount; rows is then empty
-    bool ok() const { return error.isEmpty(); }
-};
-
-// The rows to record from the Firebird partner ledger on screen (15 columns). Kind 3: a row with an
-// empty date (row 1) becomes the opening row ("2001-01-01", DIJA = carriedOver). Kind 2: the opening
-// row comes first unless row 1 is a "잔금조정" row; then every grid row, whatever its date.
-BalanceRows BalanceRowsFromLedger(const GridModel& sgMI, int ledgerKind, const QString& partnerCode,
-                                  const QString& partnerName, std::int64_t carriedOver);
+// The rows to record from a Firebird partner ledger. Kind 3: a row with an empty date (row 1) becomes
+// the opening row ("2001-01-01", DIJA = carriedOver). Kind 2: the opening row comes first unless row
+// 1 is a "잔금조정" row; then every ledger row, whatever its date.
+std::vector<BalanceRow> BalanceRowsFromLedger(const PartnerLedgerRows& ledger, const QString& partnerCode,
+                                              const QString& partnerName, std::int64_t carriedOver);
 
 // The first amount of `rows` that its SAL_JAINFO column does not hold, as a message naming the row's
 // date, the column, the amount and the bound; empty when every amount fits.
 QString CheckBalanceColumns(const std::vector<BalanceRow>& rows, const AmountLimits& limits);
 
-// What the record step accepts as the carried-over balance (txtZan): the bound of the opening row's
+// What the record step accepts as the carried-over balance (the box "이월잔금"): the bound of the opening row's
 // DIJA column of the Firebird SAL_JAINFO, from the catalogue.
 std::int64_t CarriedOverLimit(TDM& dm);
 
@@ -66,11 +60,13 @@ struct RecordResult
 };
 
 // The record step ("기록"): replaces the partner's SAL_JAINFO rows of its own side (the JAGB of its
-// ledger kind; a customer and a supplier may share a code) by the ledger on screen, the delete and
-// every insert in one transaction on IB_Connection1 (all or nothing). Refuses when the ledger was not
-// built for the current PartnerCode, LedgerKind and back end, when txtZan is not a whole number, when
-// txtZan or any amount to write lies outside what its column holds (the catalogue's precision and
-// scale), and on SQL Server (the rebuild wrote the rows when the ledger was built). Rows held by
-// another program make it give up after the connection's lock timeout. Never throws.
-RecordResult RecordBalances(TDM& dm, const AppState& state, const GridModel& sgMI, const LedgerStamp& stamp,
-                            const QString& txtZan);
+// ledger kind; a customer and a supplier may share a code) by the ledger built (with the carried-over
+// balance applied), the delete and every insert in one transaction on IB_Connection1 (all or
+// nothing). carriedOverText is the carried-over balance as the user typed it. Refuses when the ledger
+// was not built for the current PartnerCode, LedgerKind and back end, when the carried-over balance is
+// not a whole number, when it or any amount to write lies outside what its column holds (the
+// catalogue's precision and scale), and on SQL Server (the rebuild wrote the rows when the ledger was
+// built). Rows held by another program make it give up after the connection's lock timeout. Never
+// throws.
+RecordResult RecordBalances(TDM& dm, const AppState& state, const PartnerLedgerRows& ledger, const LedgerStamp& stamp,
+                            const QString& carriedOverText);

@@ -2,63 +2,45 @@
 
 #include "core/Amounts.h"
 #include "core/AppState.h"
-#include "core/GridModel.h"
 #include "ledger/LedgerTexts.h"
 #include "ledger/WholeNumber.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace {
-constexpr int kBefore = 2;
-constexpr int kAfter = 14;
-} // namespace
-
-CarriedOverResult ApplyCarriedOver(GridModel& sgMI, const QString& txtZan, int backendKind,
+CarriedOverResult ApplyCarriedOver(PartnerLedgerRows& ledger, const QString& carriedOver, BackendKind backendKind,
                                    const std::function<std::int64_t()>& columnLimit)
 {
     if (backendKind != backend::Firebird)
         return {false, ledger_text::carriedOverNotOnRecordGrid()};
-    const std::optional<std::int64_t> amount = WholeNumber(txtZan);
-    if (!amount && !WholeNumberBeyond64Bits(txtZan))
-        return {false, ledger_text::carriedOverNotNumber(txtZan)};
+    const std::optional<std::int64_t> amount = WholeNumber(carriedOver);
+    if (!amount && !WholeNumberBeyond64Bits(carriedOver))
+        return {false, ledger_text::carriedOverNotNumber(carriedOver)};
     if (!amount || !FitsLimit(*amount, kFallbackAmountLimit)) {
         const std::int64_t limit = columnLimit ? columnLimit() : kFallbackAmountLimit;
         if (!amount || !FitsLimit(*amount, limit))
-            return {false, ledger_text::carriedOverTooLarge(txtZan, limit), true};
+            return {false, ledger_text::carriedOverTooLarge(carriedOver, limit), true};
     }
 
-    const int rows = sgMI.rowCount();
-    std::vector<std::int64_t> before(static_cast<size_t>(rows), 0);
-    std::vector<std::int64_t> after(static_cast<size_t>(rows), 0);
-    for (int r = 1; r < rows; ++r) {
-        const std::optional<std::int64_t> b = WholeNumber(sgMI.cell(kBefore, r));
-        if (!b)
-            return {false, ledger_text::carriedOverBadCell(r, kBefore)};
-        const std::optional<std::int64_t> a = WholeNumber(sgMI.cell(kAfter, r));
-        if (!a)
-            return {false, ledger_text::carriedOverBadCell(r, kAfter)};
-        before[static_cast<size_t>(r)] = *b;
-        after[static_cast<size_t>(r)] = *a;
-    }
-    if (rows < 2)
+    using A = PartnerLedgerRow::Amount;
+    std::vector<PartnerLedgerRow>& rows = ledger.rows;
+    if (rows.empty())
         return {true, {}};
-
-    // Every shifted balance is computed before any cell changes, so an overflow leaves the grid whole.
-    int r = 1;
+    // Every shifted balance is computed before any changes, so an overflow leaves the ledger whole.
+    std::vector<std::int64_t> before(rows.size()), after(rows.size());
+    size_t r = 0;
     try {
-        const std::int64_t shift = CheckedSub(*amount, before[1]);
-        for (; r < rows; ++r) {
-            before[static_cast<size_t>(r)] = CheckedAdd(before[static_cast<size_t>(r)], shift);
-            after[static_cast<size_t>(r)] = CheckedAdd(after[static_cast<size_t>(r)], shift);
+        const std::int64_t shift = CheckedSub(*amount, rows.front().amount(A::Before));
+        for (; r < rows.size(); ++r) {
+            before[r] = CheckedAdd(rows[r].amount(A::Before), shift);
+            after[r] = CheckedAdd(rows[r].amount(A::After), shift);
         }
     } catch (const AmountOverflow&) {
-        return {false, ledger_text::carriedOverShiftTooLarge(r), true};
+        return {false, ledger_text::carriedOverShiftTooLarge(static_cast<int>(r) + 1), true};
     }
-    // Cell by cell rather than a model reset: the user types here and keeps their place in the grid.
-    for (r = 1; r < rows; ++r) {
-        sgMI.setCell(kBefore, r, FormatAmount(before[static_cast<size_t>(r)]));
-        sgMI.setCell(kAfter, r, FormatAmount(after[static_cast<size_t>(r)]));
+    for (r = 0; r < rows.size(); ++r) {
+        rows[r].amounts[A::Before] = before[r];
+        rows[r].amounts[A::After] = after[r];
     }
     return {true, {}};
 }

@@ -5,12 +5,12 @@
 #include "core/GridModel.h"
 #include "ledger/BalanceRebuild.h"
 #include "ledger/GridBulkFill.h"
+#include "ledger/LedgerColumns.h"
 #include "ledger/LedgerSql.h"
 #include "ledger/MemberLedger.h"
 #include "ledger/PartnerLedger.h"
 
 namespace {
-
 
 void buildMemberLedger(TDM& dm, bool firebird, bool withHeader, const QString& memberCode, GridModel& sgMB)
 {
@@ -23,11 +23,9 @@ void buildMemberLedger(TDM& dm, bool firebird, bool withHeader, const QString& m
     ledger.finish();
 }
 
-void buildPartnerLedger(TDM& dm, int kind, const QString& partnerCode, const LedgerTargets& targets)
+PartnerLedgerRows buildPartnerLedger(TDM& dm, LedgerKind kind, const QString& partnerCode, const LedgerTargets& targets)
 {
-    GridBulkFill bulk(targets.sgMI);
-    PartnerLedger ledger(targets.sgMI, kind);
-    ledger.begin();
+    PartnerLedger ledger(kind);
     const bool customer = kind == ledger_kind::SalesCustomer;
     const QString sql = customer ? ledger_sql::firebirdCustomerLedger() : ledger_sql::firebirdSupplierLedger();
     const QVariantList params = customer ? ledger_sql::firebirdCustomerLedgerParams(partnerCode)
@@ -36,6 +34,9 @@ void buildPartnerLedger(TDM& dm, int kind, const QString& partnerCode, const Led
         targets.setMemo4(sql);
     dm.forEachRow(DbLink::IB_Connection1, sql, params, [&ledger](const RowView& row) { ledger.add(row.values()); });
     ledger.finish();
+    PartnerLedgerRows rows = ledger.takeRows();
+    ShowPartnerLedger(targets.sgMI, rows);
+    return rows;
 }
 
 } // namespace
@@ -43,14 +44,14 @@ void buildPartnerLedger(TDM& dm, int kind, const QString& partnerCode, const Led
 LedgerBuildResult BuildLedger(TDM& dm, const LedgerRequest& request, const LedgerTargets& targets)
 {
     LedgerBuildResult result;
-    if (request.activePage == LedgerPage::Ledger && request.txtBuyerNm.trimmed().isEmpty())
+    if (request.activePage == LedgerPage::Ledger && request.partnerBox.trimmed().isEmpty())
         return result;
-    if (request.activePage == LedgerPage::Member && request.txtMBRCD.trimmed().isEmpty())
+    if (request.activePage == LedgerPage::Member && request.memberCode.trimmed().isEmpty())
         return result;
 
     const bool firebird = request.BackendKind == backend::Firebird;
-    const int kind = request.LedgerKind;
-    const QString memberCode = request.txtMBRCD.trimmed();
+    const LedgerKind kind = request.LedgerKind;
+    const QString memberCode = request.memberCode.trimmed();
     LedgerStamp stamp{kind == ledger_kind::SalesCustomer || kind == ledger_kind::PurchaseSupplier ? request.PartnerCode
                                                                                                    : memberCode,
                       kind, request.BackendKind, true};
@@ -63,9 +64,9 @@ LedgerBuildResult BuildLedger(TDM& dm, const LedgerRequest& request, const Ledge
     case ledger_kind::SalesCustomer:
     case ledger_kind::PurchaseSupplier:
         if (firebird) {
-            buildPartnerLedger(dm, kind, request.PartnerCode, targets);
+            result.partnerLedger = buildPartnerLedger(dm, kind, request.PartnerCode, targets);
         } else {
-            const RebuildResult rebuilt = RebuildDailyBalances(dm, request.PartnerCode, kind, request.cbMiss, targets.sgMI,
+            const RebuildResult rebuilt = RebuildDailyBalances(dm, request.PartnerCode, kind, request.showWrittenRows, targets.sgMI,
                                                                targets.setBalanceLabel, targets.setMemo4);
             result.rowsWritten = rebuilt.rowsWritten;
             if (!rebuilt.ok) {

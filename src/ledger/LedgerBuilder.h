@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/AppState.h"
 #include "ledger/LedgerStamp.h"
+#include "ledger/PartnerLedgerRows.h"
 
 #include <QString>
 
@@ -12,16 +14,16 @@ class TDM;
 // The page of pgGR that is active when the ledger is built; the entry guard depends on it.
 enum class LedgerPage { Ledger /* tsMIMC */, Member /* tsMBR */, Other };
 
-// What BuildLedger reads from the window.
+// What a ledger is built for.
 struct LedgerRequest
 {
     LedgerPage activePage = LedgerPage::Other;
-    QString txtBuyerNm;   // partner box text
-    QString txtMBRCD;     // member code box text (kinds 1 and 4)
-    int BackendKind = 0;
-    int LedgerKind = 0;
+    QString partnerBox;   // the partner box's text; blank on the ledger page builds nothing
+    QString memberCode;   // kinds 1 and 4; blank on the member page builds nothing
+    ::BackendKind BackendKind = ::BackendKind::None;
+    ::LedgerKind LedgerKind = ::LedgerKind::None;
     QString PartnerCode;  // kinds 2 and 3
-    bool cbMiss = true;   // SQL Server rebuild: show the written rows
+    bool showWrittenRows = true;  // SQL Server rebuild: show the written rows
 };
 
 // Where BuildLedger writes. The callbacks may be empty.
@@ -43,6 +45,8 @@ struct LedgerBuildResult
     LedgerStamp stamp;
     int rowsWritten = 0;  // SQL Server rebuild
     QString message;
+    // Firebird kinds 2 and 3: the ledger shown, which the carried-over balance and the record step use.
+    PartnerLedgerRows partnerLedger;
 };
 
 // Turns the current subject into a ledger on screen:
@@ -50,7 +54,7 @@ struct LedgerBuildResult
 //             kind 2/3: sales customer / purchase supplier ledger (sgMI)
 //   SQL Server kind 1: member ledger with header  kind 4: SQL Server member ledger, header left alone
 //             kind 2/3: the daily balance rebuild (sgMI becomes the record grid)
-// Source rows stream into the grid in one bulk update. A failing source query throws (DbError, or
+// The grids are filled in one bulk update each. A failing source query throws (DbError, or
 // ConversionError for a value that is not an amount) and leaves a partial grid: keep no stamp then,
 // e.g. `stamp = {}; auto r = BuildLedger(...); if (r.outcome != Unchanged) stamp = r.stamp;`.
 LedgerBuildResult BuildLedger(TDM& dm, const LedgerRequest& request, const LedgerTargets& targets);

@@ -18,7 +18,7 @@ const QString kFirebirdTextParam = QStringLiteral("CAST(? AS VARCHAR(20) CHARACT
 // "JAGB In ('MC', 'CA')": the balance rows of a ledger kind's side. The codes are fixed ASCII
 // constants of the store product, written into the text so that every statement of a kind is one
 // prepared text.
-QString sideCondition(int ledgerKind)
+QString sideCondition(LedgerKind ledgerKind)
 {
     const QStringList sides =
         ledgerKind == ledger_kind::SalesCustomer ? ledger_text::salesSides() : ledger_text::purchaseSides();
@@ -104,7 +104,7 @@ QVariantList firebirdCustomerLedgerParams(const QString& partnerCode)
 namespace {
 
 // The partner's balance rows of the kind's side; codeColumn is spelt as each layout spells it.
-QString balanceDelete(const char* codeColumn, int ledgerKind)
+QString balanceDelete(const char* codeColumn, LedgerKind ledgerKind)
 {
     return QStringLiteral("Delete From %1 Where %2 = ? And %3")
         .arg(table(store_tables::DailyBalances), table(codeColumn), sideCondition(ledgerKind));
@@ -112,7 +112,7 @@ QString balanceDelete(const char* codeColumn, int ledgerKind)
 
 } // namespace
 
-QString firebirdBalanceDelete(int ledgerKind)
+QString firebirdBalanceDelete(LedgerKind ledgerKind)
 {
     static const QString supplier = balanceDelete("BUYERCD", ledger_kind::PurchaseSupplier);
     static const QString customer = balanceDelete("BUYERCD", ledger_kind::SalesCustomer);
@@ -149,7 +149,7 @@ QString zeros(int count)
 } // namespace
 
 // Union All for the same reason as the Firebird ledgers: equal vouchers of one date all count.
-QString sqlServerRebuildSource(int ledgerKind)
+QString sqlServerRebuildSource(LedgerKind ledgerKind)
 {
     static const QString supplier =
         QStringLiteral("Select MIDate, JPGB, BuyerCD, GJGB, %1, %2 From %3 Where BuyerCD = ? "
@@ -174,7 +174,7 @@ QString sqlServerRebuildSource(int ledgerKind)
 
 QVariantList sqlServerRebuildSourceParams(const QString& partnerCode) { return {partnerCode, partnerCode}; }
 
-QString sqlServerBalanceDelete(int ledgerKind)
+QString sqlServerBalanceDelete(LedgerKind ledgerKind)
 {
     static const QString supplier = balanceDelete("BuyerCD", ledger_kind::PurchaseSupplier);
     static const QString customer = balanceDelete("BuyerCD", ledger_kind::SalesCustomer);
@@ -209,7 +209,7 @@ QString sqlServerColumnTypes()
     return sql;
 }
 
-QString partnerList(int ledgerKind)
+QString partnerList(LedgerKind ledgerKind)
 {
     if (ledgerKind == ledger_kind::SalesCustomer)
         return QStringLiteral("Select BUYERCD, BUYERNM From %1").arg(table(store_tables::SalesCustomers));

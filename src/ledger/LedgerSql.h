@@ -27,16 +27,16 @@ QVariantList firebirdCustomerLedgerParams(const QString& partnerCode);
 // takes SALEDT, JAGB, BUYERCD, BUYERNM, JIJA, PMIAMT1, BPAMT1, IGTOTAMT, DCAMT, CUTAMT, DIJA, IGCASH,
 // IGCARD, IGBANK, IGEE, IGJRG.
 // The default kind is there for the benchmarks' supplier only; the program always names the kind.
-QString firebirdBalanceDelete(int ledgerKind = ledger_kind::PurchaseSupplier);
+QString firebirdBalanceDelete(LedgerKind ledgerKind = ledger_kind::PurchaseSupplier);
 QString firebirdBalanceInsert();
 
 // SQL Server rebuild source of a ledger kind (2 customer, 3 supplier): the union of vouchers and
 // payments of one partner, ordered by the date. Empty text for any other kind.
-QString sqlServerRebuildSource(int ledgerKind);
+QString sqlServerRebuildSource(LedgerKind ledgerKind);
 QVariantList sqlServerRebuildSourceParams(const QString& partnerCode);
 // SAL_JAINFO, SQL Server layout: delete by partner code, of the kind's side only as on Firebird;
 // insert of the 31 columns in table order.
-QString sqlServerBalanceDelete(int ledgerKind = ledger_kind::PurchaseSupplier);
+QString sqlServerBalanceDelete(LedgerKind ledgerKind = ledger_kind::PurchaseSupplier);
 QString sqlServerBalanceInsert();
 
 // The catalogue's description of a table's columns, one value: the table name in upper case. Columns
@@ -47,7 +47,7 @@ QString sqlServerColumnTypes();
 
 // Partners of a ledger kind (2 customers, 3 suppliers) for the all-partner repair; no values.
 // Empty text for any other kind. The same text serves both back ends.
-QString partnerList(int ledgerKind);
+QString partnerList(LedgerKind ledgerKind);
 
 // Every statement that runs on SQL Server, for the T-SQL syntax check.
 QStringList sqlServerStatements();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AppState.h"
+
 #include <QString>
 
 // What the ledger grid on screen was built for. The record step writes the grid only when the
@@ -8,11 +10,11 @@
 struct LedgerStamp
 {
     QString PartnerCode;
-    int LedgerKind = 0;
-    int backend = 0;
+    ::LedgerKind LedgerKind = ::LedgerKind::None;
+    BackendKind backend = BackendKind::None;
     bool built = false;
 
-    bool matches(const QString& partnerCode, int ledgerKind, int backendKind) const
+    bool matches(const QString& partnerCode, ::LedgerKind ledgerKind, BackendKind backendKind) const
     {
         return built && PartnerCode == partnerCode && LedgerKind == ledgerKind && backend == backendKind;
     }

@@ -3,15 +3,19 @@
 #include "core/Amounts.h"
 #include "core/Cp949.h"
 #include "core/DataModule.h"
+#include "core/FocusColour.h"
 #include "core/GridModel.h"
-#include "app/MainWindow.h"
+#include "core/KoreanBox.h"
+#include "core/LongRun.h"
+#include "core/SharedState.h"
+#include "core/TabContext.h"
 #include "core/MessageBox.h"
 #include "core/StringGrid.h"
 #include "ledger/BalanceRecords.h"
 #include "ledger/CarriedOver.h"
+#include "ledger/LedgerColumns.h"
 #include "ledger/LedgerTexts.h"
 #include "ledger/PartnerSearch.h"
-#include "members/MemberTab.h"
 #include "picker/SelGRCForm.h"
 
 #include <QCheckBox>
@@ -53,12 +57,13 @@ bool refused(QWidget* parent, const cp949::SearchText& typed, QString& lastError
 
 } // namespace
 
-LedgerTab::LedgerTab(QWidget* parent) : QWidget(parent)
+LedgerTab::LedgerTab(QWidget* parent) : Tab(parent)
 {
     cbBuyerGB = named<QComboBox>(this, "cbBuyerGB");
     cbBuyerGB->addItems({QStringLiteral("전체"), QStringLiteral("매출처"), QStringLiteral("매입처")});
     cbBuyerGB->setCurrentIndex(0);
     txtBuyerNm = named<QLineEdit>(this, "txtBuyerNm");
+    MakeKoreanBox(txtBuyerNm, {true, true, false});
     btnSearchMIMC = named<QPushButton>(this, "btnSearchMIMC", QStringLiteral("조회"));
     btnInsertMIMC = named<QPushButton>(this, "btnInsertMIMC", QStringLiteral("기록"));
     auto* zanLabel = new QLabel(QStringLiteral("이월잔금:"), this);
@@ -74,7 +79,10 @@ LedgerTab::LedgerTab(QWidget* parent) : QWidget(parent)
     sgMIModel->setObjectName(QStringLiteral("sgMIModel"));
     sgMIModel->setDefaultColWidth(70);
     sgMI = named<StringGrid>(this, "sgMI");
+    // The date and the description stay in place while the amounts scroll sideways; an amount column
+    // widens after each fill until its widest balance reads whole.
     sgMI->setFixedCols(2);
+    sgMI->setAutoFitColumns(true);
     sgMI->setGridModel(sgMIModel);
 
     Memo4 = named<QPlainTextEdit>(this, "Memo4");
@@ -121,9 +129,9 @@ LedgerTab::LedgerTab(QWidget* parent) : QWidget(parent)
 
 LedgerTab::~LedgerTab() = default;
 
-void LedgerTab::attach(TcontMIMC& window)
+void LedgerTab::attach(TabContext& context)
 {
-    m_window = &window;
+    Tab::attach(context);
     connect(btnSearchMIMC, &QPushButton::clicked, this, [this] { btnSearchMIMCClick(); });
     connect(txtBuyerNm, &QLineEdit::textChanged, this, [this] { txtBuyerNmPropertiesChange(); });
     connect(btnZan, &QPushButton::clicked, this, [this] { btnZanClick(); });
@@ -132,10 +140,32 @@ void LedgerTab::attach(TcontMIMC& window)
     connect(btnInsertMIMC, &QPushButton::clicked, this, [this] { btnInsertMIMCClick(); });
     connect(btnAllRepair, &QPushButton::clicked, this, [this] { btnAllRepairClick(); });
     connect(btnStopRepair, &QPushButton::clicked, this, [this] { btnStopRepairClick(); });
-    for (QWidget* box : {static_cast<QWidget*>(txtBuyerNm), static_cast<QWidget*>(window.txtIP)})
-        box->installEventFilter(this);
+    txtBuyerNm->installEventFilter(this);
     for (QWidget* box : {static_cast<QWidget*>(txtZan), static_cast<QWidget*>(txtLastZan)})
         box->installEventFilter(this);
+}
+
+void LedgerTab::created() { SetFocusColour(txtBuyerNm); }
+
+void LedgerTab::shown()
+{
+    // The ledger's design header until a ledger is built (a build writes the header of its kind).
+    const GridColumns& columns = LedgerDesignColumns();
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        sgMIModel->setCell(c, 0, columns[static_cast<size_t>(c)].header);
+        sgMIModel->setColWidth(c, columns[static_cast<size_t>(c)].width);
+    }
+}
+
+void LedgerTab::setBusy(bool busy)
+{
+    // Everything that starts a database action idles; the repair's progress and "중지" stay.
+    for (QWidget* w : {static_cast<QWidget*>(cbBuyerGB), static_cast<QWidget*>(txtBuyerNm),
+                       static_cast<QWidget*>(btnSearchMIMC), static_cast<QWidget*>(txtZan)})
+        w->setEnabled(!busy);
+    btnInsertMIMC->setEnabled(!busy && m_recordEnabled);
+    // After its own run the repair's button comes back when the run has handed over its result.
+    btnAllRepair->setEnabled(!busy && !m_repair);
 }
 
 bool LedgerTab::eventFilter(QObject* watched, QEvent* event)
@@ -154,40 +184,50 @@ bool LedgerTab::txtBuyerNmKeyPress(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return false;
+    if (busy())
+        return true;  // swallowed: no search while a run goes
     btnSearchMIMCClick();
     return true;
 }
 
 void LedgerTab::txtBuyerNmPropertiesChange()
 {
-    btnInsertMIMC->setEnabled(true);
+    setRecordEnabled(true);
+}
+
+// "기록" follows the partner box, but stays off while a long run goes and takes that state after it.
+void LedgerTab::setRecordEnabled(bool on)
+{
+    m_recordEnabled = on;
+    btnInsertMIMC->setEnabled(on && !busy());
 }
 
 void LedgerTab::btnSearchMIMCClick()
 {
-    if (!m_window)
+    if (!context() || busy())
         return;
     // Checked before the partner and the carried-over box are reset: a refused search changes nothing.
     const cp949::SearchText typed =
-        cp949::searchText(txtBuyerNm->text(), m_window->state().BackendKind == backend::Firebird);
+        cp949::searchText(txtBuyerNm->text(), context()->shared().values().BackendKind == backend::Firebird);
     if (refused(this, typed, m_lastSearchError))
         return;
-    m_window->state().PartnerCode.clear();
+    context()->shared().clearPartnerCode();
     txtZan->setText(QStringLiteral("0"));
     SearchPartner(cbBuyerGB->currentIndex(), typed.text);
 }
 
 void LedgerTab::SearchPartner(int filter, const QString& fragment)
 {
-    if (!PartnerSearch::isValidFilter(filter) || !m_window)
+    if (!PartnerSearch::isValidFilter(filter) || !context() || busy())
         return;
-    const cp949::SearchText typed = cp949::searchText(fragment, m_window->state().BackendKind == backend::Firebird);
+    const cp949::SearchText typed = cp949::searchText(fragment, context()->shared().values().BackendKind == backend::Firebird);
     if (refused(this, typed, m_lastSearchError))
         return;
     m_lastSearchError.clear();
-    AppState& state = m_window->state();
+    SharedState& shared = context()->shared();
+    const AppState& state = shared.values();
     try {
-        TDM* dm = m_window->dm();
+        TDM* dm = context()->dm();
         if (!dm)
             throw DbError(QStringLiteral("the data module does not exist yet"));
         const QueryResult rows = PartnerSearch::run(*dm, state.BackendKind, filter, typed.text);
@@ -198,12 +238,11 @@ void LedgerTab::SearchPartner(int filter, const QString& fragment)
         case SearchOutcome::None:
             return;
         case SearchOutcome::One:
-            state.PartnerCode = outcome.code;
-            state.PartnerName = outcome.name;
+            shared.setPartner(outcome.code, outcome.name);
             kind = outcome.partnerKind;
             break;
         case SearchOutcome::Pick: {
-            TSelGRCForm picker(*dm, state.BackendKind, m_window);
+            TSelGRCForm picker(*dm, state.BackendKind, window());
             picker.setSearchMode(0);
             picker.setWindowTitle(QStringLiteral("거래처 선택"));
             // The fragment searched for, not the raw box: the picker narrows with it again.
@@ -215,23 +254,19 @@ void LedgerTab::SearchPartner(int filter, const QString& fragment)
             if (picker.exec() != QDialog::Accepted)
                 return;
             const QStringList chosen = picker.chosenRow();
-            state.PartnerCode = chosen.value(0);
-            state.PartnerName = chosen.value(1);
+            shared.setPartner(chosen.value(0), chosen.value(1));
             kind = chosen.value(6);
             fromPicker = true;
             break;
         }
         }
 
-        MemberTab* members = m_window->memberTab();
-        members->txtMBRCD->setText(state.PartnerCode);
-        members->txtMBRNm->setText(state.PartnerName);
         txtBuyerNm->setText(ledger_text::partnerBox(state.PartnerCode, state.PartnerName));
         if (fromPicker && state.PartnerCode.isEmpty())
             return;
-        state.LedgerKind = PartnerSearch::ledgerKindFor(kind, state.LedgerKind);
+        shared.setLedgerKind(PartnerSearch::ledgerKindFor(kind, state.LedgerKind));
         BuildLedger();
-        btnInsertMIMC->setEnabled(true);
+        setRecordEnabled(true);
     } catch (const DbError& e) {
         m_lastSearchError = e.message();
         // A search that cannot reach the database says so; otherwise nothing would ever tell the
@@ -246,7 +281,7 @@ void LedgerTab::SearchPartner(int filter, const QString& fragment)
 
 LedgerTargets LedgerTab::targets()
 {
-    return LedgerTargets{*sgMIModel, *m_window->memberTab()->sgMBModel,
+    return LedgerTargets{*sgMIModel, *context()->memberLedgerGrid(),
                          [this](const QString& text) {
                              lbZan->setText(text);
                              lbZan->repaint();
@@ -256,32 +291,35 @@ LedgerTargets LedgerTab::targets()
 
 void LedgerTab::BuildLedger()
 {
-    if (!m_window)
+    if (!context())
         return;
-    TDM* dm = m_window->dm();
+    TDM* dm = context()->dm();
     if (!dm)
         throw DbError(QStringLiteral("the data module does not exist yet"));
-    const AppState& state = m_window->state();
+    const AppState& state = context()->shared().values();
     LedgerRequest request;
-    QWidget* page = m_window->pgGR->currentWidget();
-    request.activePage = page == m_window->tsMIMC ? LedgerPage::Ledger
-                         : page == m_window->tsMBR ? LedgerPage::Member
-                                                   : LedgerPage::Other;
-    request.txtBuyerNm = txtBuyerNm->text();
-    request.txtMBRCD = m_window->memberTab()->txtMBRCD->text();
+    const QString page = context()->currentPage();
+    request.activePage = page == objectName()                 ? LedgerPage::Ledger
+                         : page == QLatin1String("tsMBR")     ? LedgerPage::Member
+                                                              : LedgerPage::Other;
+    request.partnerBox = txtBuyerNm->text();
+    // The member tab's code box shows the shared partner code (it follows every choice).
+    request.memberCode = state.PartnerCode;
     request.BackendKind = state.BackendKind;
     request.LedgerKind = state.LedgerKind;
     request.PartnerCode = state.PartnerCode;
-    request.cbMiss = m_window->cbMiss->isChecked();
+    request.showWrittenRows = context()->showWrittenRows();
 
     // A build that fails halfway leaves a partial grid: it must not be recorded.
     const LedgerStamp previous = m_stamp;
     m_stamp = {};
-    const LedgerBuildResult result = ::BuildLedger(*dm, request, targets());
-    if (result.outcome == LedgerBuildResult::Unchanged)
+    LedgerBuildResult result = ::BuildLedger(*dm, request, targets());
+    if (result.outcome == LedgerBuildResult::Unchanged) {
         m_stamp = previous;
-    else
+    } else {
         m_stamp = result.stamp;
+        m_ledger = std::move(result.partnerLedger);
+    }
     if (result.outcome == LedgerBuildResult::RebuildFailed)
         throw DbError(result.message);
 }
@@ -291,10 +329,12 @@ void LedgerTab::btnZanClick()
     // An amount beyond what the balance column holds is refused with a message (the box itself takes
     // any text); the column's bound is read from the catalogue only for such large amounts.
     const auto columnLimit = [this] {
-        TDM* dm = m_window ? m_window->dm() : nullptr;
+        TDM* dm = context() ? context()->dm() : nullptr;
         return dm && dm->isOpen(DbLink::IB_Connection1) ? CarriedOverLimit(*dm) : kFallbackAmountLimit;
     };
-    const CarriedOverResult result = ApplyCarriedOver(*sgMIModel, txtZan->text(), m_stamp.backend, columnLimit);
+    const CarriedOverResult result = ApplyCarriedOver(m_ledger, txtZan->text(), m_stamp.backend, columnLimit);
+    if (result.applied)
+        ShowLedgerBalances(*sgMIModel, m_ledger);
     // While the user is still typing ("-") nothing is shifted and nothing interrupts the typing; an
     // amount refused outright is also said on the status line.
     txtZan->setToolTip(result.applied ? QString() : result.message);
@@ -312,10 +352,12 @@ void LedgerTab::txtZanClick()
 
 void LedgerTab::btnInsertMIMCClick()
 {
-    btnInsertMIMC->setEnabled(false);
-    if (!m_window || !m_window->dm())
+    if (busy())
         return;
-    const RecordResult result = RecordBalances(*m_window->dm(), m_window->state(), *sgMIModel, m_stamp, txtZan->text());
+    setRecordEnabled(false);
+    if (!context() || !context()->dm())
+        return;
+    const RecordResult result = RecordBalances(*context()->dm(), context()->shared().values(), m_ledger, m_stamp, txtZan->text());
     if (result.message.isEmpty())
         return;
     if (result.written)
@@ -326,13 +368,13 @@ void LedgerTab::btnInsertMIMCClick()
 
 void LedgerTab::showNote(const QString& text)
 {
-    if (m_window)
-        m_window->statusBar()->showMessage(text, 10000);
+    if (context())
+        context()->showStatus(text, 10000);
 }
 
 void LedgerTab::btnAllRepairClick()
 {
-    if (!m_window || !m_window->dm())
+    if (!context() || !context()->dm() || busy())
         return;
     btnAllRepair->setEnabled(false);
     cbNoCode->clear();
@@ -344,45 +386,56 @@ void LedgerTab::btnAllRepairClick()
         cbNoName->addItem(name);
     };
     callbacks.partnerStarting = [this](const AllPartnerRepair::Step& step) {
-        if (step.index == 0) {
-            pbRepair->setRange(0, cbNoCode->count());
-            pbRepair->setValue(0);
-            pbRepair->show();
-            btnStopRepair->setEnabled(true);
-            btnStopRepair->show();
-        }
         cbNoCode->setCurrentIndex(step.index);
         cbNoName->setCurrentIndex(step.index);
         txtBuyerNm->setText(step.partnerBox);
-        txtBuyerNm->repaint();
         txtZan->setText(step.carriedOver);
+        context()->shared().setPartner(step.code, step.name);
     };
     callbacks.partnerDone = [this](const AllPartnerRepair::Step& step, const LedgerBuildResult& built) {
         m_stamp = built.outcome == LedgerBuildResult::Built ? built.stamp : LedgerStamp{};
+        m_ledger = built.partnerLedger;
         sgMI->viewport()->update();
         Label65->setText(step.progress);
         pbRepair->setValue(step.index + 1);
-        // Between two partners the window answers: it repaints and the stop button can be pressed.
-        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     };
 
-    m_repair = std::make_unique<AllPartnerRepair>(*m_window->dm(), m_window->state(), targets(), callbacks);
-    const AllPartnerRepair::Result result = m_repair->start(cbBuyerGB->currentIndex(), m_window->cbMiss->isChecked());
-    m_repair.reset();
+    // The repair works on a copy of the shared values and hands each partner back as it starts.
+    m_repairState = context()->shared().values();
+    m_repair = std::make_unique<AllPartnerRepair>(*context()->dm(), m_repairState, targets(), callbacks);
+    const int partners = m_repair->begin(cbBuyerGB->currentIndex(), context()->showWrittenRows());
+    if (m_repairState.LedgerKind != LedgerKind::None)
+        context()->shared().setLedgerKind(m_repairState.LedgerKind);
+    pbRepair->setRange(0, partners);
+    pbRepair->setValue(0);
+    if (partners > 0) {
+        pbRepair->show();
+        btnStopRepair->setEnabled(true);
+        btnStopRepair->show();
+    }
 
-    pbRepair->hide();
-    btnStopRepair->hide();
-    btnAllRepair->setEnabled(true);
-    if (!result.error.isEmpty())
-        ShowError(this, result.error);
-    else if (result.stopped)
-        showNote(ledger_text::repairStopped(result.processed));
+    LongRun::Job job;
+    job.total = partners;
+    job.step = [this](int index) { return m_repair->step(index); };
+    job.finished = [this](const LongRun::Outcome& outcome) {
+        AllPartnerRepair::Result result = m_repair->result();
+        result.stopped = outcome.stopped;
+        m_repair.reset();
+        pbRepair->hide();
+        btnStopRepair->hide();
+        btnAllRepair->setEnabled(true);
+        if (!result.error.isEmpty())
+            ShowError(this, result.error);
+        else if (result.stopped)
+            showNote(ledger_text::repairStopped(result.processed));
+    };
+    context()->runner().start(std::move(job));
 }
 
 void LedgerTab::btnStopRepairClick()
 {
     if (m_repair) {
-        m_repair->requestStop();
+        context()->runner().stop();
         btnStopRepair->setEnabled(false);
     }
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/AppState.h"
+#include "core/Tab.h"
 #include "ledger/AllPartnerRepair.h"
 #include "ledger/LedgerStamp.h"
-
-#include <QWidget>
+#include "ledger/PartnerLedgerRows.h"
 
 #include <memory>
 
@@ -15,12 +16,11 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class StringGrid;
-class TcontMIMC;
 
 // The partner ledger tab ("매출/매입내역 및 정리"): partner search, the ledger grid with its running
 // balance, the balance record buttons and the all-partner repair. The controls keep the names the
 // handlers use.
-class LedgerTab : public QWidget
+class LedgerTab : public Tab
 {
     Q_OBJECT
 
@@ -28,12 +28,14 @@ public:
     explicit LedgerTab(QWidget* parent = nullptr);
     ~LedgerTab() override;
 
-    // Joins the tab to its window: shared state, data module, the member tab, the top bar.
-    void attach(TcontMIMC& window);
+    void attach(TabContext& context) override;
+    void created() override;
+    void shown() override;
+    void setBusy(bool busy) override;
 
     // Handlers.
     void btnSearchMIMCClick();
-    // Enter in the partner box, the host box and the address boxes runs the search.
+    // Enter in the partner box (and in the window's host box) runs the search.
     bool txtBuyerNmKeyPress(int key);
     void txtBuyerNmPropertiesChange();
     void SearchPartner(int filter, const QString& fragment);
@@ -75,9 +77,13 @@ protected:
 private:
     LedgerTargets targets();
     void showNote(const QString& text);
+    void setRecordEnabled(bool on);
 
-    TcontMIMC* m_window = nullptr;
     LedgerStamp m_stamp;
+    bool m_recordEnabled = true;
+    // The ledger on screen as built (Firebird kinds 2 and 3), with the carried-over balance applied.
+    PartnerLedgerRows m_ledger;
+    AppState m_repairState;
     QString m_lastSearchError;
     std::unique_ptr<AllPartnerRepair> m_repair;
 };

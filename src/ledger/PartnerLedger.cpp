@@ -2,7 +2,6 @@
 
 #include "core/Amounts.h"
 #include "core/AppState.h"
-#include "core/GridModel.h"
 #include "ledger/LedgerTexts.h"
 
 namespace {
@@ -13,18 +12,17 @@ enum Pos {
     pDiscount = 12, pRoundOff = 13, pPayments = 14, pDescription = 15, kPositions = 16
 };
 
-// Grid columns.
-enum Col { cDate = 0, cDescription = 1, cBefore = 2, cFirstAmount = 3, cDiscount = 11, cRoundOff = 12, cAfter = 14 };
-
-constexpr int kLedgerColumns = 31;
-
 QString at(const QStringList& record, int pos) { return pos < record.size() ? record.at(pos) : QString(); }
 
 } // namespace
 
-PartnerLedger::PartnerLedger(GridModel& grid, int ledgerKind) : m_grid(grid), m_kind(ledgerKind) {}
+PartnerLedger::PartnerLedger(LedgerKind ledgerKind)
+{
+    m_ledger.kind = ledgerKind;
+    m_ledger.rows.emplace_back();
+}
 
-QStringList PartnerLedger::headers(int ledgerKind)
+QStringList PartnerLedger::headers(LedgerKind ledgerKind)
 {
     const bool supplier = ledgerKind == ledger_kind::PurchaseSupplier;
     return {QStringLiteral("일자"),
@@ -44,33 +42,6 @@ QStringList PartnerLedger::headers(int ledgerKind)
             supplier ? QStringLiteral("현잔금") : QStringLiteral("현미수금")};
 }
 
-void PartnerLedger::begin()
-{
-    if (m_grid.colCount() < kLedgerColumns)
-        m_grid.setColCount(kLedgerColumns);
-    const QStringList titles = headers(m_kind);
-    for (int c = 0; c < titles.size(); ++c)
-        m_grid.setCell(c, 0, titles.at(c));
-    // Amounts (previous balance to present balance) stand right-aligned, texts left.
-    for (int c = 0; c < m_grid.colCount(); ++c)
-        m_grid.setColAlignment(c, c >= 2 && c < titles.size() ? Qt::AlignRight : Qt::AlignLeft);
-    if (m_kind == ledger_kind::PurchaseSupplier) {
-        m_grid.setColWidth(1, 200);
-        for (int c = 2; c < m_grid.colCount(); ++c)
-            m_grid.setColWidth(c, 60);
-        for (int c : {10, 11, 12})
-            m_grid.setColWidth(c, 40);
-    }
-    m_grid.setRowCount(2);
-    m_grid.clearRow(1);
-    m_balance = 0;
-    m_dateOpening = 0;
-    m_previousDate.clear();
-    m_pending = false;
-    m_records = 0;
-    m_sums = {};
-}
-
 void PartnerLedger::add(const QStringList& record)
 {
     const QString date = at(record, pDate);
@@ -83,7 +54,8 @@ void PartnerLedger::add(const QStringList& record)
 
 void PartnerLedger::addChecked(const QStringList& record, const QString& date)
 {
-    const bool customer = m_kind == ledger_kind::SalesCustomer;
+    using A = PartnerLedgerRow::Amount;
+    const bool customer = m_ledger.kind == ledger_kind::SalesCustomer;
     const std::int64_t amount = AmountToInt(at(record, pAmount));
     const std::int64_t returns = AmountToInt(at(record, pReturns));
     const std::int64_t net = CheckedSub(amount, returns);
@@ -97,44 +69,43 @@ void PartnerLedger::addChecked(const QStringList& record, const QString& date)
     const std::int64_t change = returnVoucher ? net : CheckedSub(net, payments);
     // A return voucher's payments less its discounts.
     const std::int64_t returnPayments = returnVoucher ? CheckedSub(CheckedSub(payments, discount), roundOff) : 0;
-    // Computed before the grid changes: a record whose sums overflow leaves no half-written row.
+    // Computed before the rows change: a record whose sums overflow leaves no half-written row.
     const std::int64_t balance = CheckedAdd(m_balance, change);
-
-    // The sales customer's first date takes row 1.
-    if (m_records == 0 && customer)
-        m_grid.setRowCount(1);
+    const Sums add = {amount, returns, net,
+                      AmountToInt(at(record, pCash)), AmountToInt(at(record, pCard)), AmountToInt(at(record, pBank)),
+                      AmountToInt(at(record, pBill)), AmountToInt(at(record, pReserve)),
+                      returnVoucher ? 0 : discount, returnVoucher ? 0 : roundOff,
+                      returnVoucher ? returnPayments : payments};
 
     // The first record always opens a row, even when its date is empty.
     if (m_records == 0 || date != m_previousDate) {
+        // A date's first record is shown as the store keeps it (its amounts rounded for display, halves
+        // away from zero); a date of several records shows their exact sums instead.
+        PartnerLedgerRow row;
+        row.date = date;
+        row.description = at(record, pDescription);
+        const std::int64_t adjusted = adjustment ? AmountShown(at(record, pDept)) : 0;
+        row.amounts[A::Before] = adjustment ? adjusted : m_balance;
+        const int sourceOf[11] = {pAmount, pReturns, -1, pCash, pCard, pBank, pBill, pReserve, pDiscount, pRoundOff, pPayments};
+        for (int i = 0; i < 11; ++i) {
+            const auto a = static_cast<A>(A::Bought + i);
+            if (returnVoucher && (a == A::Discount || a == A::RoundOff))
+                continue;
+            row.amounts[a] = sourceOf[i] < 0 ? net : AmountShown(at(record, sourceOf[i]));
+        }
+        row.amounts[A::After] = adjustment ? adjusted : balance;
+
         if (m_pending)
             writeSumRow();
         m_pending = false;
-        const int row = m_grid.appendRow();
-        m_grid.setCell(cDate, row, date);
-        m_grid.setCell(cDescription, row, at(record, pDescription));
-        m_grid.setCell(cBefore, row, adjustment ? FormatAmount(at(record, pDept)) : FormatAmount(m_balance));
-        const int sourceOf[11] = {pAmount, pReturns, -1, pCash, pCard, pBank, pBill, pReserve, pDiscount, pRoundOff, pPayments};
-        for (int i = 0; i < 11; ++i) {
-            const int col = cFirstAmount + i;
-            if (returnVoucher && (col == cDiscount || col == cRoundOff))
-                continue;
-            m_grid.setCell(col, row, sourceOf[i] < 0 ? FormatAmount(net) : FormatAmount(at(record, sourceOf[i])));
-        }
+        // The sales customer's first date takes row 1.
+        if (m_records == 0 && customer)
+            m_ledger.rows.clear();
+        m_ledger.rows.push_back(std::move(row));
         m_dateOpening = m_balance;
         m_balance = balance;
-        m_grid.setCell(cAfter, row, adjustment ? FormatAmount(at(record, pDept)) : FormatAmount(m_balance));
-
-        m_sums = {amount, returns, net,
-                  AmountToInt(at(record, pCash)), AmountToInt(at(record, pCard)), AmountToInt(at(record, pBank)),
-                  AmountToInt(at(record, pBill)), AmountToInt(at(record, pReserve)),
-                  returnVoucher ? 0 : discount, returnVoucher ? 0 : roundOff,
-                  returnVoucher ? returnPayments : payments};
+        m_sums = add;
     } else {
-        const Sums add = {amount, returns, net,
-                          AmountToInt(at(record, pCash)), AmountToInt(at(record, pCard)), AmountToInt(at(record, pBank)),
-                          AmountToInt(at(record, pBill)), AmountToInt(at(record, pReserve)),
-                          returnVoucher ? 0 : discount, returnVoucher ? 0 : roundOff,
-                          returnVoucher ? returnPayments : payments};
         Sums sums = m_sums;
         for (size_t i = 0; i < sums.size(); ++i)
             sums[i] = CheckedAdd(sums[i], add[i]);
@@ -155,11 +126,12 @@ void PartnerLedger::finish()
 
 void PartnerLedger::writeSumRow()
 {
-    const int row = m_grid.rowCount() - 1;
-    m_grid.setCell(cDate, row, m_previousDate);
-    m_grid.setCell(cDescription, row, QString());
-    m_grid.setCell(cBefore, row, row == 1 ? QStringLiteral("0") : FormatAmount(m_dateOpening));
+    using A = PartnerLedgerRow::Amount;
+    PartnerLedgerRow& row = m_ledger.rows.back();
+    row.date = m_previousDate;
+    row.description.clear();
+    row.amounts[A::Before] = m_ledger.rows.size() == 1 ? 0 : m_dateOpening;
     for (int i = 0; i < 11; ++i)
-        m_grid.setCell(cFirstAmount + i, row, FormatAmount(m_sums[static_cast<size_t>(i)]));
-    m_grid.setCell(cAfter, row, FormatAmount(m_balance));
+        row.amounts[A::Bought + i] = m_sums[static_cast<size_t>(i)];
+    row.amounts[A::After] = m_balance;
 }

@@ -80,7 +80,7 @@ QStringList PartnerSearch::sqlServerStatements()
     return {sqlServerSql(All), sqlServerSql(SalesCustomers), sqlServerSql(PurchaseSuppliers)};
 }
 
-QueryResult PartnerSearch::run(TDM& dm, int backendKind, int filter, const QString& fragment)
+QueryResult PartnerSearch::run(TDM& dm, BackendKind backendKind, int filter, const QString& fragment)
 {
     if (!isValidFilter(filter))
         return {};
@@ -105,7 +105,7 @@ SearchOutcome PartnerSearch::decide(const QueryResult& rows)
     return outcome;
 }
 
-int PartnerSearch::ledgerKindFor(const QString& partnerKind, int currentLedgerKind)
+LedgerKind PartnerSearch::ledgerKindFor(const QString& partnerKind, LedgerKind currentLedgerKind)
 {
     if (partnerKind == QLatin1String("MC"))
         return ledger_kind::SalesCustomer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AppState.h"
 #include "core/QueryResult.h"
 
 #include <QString>
@@ -39,9 +40,9 @@ public:
 
     // Runs the search on IB_Connection1 when backendKind is 2, on ZCon otherwise. Throws DbError.
     // An invalid filter returns no rows without touching the database.
-    static QueryResult run(TDM& dm, int backendKind, int filter, const QString& fragment);
+    static QueryResult run(TDM& dm, BackendKind backendKind, int filter, const QString& fragment);
 
     static SearchOutcome decide(const QueryResult& rows);
     // "MC" gives 2, "MI" gives 3; any other kind (a member "MR") leaves the current kind.
-    static int ledgerKindFor(const QString& partnerKind, int currentLedgerKind);
+    static LedgerKind ledgerKindFor(const QString& partnerKind, LedgerKind currentLedgerKind);
 };

@@ -5,6 +5,7 @@ list(APPEND CORE_SOURCES
   src/ledger/BalanceRecords.cpp
   src/ledger/CarriedOver.cpp
   src/ledger/LedgerBuilder.cpp
+  src/ledger/LedgerColumns.cpp
   src/ledger/LedgerSql.cpp
   src/ledger/MemberLedger.cpp
   src/ledger/PartnerLedger.cpp

@@ -1,19 +1,24 @@
 #include "members/MemberTab.h"
 
+#include "core/FocusColour.h"
 #include "core/GridModel.h"
+#include "core/KoreanBox.h"
+#include "core/SharedState.h"
 #include "core/StringGrid.h"
+#include "core/TabContext.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-MemberTab::MemberTab(QWidget* parent) : QWidget(parent)
+MemberTab::MemberTab(QWidget* parent) : Tab(parent)
 {
     txtMBRCD = new QLineEdit(this);
     txtMBRCD->setObjectName(QStringLiteral("txtMBRCD"));
     txtMBRNm = new QLineEdit(this);
     txtMBRNm->setObjectName(QStringLiteral("txtMBRNm"));
+    MakeKoreanBox(txtMBRNm, {true, false, false});
 
     // The grid as designed: the all-members header, whole-row selection.
     const QStringList headers{QStringLiteral("회원코드"), QStringLiteral("회원명"), QStringLiteral("집전화"),
@@ -41,4 +46,20 @@ MemberTab::MemberTab(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(boxes);
     layout->addWidget(sgMB, 1);
+}
+
+void MemberTab::attach(TabContext& context)
+{
+    Tab::attach(context);
+    connect(&context.shared(), &SharedState::partnerChanged, this, [this](const QString& code, const QString& name) {
+        txtMBRCD->setText(code);
+        txtMBRNm->setText(name);
+    });
+}
+
+void MemberTab::created()
+{
+    sgMBModel->setColWidth(1, 200);
+    SetFocusColour(txtMBRCD);
+    SetFocusColour(txtMBRNm);
 }

@@ -108,7 +108,7 @@ QStringList PickerSearch::sqlServerStatements()
             sqlServerSql(Products, 3)};
 }
 
-QueryResult PickerSearch::run(TDM& dm, int backendKind, int mode, const QStringList& conditions)
+QueryResult PickerSearch::run(TDM& dm, BackendKind backendKind, int mode, const QStringList& conditions)
 {
     const int n = static_cast<int>(conditions.size());
     if (backendKind == backend::Firebird)

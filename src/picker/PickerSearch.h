@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AppState.h"
 #include "core/QueryResult.h"
 
 #include <QString>
@@ -33,5 +34,5 @@ public:
 
     // Firebird form on IB_Connection1 when backendKind is 2, the SQL Server form on ZCon otherwise.
     // Throws DbError.
-    static QueryResult run(TDM& dm, int backendKind, int mode, const QStringList& conditions);
+    static QueryResult run(TDM& dm, BackendKind backendKind, int mode, const QStringList& conditions);
 };

@@ -58,7 +58,7 @@ int compareCells(const QString& a, const QString& b)
 
 } // namespace
 
-TSelGRCForm::TSelGRCForm(TDM& dm, int backendKind, QWidget* parent)
+TSelGRCForm::TSelGRCForm(TDM& dm, BackendKind backendKind, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_backendKind(backendKind), m_grid(new GridModel(2, kPersonColumns, this))
 {
     setWindowTitle(QStringLiteral("거래처 선택"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AppState.h"
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,7 @@ class TSelGRCForm : public QDialog
     Q_OBJECT
 
 public:
-    TSelGRCForm(TDM& dm, int backendKind, QWidget* parent = nullptr);
+    TSelGRCForm(TDM& dm, BackendKind backendKind, QWidget* parent = nullptr);
 
     // 0 = persons and partners, 1 = products. Sets the column alignments of the mode.
     void setSearchMode(int mode);
@@ -66,7 +67,7 @@ private:
     void sortByColumn(int column);
 
     TDM& m_dm;
-    int m_backendKind;
+    BackendKind m_backendKind;
     int m_searchMode = 0;
     QStringList m_lstFOpt;
     QString m_lastError;

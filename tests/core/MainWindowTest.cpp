@@ -165,7 +165,7 @@ private slots:
         QVERIFY(m_fx->boxes.isEmpty());
         QCOMPARE(log().size(), 1);
         verifyLogLine(log().at(0), openLine());
-        QCOMPARE(w.state().BackendKind, 2);
+        QCOMPARE(w.state().BackendKind, backend::Firebird);
         QCOMPARE(w.txtIP->text(), testdb::serverHost());
         QVERIFY(!w.ActionOpenDB->isEnabled());
         QVERIFY(w.ActionCloseDB->isEnabled());
@@ -211,7 +211,7 @@ private slots:
         w.show();
         QVERIFY(m_fx->boxes.isEmpty());
         QVERIFY(log().isEmpty());
-        QCOMPARE(w.state().BackendKind, 0);
+        QCOMPARE(w.state().BackendKind, backend::None);
         QVERIFY(!m_dm->isOpen(DbLink::IB_Connection1));
         QVERIFY(w.txtIP->text().isEmpty());
         QVERIFY(w.ActionOpenDB->isEnabled());
@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(m_fx->boxes.at(0).icon, QMessageBox::Critical);
         QVERIFY(!m_fx->boxes.at(0).text.isEmpty());
         QVERIFY(log().isEmpty());
-        QCOMPARE(w.state().BackendKind, 0);
+        QCOMPARE(w.state().BackendKind, backend::None);
         QVERIFY(w.ActionOpenDB->isEnabled());
 
         // With the password put right, "Open DB" works without a restart.
@@ -238,7 +238,7 @@ private slots:
         QCOMPARE(m_fx->boxes.size(), 1);
         QCOMPARE(log().size(), 1);
         verifyLogLine(log().at(0), openLine());
-        QCOMPARE(w.state().BackendKind, 2);
+        QCOMPARE(w.state().BackendKind, backend::Firebird);
     }
 
     void idleListenerLifeCycle()
@@ -320,7 +320,7 @@ private slots:
         QCOMPARE(log().size(), 1);  // the reconnect writes no line
         QVERIFY(w.TcpServer1->isListening());
         QCOMPARE(int(w.TcpServer1->serverPort()), networkPort);
-        QCOMPARE(w.state().BackendKind, 2);
+        QCOMPARE(w.state().BackendKind, backend::Firebird);
         if (reachable) {
             QVERIFY(m_fx->boxes.isEmpty());
             QVERIFY(m_dm->isOpen(DbLink::IB_Connection1));

@@ -38,7 +38,7 @@ private slots:
     void backendFromAppName_data()
     {
         QTest::addColumn<QString>("appName");
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<BackendKind>("kind");
         QTest::newRow("Firebird") << QStringLiteral("KIVOII.exe") << backend::Firebird;
         QTest::newRow("SQL Server") << QStringLiteral("KIVOStationery.exe") << backend::SqlServer;
         QTest::newRow("read default") << QStringLiteral("Null") << backend::None;
@@ -51,7 +51,7 @@ private slots:
     void backendFromAppName()
     {
         QFETCH(QString, appName);
-        QFETCH(int, kind);
+        QFETCH(BackendKind, kind);
         QCOMPARE(BackendKindForAppName(appName), kind);
     }
 

@@ -53,7 +53,7 @@ RebuildSourceRow src(const QString& date, const QString& jpgb, std::initializer_
     return r;
 }
 
-std::vector<DayRecord> run(int kind, const std::vector<RebuildSourceRow>& rows)
+std::vector<DayRecord> run(LedgerKind kind, const std::vector<RebuildSourceRow>& rows)
 {
     std::vector<DayRecord> out;
     DailyBalanceDays days(QStringLiteral("P1"), kind, [&out](const DayRecord& d) { out.push_back(d); });
@@ -75,11 +75,11 @@ class BalanceRebuildTest : public QObject
 private slots:
     void days_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<LedgerKind>("kind");
         QTest::addColumn<std::vector<RebuildSourceRow>>("rows");
         QTest::addColumn<std::vector<Expected>>("expected");
-        const int buy = ledger_kind::PurchaseSupplier;
-        const int sell = ledger_kind::SalesCustomer;
+        const LedgerKind buy = ledger_kind::PurchaseSupplier;
+        const LedgerKind sell = ledger_kind::SalesCustomer;
         const QString d1 = QStringLiteral("2024-01-05");
         const QString d2 = QStringLiteral("2024-01-06");
         const QString open = QStringLiteral("2001-01-01");
@@ -189,7 +189,7 @@ private slots:
 
     void days()
     {
-        QFETCH(int, kind);
+        QFETCH(LedgerKind, kind);
         QFETCH(std::vector<RebuildSourceRow>, rows);
         QFETCH(std::vector<Expected>, expected);
         const std::vector<DayRecord> written = run(kind, rows);
@@ -269,12 +269,12 @@ private slots:
 
     void daysBeyond64BitsThrow_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<LedgerKind>("kind");
         QTest::addColumn<std::vector<RebuildSourceRow>>("rows");
         QTest::addColumn<QString>("date");   // named in the message
         QTest::addColumn<int>("closedDays");  // days handed on before the failure
-        const int buy = ledger_kind::PurchaseSupplier;
-        const int sell = ledger_kind::SalesCustomer;
+        const LedgerKind buy = ledger_kind::PurchaseSupplier;
+        const LedgerKind sell = ledger_kind::SalesCustomer;
         const QString d1 = QStringLiteral("2024-01-05");
         const QString d2 = QStringLiteral("2024-01-06");
         const qlonglong big = 5000000000000000000LL;
@@ -296,7 +296,7 @@ private slots:
     // A sum that would wrap is refused with its date; no wrapped day is ever handed on.
     void daysBeyond64BitsThrow()
     {
-        QFETCH(int, kind);
+        QFETCH(LedgerKind, kind);
         QFETCH(std::vector<RebuildSourceRow>, rows);
         QFETCH(QString, date);
         QFETCH(int, closedDays);

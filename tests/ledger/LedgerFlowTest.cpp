@@ -105,7 +105,7 @@ private slots:
     {
         LedgerRequest request;
         request.activePage = LedgerPage::Member;
-        request.txtMBRCD = QStringLiteral(" B001 ");
+        request.memberCode = QStringLiteral(" B001 ");
         request.BackendKind = backend::Firebird;
         request.LedgerKind = ledger_kind::Member;
         const LedgerBuildResult built = BuildLedger(*m_dm, request, targets());
@@ -134,11 +134,11 @@ private slots:
         QFETCH(QString, memberBox);
         m_sgMI->setCell(0, 1, QStringLiteral("old"));
         m_sgMB->setCell(0, 1, QStringLiteral("old"));
-        for (int kind : {ledger_kind::Member, ledger_kind::PurchaseSupplier}) {
+        for (LedgerKind kind : {ledger_kind::Member, ledger_kind::PurchaseSupplier}) {
             LedgerRequest request;
             request.activePage = static_cast<LedgerPage>(page);
-            request.txtBuyerNm = buyerBox;
-            request.txtMBRCD = memberBox;
+            request.partnerBox = buyerBox;
+            request.memberCode = memberBox;
             request.BackendKind = backend::Firebird;
             request.LedgerKind = kind;
             request.PartnerCode = QStringLiteral("M001");
@@ -152,8 +152,8 @@ private slots:
     void recordWritesOpeningRowAndDates()
     {
         build();
-        QVERIFY(ApplyCarriedOver(*m_sgMI, QStringLiteral("50,000"), backend::Firebird).applied);
-        const RecordResult result = RecordBalances(*m_dm, m_state, *m_sgMI, m_stamp, QStringLiteral("50,000"));
+        QVERIFY(ApplyCarriedOver(m_ledger, QStringLiteral("50,000"), backend::Firebird).applied);
+        const RecordResult result = RecordBalances(*m_dm, m_state, m_ledger, m_stamp, QStringLiteral("50,000"));
         QVERIFY2(result.written, qPrintable(result.message));
         QCOMPARE(result.rows, 4);
         QCOMPARE(balances(QStringLiteral("M001")),
@@ -165,8 +165,8 @@ private slots:
                     .contains(QByteArray("\xC7\xD1\xBA\xFB", 4)));  // 한빛
 
         // Recording again replaces the rows rather than adding to them.
-        QVERIFY(ApplyCarriedOver(*m_sgMI, QStringLiteral("0"), backend::Firebird).applied);
-        QVERIFY(RecordBalances(*m_dm, m_state, *m_sgMI, m_stamp, QStringLiteral("0")).written);
+        QVERIFY(ApplyCarriedOver(m_ledger, QStringLiteral("0"), backend::Firebird).applied);
+        QVERIFY(RecordBalances(*m_dm, m_state, m_ledger, m_stamp, QStringLiteral("0")).written);
         QCOMPARE(balances(QStringLiteral("M001")).size(), 4);
         QCOMPARE(balances(QStringLiteral("M001")).last(), QStringLiteral("2024-01-07 MI 한빛문구 140000 0 0 30000 110000"));
         // Rows of other partners stay.
@@ -176,8 +176,8 @@ private slots:
     void failingInsertLeavesAllOldRows()
     {
         build();
-        QVERIFY(ApplyCarriedOver(*m_sgMI, QStringLiteral("50000"), backend::Firebird).applied);
-        QVERIFY(RecordBalances(*m_dm, m_state, *m_sgMI, m_stamp, QStringLiteral("50000")).written);
+        QVERIFY(ApplyCarriedOver(m_ledger, QStringLiteral("50000"), backend::Firebird).applied);
+        QVERIFY(RecordBalances(*m_dm, m_state, m_ledger, m_stamp, QStringLiteral("50000")).written);
         const QStringList before = balances(QStringLiteral("M001"));
 
         testdb::run(m_target, QStringLiteral(
@@ -190,8 +190,8 @@ private slots:
         m_dm->CloseFirebird();
         m_dm->OpenFirebird(m_target);
 
-        QVERIFY(ApplyCarriedOver(*m_sgMI, QStringLiteral("0"), backend::Firebird).applied);
-        const RecordResult result = RecordBalances(*m_dm, m_state, *m_sgMI, m_stamp, QStringLiteral("0"));
+        QVERIFY(ApplyCarriedOver(m_ledger, QStringLiteral("0"), backend::Firebird).applied);
+        const RecordResult result = RecordBalances(*m_dm, m_state, m_ledger, m_stamp, QStringLiteral("0"));
         QVERIFY(!result.written);
         QVERIFY2(result.message.startsWith(QStringLiteral("기록하지 못했습니다: ")), qPrintable(result.message));
         QVERIFY2(result.message.contains(QStringLiteral("refused by the test")), qPrintable(result.message));
@@ -202,7 +202,7 @@ private slots:
     void rowsLockedByAnotherProgramAreLeftAlone()
     {
         build();
-        QVERIFY(RecordBalances(*m_dm, m_state, *m_sgMI, m_stamp, QStringLiteral("0")).written);
+        QVERIFY(RecordBalances(*m_dm, m_state, m_ledger, m_stamp, QStringLiteral("0")).written);
         const QStringList before = balances(QStringLiteral("M001"));
 
         TDM storeProduct;
@@ -211,7 +211,7 @@ private slots:
         storeProduct.execute(DbLink::IB_Connection1, QStringLiteral("UPDATE SAL_JAINFO SET BUYERNM = ? WHERE BUYERCD = ? AND SALEDT = ?"),
                              {QStringLiteral("잠금"), QStringLiteral("M001"), QStringLiteral("2024-01-05")});
 
-        const RecordResult result = RecordBalances(*m_dm, m_state, *m_sgMI, m_stamp, QStringLiteral("1000"));
+        const RecordResult result = RecordBalances(*m_dm, m_state, m_ledger, m_stamp, QStringLiteral("1000"));
         QVERIFY(!result.written);
         QCOMPARE(result.message, ledger_text::rowsInUse());
         storeProduct.rollback(DbLink::IB_Connection1);
@@ -221,8 +221,8 @@ private slots:
     void refusals_data()
     {
         QTest::addColumn<QString>("partnerCode");
-        QTest::addColumn<int>("ledgerKind");
-        QTest::addColumn<int>("backendKind");
+        QTest::addColumn<LedgerKind>("ledgerKind");
+        QTest::addColumn<BackendKind>("backendKind");
         QTest::addColumn<QString>("zan");
         QTest::addColumn<QString>("message");
         QTest::newRow("another partner chosen on a product tab")
@@ -245,15 +245,15 @@ private slots:
     void refusals()
     {
         QFETCH(QString, partnerCode);
-        QFETCH(int, ledgerKind);
-        QFETCH(int, backendKind);
+        QFETCH(LedgerKind, ledgerKind);
+        QFETCH(BackendKind, backendKind);
         QFETCH(QString, zan);
         QFETCH(QString, message);
         build();
         m_state.PartnerCode = partnerCode;
         m_state.LedgerKind = ledgerKind;
         m_state.BackendKind = backendKind;
-        const RecordResult result = RecordBalances(*m_dm, m_state, *m_sgMI, m_stamp, zan);
+        const RecordResult result = RecordBalances(*m_dm, m_state, m_ledger, m_stamp, zan);
         QVERIFY(!result.written);
         QCOMPARE(result.message, message);
         QVERIFY(balances(QStringLiteral("M001")).isEmpty());
@@ -265,7 +265,7 @@ private slots:
         build();
         // The partner search keeps no stamp when the build throws.
         m_stamp = {};
-        const RecordResult result = RecordBalances(*m_dm, m_state, *m_sgMI, m_stamp, QStringLiteral("0"));
+        const RecordResult result = RecordBalances(*m_dm, m_state, m_ledger, m_stamp, QStringLiteral("0"));
         QVERIFY(!result.written);
         QCOMPARE(result.message, ledger_text::staleLedger());
     }
@@ -296,15 +296,15 @@ private slots:
         QFETCH(QString, message);
         QCOMPARE(qlonglong(CarriedOverLimit(*m_dm)), 9999999999999999LL);
         build();
-        QVERIFY(ApplyCarriedOver(*m_sgMI, QStringLiteral("50,000"), backend::Firebird).applied);
-        QVERIFY(RecordBalances(*m_dm, m_state, *m_sgMI, m_stamp, QStringLiteral("50,000")).written);
+        QVERIFY(ApplyCarriedOver(m_ledger, QStringLiteral("50,000"), backend::Firebird).applied);
+        QVERIFY(RecordBalances(*m_dm, m_state, m_ledger, m_stamp, QStringLiteral("50,000")).written);
         const QByteArray before = allBalanceRows();
         QVERIFY(before.contains("50000"));
 
         const CarriedOverResult shift =
-            ApplyCarriedOver(*m_sgMI, zan, backend::Firebird, [this] { return CarriedOverLimit(*m_dm); });
+            ApplyCarriedOver(m_ledger, zan, backend::Firebird, [this] { return CarriedOverLimit(*m_dm); });
         QCOMPARE(shift.applied, shifted);
-        const RecordResult result = RecordBalances(*m_dm, m_state, *m_sgMI, m_stamp, zan);
+        const RecordResult result = RecordBalances(*m_dm, m_state, m_ledger, m_stamp, zan);
         QVERIFY(!result.written);
         QCOMPARE(result.message, message);
         QCOMPARE(allBalanceRows(), before);
@@ -312,7 +312,7 @@ private slots:
 
     void aSharedCodeKeepsTheOtherSidesRows_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<LedgerKind>("kind");
         QTest::addColumn<QString>("otherSide");  // condition on the rows that must stay byte for byte
         QTest::addColumn<QString>("oldOwnRow");  // condition on an old row of the side rewritten
         QTest::newRow("the supplier rewritten") << ledger_kind::PurchaseSupplier << QStringLiteral("JAGB <> 'MI'")
@@ -325,7 +325,7 @@ private slots:
     // with its own balance rows ("CA" rows belong to the sales side).
     void aSharedCodeKeepsTheOtherSidesRows()
     {
-        QFETCH(int, kind);
+        QFETCH(LedgerKind, kind);
         QFETCH(QString, otherSide);
         QFETCH(QString, oldOwnRow);
         testdb::run(m_target, QStringLiteral(
@@ -354,7 +354,7 @@ private slots:
         const QByteArray before = testdb::rawOutput(m_target, otherRows);
         QVERIFY(before.contains(customer ? "111" : "5000"));
 
-        const RecordResult result = RecordBalances(*m_dm, m_state, *m_sgMI, m_stamp, QStringLiteral("0"));
+        const RecordResult result = RecordBalances(*m_dm, m_state, m_ledger, m_stamp, QStringLiteral("0"));
         QVERIFY2(result.written, qPrintable(result.message));
         QCOMPARE(testdb::rawOutput(m_target, otherRows), before);
         // The side rewritten lost its old rows and holds what was recorded.
@@ -382,13 +382,15 @@ private:
     {
         LedgerRequest request;
         request.activePage = LedgerPage::Ledger;
-        request.txtBuyerNm = box;
+        request.partnerBox = box;
         request.BackendKind = m_state.BackendKind;
         request.LedgerKind = m_state.LedgerKind;
         request.PartnerCode = m_state.PartnerCode;
         const LedgerBuildResult built = BuildLedger(*m_dm, request, targets());
-        if (built.outcome != LedgerBuildResult::Unchanged)
+        if (built.outcome != LedgerBuildResult::Unchanged) {
             m_stamp = built.stamp;
+            m_ledger = built.partnerLedger;
+        }
         return built;
     }
 
@@ -414,6 +416,7 @@ private:
     QString m_memo4;
     AppState m_state;
     LedgerStamp m_stamp;
+    PartnerLedgerRows m_ledger;  // as the tab keeps it
 };
 
 QTEST_GUILESS_MAIN(LedgerFlowTest)

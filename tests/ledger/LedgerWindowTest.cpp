@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -89,7 +91,7 @@ private slots:
         m_window = std::make_unique<TcontMIMC>();
         m_window->setDataModule(m_dm.get());
         m_window->show();
-        QCOMPARE(m_window->state().BackendKind, 2);
+        QCOMPARE(m_window->state().BackendKind, backend::Firebird);
     }
 
     void cleanup()
@@ -120,7 +122,7 @@ private slots:
         QVERIFY(pickerSeen);
         QCOMPARE(pickerRows, (QStringList{QStringLiteral("C001/한빛상사/MC"), QStringLiteral("S001/한빛유통/MI")}));
         QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S001"));
-        QCOMPARE(m_window->state().LedgerKind, 3);
+        QCOMPARE(m_window->state().LedgerKind, ledger_kind::PurchaseSupplier);
         QCOMPARE(tab().txtBuyerNm->text(), QStringLiteral("(S001)한빛유통"));
         QCOMPARE(m_window->memberTab()->txtMBRCD->text(), QStringLiteral("S001"));
 
@@ -166,7 +168,7 @@ private slots:
         QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S002"));
         QCOMPARE(tab().txtBuyerNm->text(), QStringLiteral("(S002)바다수산"));
         QCOMPARE(grid().cell(3, 2), QStringLiteral("7,000"));
-        QVERIFY(tab().ledgerStamp().matches(QStringLiteral("S002"), 3, 2));
+        QVERIFY(tab().ledgerStamp().matches(QStringLiteral("S002"), ledger_kind::PurchaseSupplier, backend::Firebird));
     }
 
     void recordRefusesALedgerBuiltForAnotherPartner()
@@ -175,7 +177,7 @@ private slots:
         QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
         QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S002"));
         // A product tab changes the shared partner without rebuilding the ledger.
-        m_window->state().PartnerCode = QStringLiteral("S001");
+        m_window->sharedState().setPartner(QStringLiteral("S001"), m_window->state().PartnerName);
         const QueryResult before = balances(QStringLiteral("S001"));
         QTest::mouseClick(tab().btnInsertMIMC, Qt::LeftButton);
         QCOMPARE(m_fx->boxes.size(), 1);
@@ -285,12 +287,12 @@ private slots:
     // A failed search is kept for diagnosis only until the next search succeeds.
     void lastSearchErrorIsForgottenBySuccess()
     {
-        m_window->state().BackendKind = 1; // the SQL Server link is not open: the search fails
+        m_window->sharedState().setBackendKind(backend::SqlServer); // the SQL Server link is not open: the search fails
         typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
         QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
         QVERIFY(!tab().lastSearchError().isEmpty());
 
-        m_window->state().BackendKind = 2;
+        m_window->sharedState().setBackendKind(backend::Firebird);
         typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
         QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
         QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S002"));
@@ -322,6 +324,58 @@ private slots:
         QCOMPARE(m_fx->boxes.size(), 1);
         QCOMPARE(m_fx->boxes.at(0).text, ledger_text::carriedOverBeyondColumn(typed, 9999999999999999));
         QCOMPARE(balances(QStringLiteral("S002")).rows, before.rows);
+    }
+
+    // The member tab shows the partner chosen on the ledger tab because it follows the shared state:
+    // a partner set there alone (no search) reaches it the same way.
+    void theMemberTabFollowsTheSharedPartner()
+    {
+        typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        QCOMPARE(m_window->memberTab()->txtMBRCD->text(), QStringLiteral("S002"));
+        QCOMPARE(m_window->memberTab()->txtMBRNm->text(), QStringLiteral("바다수산"));
+
+        m_window->sharedState().setPartner(QStringLiteral("B001"), QStringLiteral("김하나"));
+        QCOMPARE(m_window->memberTab()->txtMBRCD->text(), QStringLiteral("B001"));
+        QCOMPARE(m_window->memberTab()->txtMBRNm->text(), QStringLiteral("김하나"));
+        QCOMPARE(tab().txtBuyerNm->text(), QStringLiteral("(S002)바다수산"));
+    }
+
+    // Scrolled fully to the right, the ledger still shows the date and the description at the left
+    // of its viewport; after a fill (and after a carried-over balance that lengthens every balance) no
+    // amount is cut short.
+    void ledgerKeepsItsFixedColumnsAndWholeAmounts()
+    {
+        typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        StringGrid* view = tab().sgMI;
+        view->resize(400, 300);
+        QTest::keyClicks(tab().txtZan, QStringLiteral("2159000000"));
+        QCOMPARE(grid().cell(2, 1), QStringLiteral("2,159,000,000"));
+
+        const QFontMetrics metrics(view->font());
+        for (int c = 2; c <= 14; ++c) {
+            for (int r = 0; r < grid().rowCount(); ++r) {
+                const QString text = grid().cell(c, r);
+                QVERIFY2(metrics.horizontalAdvance(text) < view->columnWidth(c),
+                         qPrintable(QStringLiteral("column %1 row %2 '%3' in %4 px").arg(c).arg(r).arg(text).arg(view->columnWidth(c))));
+            }
+        }
+
+        QScrollBar* sideways = view->horizontalScrollBar();
+        QVERIFY(sideways->maximum() > 0);
+        sideways->setValue(sideways->maximum());
+        QVERIFY(view->columnViewportPosition(1) + view->columnWidth(1) <= 0);
+        QTableView* fixed = view->frozenView();
+        QVERIFY(fixed->isVisible());
+        const QRect area = view->viewport()->geometry();
+        QCOMPARE(fixed->viewport()->mapTo(view, QPoint(0, 0)), area.topLeft());
+        QCOMPARE(fixed->geometry().width(), view->columnWidth(0) + view->columnWidth(1));
+        // Grid row 2 (the first date) is the view's row 1: row 0 of the grid is its header.
+        const QPoint dateCell(3, view->rowViewportPosition(1) + view->rowHeight(1) / 2);
+        QCOMPARE(view->childAt(area.topLeft() + dateCell), fixed->viewport());
+        QCOMPARE(fixed->indexAt(dateCell).data().toString(), grid().cell(0, 2));
+        QVERIFY(!grid().cell(0, 2).isEmpty());
     }
 };
 

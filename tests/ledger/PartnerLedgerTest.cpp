@@ -4,6 +4,7 @@
 #include "ledger/AmountLimits.h"
 #include "ledger/BalanceRecords.h"
 #include "ledger/CarriedOver.h"
+#include "ledger/LedgerColumns.h"
 #include "ledger/LedgerTexts.h"
 #include "ledger/MemberLedger.h"
 #include "ledger/PartnerLedger.h"
@@ -60,13 +61,25 @@ Rec payment(const QString& date, const QString& cash, const QString& description
     return r;
 }
 
-void build(GridModel& grid, int kind, const std::vector<Rec>& records)
+// The ledger of the records, shown in the grid as the tab shows it.
+PartnerLedgerRows build(GridModel& grid, LedgerKind kind, const std::vector<Rec>& records)
 {
-    PartnerLedger ledger(grid, kind);
-    ledger.begin();
+    PartnerLedger ledger(kind);
     for (const Rec& r : records)
         ledger.add(r.values());
     ledger.finish();
+    ShowPartnerLedger(grid, ledger.rows());
+    return ledger.rows();
+}
+
+// The carried-over amount applied to the ledger and, when applied, shown in its grid.
+CarriedOverResult carryOver(GridModel& grid, PartnerLedgerRows& ledger, const QString& zan, BackendKind backendKind,
+                            const std::function<std::int64_t()>& limit = {})
+{
+    const CarriedOverResult result = ApplyCarriedOver(ledger, zan, backendKind, limit);
+    if (result.applied)
+        ShowLedgerBalances(grid, ledger);
+    return result;
 }
 
 // Columns 0..14 of a grid row, joined for readable comparisons.
@@ -132,14 +145,14 @@ private slots:
 
     void emptyResultKeepsAnEmptyRowOne_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<LedgerKind>("kind");
         QTest::newRow("supplier") << ledger_kind::PurchaseSupplier;
         QTest::newRow("customer") << ledger_kind::SalesCustomer;
     }
 
     void emptyResultKeepsAnEmptyRowOne()
     {
-        QFETCH(int, kind);
+        QFETCH(LedgerKind, kind);
         GridModel grid(2, 31);
         fillWithOldLedger(grid);
         build(grid, kind, {});
@@ -151,7 +164,7 @@ private slots:
     // Rows of one ledger per case: the kind, the source records and the expected grid rows from row 1.
     void ledgerRows_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<LedgerKind>("kind");
         QTest::addColumn<std::vector<Rec>>("records");
         QTest::addColumn<QStringList>("expected");
 
@@ -260,7 +273,7 @@ private slots:
 
     void ledgerRows()
     {
-        QFETCH(int, kind);
+        QFETCH(LedgerKind, kind);
         QFETCH(std::vector<Rec>, records);
         QFETCH(QStringList, expected);
         GridModel grid(2, 31);
@@ -350,11 +363,11 @@ private slots:
     void carriedOverShiftsEveryBalance()
     {
         GridModel grid(2, 31);
-        build(grid, ledger_kind::PurchaseSupplier,
+        PartnerLedgerRows ledger = build(grid, ledger_kind::PurchaseSupplier,
               {purchase(QStringLiteral("2024-01-02"), QStringLiteral("100000")),
                payment(QStringLiteral("2024-01-03"), QStringLiteral("30000"), QStringLiteral("외상지급"))});
 
-        CarriedOverResult first = ApplyCarriedOver(grid, QStringLiteral("50,000"), backend::Firebird);
+        CarriedOverResult first = carryOver(grid, ledger, QStringLiteral("50,000"), backend::Firebird);
         QVERIFY(first.applied);
         QCOMPARE(grid.cell(2, 1), QStringLiteral("50,000"));
         QCOMPARE(grid.cell(14, 1), QStringLiteral("50,000"));
@@ -364,12 +377,12 @@ private slots:
         QCOMPARE(grid.cell(14, 3), QStringLiteral("120,000"));
 
         // A second amount moves the balances by the difference only.
-        QVERIFY(ApplyCarriedOver(grid, QStringLiteral(" -20000 "), backend::Firebird).applied);
+        QVERIFY(carryOver(grid, ledger, QStringLiteral(" -20000 "), backend::Firebird).applied);
         QCOMPARE(grid.cell(2, 1), QStringLiteral("-20,000"));
         QCOMPARE(grid.cell(14, 2), QStringLiteral("80,000"));
         QCOMPARE(grid.cell(14, 3), QStringLiteral("50,000"));
 
-        QVERIFY(ApplyCarriedOver(grid, QString(), backend::Firebird).applied);
+        QVERIFY(carryOver(grid, ledger, QString(), backend::Firebird).applied);
         QCOMPARE(grid.cell(14, 3), QStringLiteral("70,000"));
         QCOMPARE(grid.cell(2, 1), QStringLiteral("0"));
         // Amounts that are not balances stay as they were.
@@ -379,31 +392,26 @@ private slots:
     void carriedOverRefusesWithoutShifting_data()
     {
         QTest::addColumn<QString>("zan");
-        QTest::addColumn<int>("badRow");  // 0: no bad cell
-        QTest::addColumn<int>("backendKind");
-        QTest::newRow("a lone minus while typing") << QStringLiteral("-") << 0 << backend::Firebird;
-        QTest::newRow("a fraction") << QStringLiteral("12.5") << 0 << backend::Firebird;
-        QTest::newRow("letters") << QStringLiteral("5만") << 0 << backend::Firebird;
-        QTest::newRow("a bad cell in the last row") << QStringLiteral("1000") << 3 << backend::Firebird;
-        QTest::newRow("the SQL Server record grid") << QStringLiteral("1000") << 0 << backend::SqlServer;
+        QTest::addColumn<BackendKind>("backendKind");
+        QTest::newRow("a lone minus while typing") << QStringLiteral("-") << backend::Firebird;
+        QTest::newRow("a fraction") << QStringLiteral("12.5") << backend::Firebird;
+        QTest::newRow("letters") << QStringLiteral("5만") << backend::Firebird;
+        QTest::newRow("the SQL Server record grid") << QStringLiteral("1000") << backend::SqlServer;
     }
 
     void carriedOverRefusesWithoutShifting()
     {
         QFETCH(QString, zan);
-        QFETCH(int, badRow);
-        QFETCH(int, backendKind);
+        QFETCH(BackendKind, backendKind);
         GridModel grid(2, 31);
-        build(grid, ledger_kind::PurchaseSupplier,
+        PartnerLedgerRows ledger = build(grid, ledger_kind::PurchaseSupplier,
               {purchase(QStringLiteral("2024-01-02"), QStringLiteral("100000")),
                payment(QStringLiteral("2024-01-03"), QStringLiteral("30000"), QStringLiteral("외상지급"))});
-        if (badRow)
-            grid.setCell(14, badRow, QStringLiteral("MC"));
         std::vector<QStringList> before;
         for (int r = 0; r < grid.rowCount(); ++r)
             before.push_back(grid.rowTexts(r));
 
-        const CarriedOverResult result = ApplyCarriedOver(grid, zan, backendKind);
+        const CarriedOverResult result = carryOver(grid, ledger, zan, backendKind);
         QVERIFY(!result.applied);
         QVERIFY(!result.message.isEmpty());
         for (int r = 0; r < grid.rowCount(); ++r)
@@ -415,35 +423,33 @@ private slots:
     void supplierRowsWithOpeningRow()
     {
         GridModel grid(2, 31);
-        build(grid, ledger_kind::PurchaseSupplier,
+        PartnerLedgerRows ledger = build(grid, ledger_kind::PurchaseSupplier,
               {purchase(QStringLiteral("2024-01-02"), QStringLiteral("100000")),
                payment(QStringLiteral("2024-01-03"), QStringLiteral("30000"), QStringLiteral("외상지급")),
                purchase(QStringLiteral("2024-01-04"), QStringLiteral("5000"))});
-        QVERIFY(ApplyCarriedOver(grid, QStringLiteral("50,000"), backend::Firebird).applied);
+        QVERIFY(carryOver(grid, ledger, QStringLiteral("50,000"), backend::Firebird).applied);
 
-        const BalanceRows rows = BalanceRowsFromLedger(grid, ledger_kind::PurchaseSupplier, QStringLiteral("M001"),
-                                                       QStringLiteral("한빛문구"), 50000);
-        QVERIFY(rows.ok());
-        QCOMPARE(rows.rows.size(), size_t(4));
-        const BalanceRow& opening = rows.rows[0];
+        const std::vector<BalanceRow> rows = BalanceRowsFromLedger(ledger, QStringLiteral("M001"), QStringLiteral("한빛문구"), 50000);
+        QCOMPARE(rows.size(), size_t(4));
+        const BalanceRow& opening = rows[0];
         QCOMPARE(opening.SALEDT, QStringLiteral("2001-01-01"));
         QCOMPARE(opening.JAGB, QStringLiteral("MI"));
         QCOMPARE(opening.BUYERNM, QStringLiteral("한빛문구"));
         QCOMPARE(qlonglong(opening.DIJA), 50000LL);
         QCOMPARE(qlonglong(opening.JIJA), 0LL);
         QCOMPARE(qlonglong(opening.PMIAMT1), 0LL);
-        QCOMPARE(rows.rows[1].SALEDT, QStringLiteral("2024-01-02"));
-        QCOMPARE(qlonglong(rows.rows[1].JIJA), 50000LL);
-        QCOMPARE(qlonglong(rows.rows[1].PMIAMT1), 100000LL);
-        QCOMPARE(qlonglong(rows.rows[1].DIJA), 150000LL);
-        QCOMPARE(qlonglong(rows.rows[2].IGTOTAMT), 30000LL);
-        QCOMPARE(qlonglong(rows.rows[2].IGCASH), 30000LL);
-        QCOMPARE(qlonglong(rows.rows[2].DIJA), 120000LL);
-        QCOMPARE(qlonglong(rows.rows[3].DIJA), 125000LL);
+        QCOMPARE(rows[1].SALEDT, QStringLiteral("2024-01-02"));
+        QCOMPARE(qlonglong(rows[1].JIJA), 50000LL);
+        QCOMPARE(qlonglong(rows[1].PMIAMT1), 100000LL);
+        QCOMPARE(qlonglong(rows[1].DIJA), 150000LL);
+        QCOMPARE(qlonglong(rows[2].IGTOTAMT), 30000LL);
+        QCOMPARE(qlonglong(rows[2].IGCASH), 30000LL);
+        QCOMPARE(qlonglong(rows[2].DIJA), 120000LL);
+        QCOMPARE(qlonglong(rows[3].DIJA), 125000LL);
         // The bound values follow the insert's column order.
-        QCOMPARE(rows.rows[2].params().size(), 16);
-        QCOMPARE(rows.rows[2].params().at(7).toLongLong(), 30000LL);  // IGTOTAMT
-        QCOMPARE(rows.rows[2].params().at(10).toLongLong(), 120000LL); // DIJA
+        QCOMPARE(rows[2].params().size(), 16);
+        QCOMPARE(rows[2].params().at(7).toLongLong(), 30000LL);  // IGTOTAMT
+        QCOMPARE(rows[2].params().at(10).toLongLong(), 120000LL); // DIJA
     }
 
     void customerRows_data()
@@ -472,34 +478,21 @@ private slots:
         QFETCH(QStringList, dates);
         QFETCH(QList<qlonglong>, closing);
         GridModel grid(2, 31);
-        build(grid, ledger_kind::SalesCustomer, records);
-        const BalanceRows rows = BalanceRowsFromLedger(grid, ledger_kind::SalesCustomer, QStringLiteral("C001"),
-                                                       QStringLiteral("가나상사"), 7000);
-        QVERIFY(rows.ok());
-        QCOMPARE(static_cast<qsizetype>(rows.rows.size()), dates.size());
+        PartnerLedgerRows ledger = build(grid, ledger_kind::SalesCustomer, records);
+        const std::vector<BalanceRow> rows = BalanceRowsFromLedger(ledger, QStringLiteral("C001"), QStringLiteral("가나상사"), 7000);
+        QCOMPARE(static_cast<qsizetype>(rows.size()), dates.size());
         for (qsizetype i = 0; i < dates.size(); ++i) {
-            QCOMPARE(rows.rows[static_cast<size_t>(i)].SALEDT, dates.at(i));
-            QCOMPARE(rows.rows[static_cast<size_t>(i)].JAGB, QStringLiteral("MC"));
-            QCOMPARE(qlonglong(rows.rows[static_cast<size_t>(i)].DIJA), closing.at(i));
+            QCOMPARE(rows[static_cast<size_t>(i)].SALEDT, dates.at(i));
+            QCOMPARE(rows[static_cast<size_t>(i)].JAGB, QStringLiteral("MC"));
+            QCOMPARE(qlonglong(rows[static_cast<size_t>(i)].DIJA), closing.at(i));
         }
-    }
-
-    void aCellThatIsNotAnAmountGivesNoRows()
-    {
-        GridModel grid(2, 31);
-        build(grid, ledger_kind::SalesCustomer, {purchase(QStringLiteral("2024-01-11"), QStringLiteral("10000"))});
-        grid.setCell(7, 1, QStringLiteral("x"));
-        const BalanceRows rows = BalanceRowsFromLedger(grid, ledger_kind::SalesCustomer, QStringLiteral("C001"),
-                                                       QStringLiteral("가나상사"), 0);
-        QVERIFY(!rows.ok());
-        QVERIFY(rows.rows.empty());
     }
 
     // ---- amounts beyond 64 bits or beyond the column ----
 
     void ledgerSumsBeyond64BitsThrow_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<LedgerKind>("kind");
         QTest::addColumn<std::vector<Rec>>("records");  // the last one overflows
         const QString d1 = QStringLiteral("2024-01-02");
         const QString d2 = QStringLiteral("2024-01-03");
@@ -523,13 +516,13 @@ private slots:
     // the message names its date.
     void ledgerSumsBeyond64BitsThrow()
     {
-        QFETCH(int, kind);
+        QFETCH(LedgerKind, kind);
         QFETCH(std::vector<Rec>, records);
         GridModel grid(2, 31);
-        PartnerLedger ledger(grid, kind);
-        ledger.begin();
+        PartnerLedger ledger(kind);
         for (size_t i = 0; i + 1 < records.size(); ++i)
             ledger.add(records[i].values());
+        ShowPartnerLedger(grid, ledger.rows());
         std::vector<QStringList> before;
         for (int r = 0; r < grid.rowCount(); ++r)
             before.push_back(grid.rowTexts(r));
@@ -543,6 +536,7 @@ private slots:
             QCOMPARE(e.message(), ledger_text::sumTooLarge(last.date));
         }
         QCOMPARE(qlonglong(ledger.balance()), qlonglong(balance));
+        ShowPartnerLedger(grid, ledger.rows());
         QCOMPARE(grid.rowCount(), int(before.size()));
         for (int r = 0; r < grid.rowCount(); ++r)
             QCOMPARE(grid.rowTexts(r), before[static_cast<size_t>(r)]);
@@ -599,12 +593,14 @@ private slots:
         QFETCH(bool, asked);
         QFETCH(QString, message);
         GridModel grid(2, 31);
-        build(grid, ledger_kind::PurchaseSupplier,
+        PartnerLedgerRows ledger = build(grid, ledger_kind::PurchaseSupplier,
               {purchase(QStringLiteral("2024-01-02"), QStringLiteral("100000")),
                payment(QStringLiteral("2024-01-03"), QStringLiteral("30000"), QStringLiteral("외상지급"))});
         QCOMPARE(grid.rowCount(), 4);
-        if (!lastBalance.isEmpty())
-            grid.setCell(14, 3, lastBalance);
+        if (!lastBalance.isEmpty()) {
+            ledger.rows[2].amounts[PartnerLedgerRow::After] = AmountToInt(lastBalance.remove(QLatin1Char(',')));
+            ShowPartnerLedger(grid, ledger);
+        }
         std::vector<QStringList> before;
         for (int r = 0; r < grid.rowCount(); ++r)
             before.push_back(grid.rowTexts(r));
@@ -613,7 +609,7 @@ private slots:
         std::function<std::int64_t()> limit;
         if (columnLimit >= 0)
             limit = [&] { ++questions; return std::int64_t(columnLimit); };
-        const CarriedOverResult result = ApplyCarriedOver(grid, zan, backend::Firebird, limit);
+        const CarriedOverResult result = carryOver(grid, ledger, zan, backend::Firebird, limit);
         QVERIFY(!result.applied);
         QVERIFY(result.tellUser);
         QCOMPARE(result.message, message);
@@ -625,20 +621,20 @@ private slots:
     void carriedOverUpToWhatTheColumnHolds()
     {
         GridModel grid(2, 31);
-        build(grid, ledger_kind::PurchaseSupplier, {purchase(QStringLiteral("2024-01-02"), QStringLiteral("100000"))});
+        PartnerLedgerRows ledger = build(grid, ledger_kind::PurchaseSupplier, {purchase(QStringLiteral("2024-01-02"), QStringLiteral("100000"))});
         int questions = 0;
         const auto limit = [&] { ++questions; return std::int64_t(9999999999999999); };
         // Within what every store database holds: the catalogue is not asked.
-        QVERIFY(ApplyCarriedOver(grid, QStringLiteral("9,999,999,999,999"), backend::Firebird, limit).applied);
+        QVERIFY(carryOver(grid, ledger, QStringLiteral("9,999,999,999,999"), backend::Firebird, limit).applied);
         QCOMPARE(questions, 0);
-        const CarriedOverResult result = ApplyCarriedOver(grid, QStringLiteral("9,999,999,999,999,999"), backend::Firebird, limit);
+        const CarriedOverResult result = carryOver(grid, ledger, QStringLiteral("9,999,999,999,999,999"), backend::Firebird, limit);
         QVERIFY(result.applied);
         QVERIFY(!result.tellUser);
         QCOMPARE(questions, 1);
         QCOMPARE(grid.cell(2, 1), QStringLiteral("9,999,999,999,999,999"));
         QCOMPARE(grid.cell(14, 2), QStringLiteral("10,000,000,000,099,999"));
         // A text still being typed is no refusal to tell.
-        QVERIFY(!ApplyCarriedOver(grid, QStringLiteral("-"), backend::Firebird, limit).tellUser);
+        QVERIFY(!carryOver(grid, ledger, QStringLiteral("-"), backend::Firebird, limit).tellUser);
     }
 
     void balanceColumnsChecked_data()

@@ -127,19 +127,19 @@ private slots:
     void ledgerKindFromPartnerKind_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<int>("current");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("sales customer") << QStringLiteral("MC") << 1 << 2;
-        QTest::newRow("purchase supplier") << QStringLiteral("MI") << 2 << 3;
-        QTest::newRow("member keeps the kind") << QStringLiteral("MR") << 2 << 2;
-        QTest::newRow("empty row keeps the kind") << QString() << 3 << 3;
+        QTest::addColumn<LedgerKind>("current");
+        QTest::addColumn<LedgerKind>("expected");
+        QTest::newRow("sales customer") << QStringLiteral("MC") << ledger_kind::Member << ledger_kind::SalesCustomer;
+        QTest::newRow("purchase supplier") << QStringLiteral("MI") << ledger_kind::SalesCustomer << ledger_kind::PurchaseSupplier;
+        QTest::newRow("member keeps the kind") << QStringLiteral("MR") << ledger_kind::SalesCustomer << ledger_kind::SalesCustomer;
+        QTest::newRow("empty row keeps the kind") << QString() << ledger_kind::PurchaseSupplier << ledger_kind::PurchaseSupplier;
     }
 
     void ledgerKindFromPartnerKind()
     {
         QFETCH(QString, kind);
-        QFETCH(int, current);
-        QFETCH(int, expected);
+        QFETCH(LedgerKind, current);
+        QFETCH(LedgerKind, expected);
         QCOMPARE(PartnerSearch::ledgerKindFor(kind, current), expected);
     }
 

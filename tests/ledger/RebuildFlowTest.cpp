@@ -143,7 +143,7 @@ private slots:
 
     void allSuppliersInListOrder()
     {
-        AppState state{backend::SqlServer, 0, {}, {}};
+        AppState state{backend::SqlServer, LedgerKind::None, {}, {}};
         QStringList listed;
         QStringList started;
         QStringList boxes;
@@ -179,7 +179,7 @@ private slots:
 
     void stopAfterTheFirstPartner()
     {
-        AppState state{backend::SqlServer, 0, {}, {}};
+        AppState state{backend::SqlServer, LedgerKind::None, {}, {}};
         const QStringList codes{"S1", "S2", "S3"};
         std::map<QString, QStringList> before;
         for (const QString& code : codes)
@@ -210,7 +210,7 @@ private slots:
     void aFailingLedgerStopsTheRun()
     {
         // The Firebird ledger statement meets the SQL Server layout: its source query fails.
-        AppState state{backend::Firebird, 0, {}, {}};
+        AppState state{backend::Firebird, LedgerKind::None, {}, {}};
         m_dm->OpenFirebird(m_target);
         AllPartnerRepair repair(*m_dm, state, targets(), {});
         const AllPartnerRepair::Result result = repair.start(2);
@@ -230,7 +230,7 @@ private slots:
             "END^\n"
             "SET TERM ; ^\n"));
         m_dm->OpenSqlServerStandIn(m_target);
-        AppState state{backend::SqlServer, 0, {}, {}};
+        AppState state{backend::SqlServer, LedgerKind::None, {}, {}};
         QStringList listed;
         QStringList done;
         AllPartnerRepair::Callbacks callbacks;
@@ -249,7 +249,7 @@ private slots:
 
     void allSelectedDoesNothing()
     {
-        AppState state{backend::SqlServer, 3, QStringLiteral("S1"), {}};
+        AppState state{backend::SqlServer, ledger_kind::PurchaseSupplier, QStringLiteral("S1"), {}};
         int listed = 0;
         AllPartnerRepair::Callbacks callbacks;
         callbacks.partnerListed = [&](const QString&, const QString&) { ++listed; };
@@ -262,7 +262,7 @@ private slots:
 
     void aSharedCodeKeepsTheOtherSidesRows_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<LedgerKind>("kind");
         QTest::addColumn<bool>("viaRepair");  // the all-partner repair of the kind rather than one rebuild
         QTest::addColumn<QString>("otherSide");
         QTest::addColumn<QString>("oldOwnRow");
@@ -280,7 +280,7 @@ private slots:
     // with its own balance rows ("CA" rows belong to the sales side).
     void aSharedCodeKeepsTheOtherSidesRows()
     {
-        QFETCH(int, kind);
+        QFETCH(LedgerKind, kind);
         QFETCH(bool, viaRepair);
         QFETCH(QString, otherSide);
         QFETCH(QString, oldOwnRow);
@@ -300,7 +300,7 @@ private slots:
 
         int written = 0;
         if (viaRepair) {
-            AppState state{backend::SqlServer, 0, {}, {}};
+            AppState state{backend::SqlServer, LedgerKind::None, {}, {}};
             int doneFor00001 = 0;
             AllPartnerRepair::Callbacks callbacks;
             callbacks.partnerDone = [&](const AllPartnerRepair::Step& step, const LedgerBuildResult& built) {
@@ -376,15 +376,15 @@ private:
                              [this](const QString& t) { m_memo4 = t; }};
     }
 
-    LedgerBuildResult rebuild(const QString& code, int kind, bool cbMiss = true)
+    LedgerBuildResult rebuild(const QString& code, LedgerKind kind, bool cbMiss = true)
     {
         LedgerRequest request;
         request.activePage = LedgerPage::Ledger;
-        request.txtBuyerNm = QStringLiteral("(") + code + QStringLiteral(")");
+        request.partnerBox = QStringLiteral("(") + code + QStringLiteral(")");
         request.BackendKind = backend::SqlServer;
         request.LedgerKind = kind;
         request.PartnerCode = code;
-        request.cbMiss = cbMiss;
+        request.showWrittenRows = cbMiss;
         return BuildLedger(*m_dm, request, targets());
     }
 

@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "core/GridModel.h"
 #include "app/MainWindow.h"
+#include "core/LongRun.h"
 #include "ledger/LedgerTab.h"
 
 #include <QComboBox>
@@ -46,6 +47,13 @@ private:
         return values;
     }
 
+    // Starts the repair as the user does and waits until the run has ended.
+    void runRepair()
+    {
+        QTest::mouseClick(tab().btnAllRepair, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->longRun().running(), 60000);
+    }
+
 private slots:
     void init()
     {
@@ -79,7 +87,7 @@ private slots:
         m_window->setDataModule(m_dm.get());
         m_window->show();
         m_dm->OpenSqlServerStandIn(m_db);
-        m_window->state().BackendKind = 1;
+        m_window->sharedState().setBackendKind(backend::SqlServer);
         tab().cbBuyerGB->setCurrentIndex(2);
     }
 
@@ -92,7 +100,7 @@ private slots:
 
     void rebuildsEverySupplierInListOrder()
     {
-        QTest::mouseClick(tab().btnAllRepair, Qt::LeftButton);
+        runRepair();
 
         QVERIFY2(m_fx->boxes.isEmpty(), m_fx->boxes.isEmpty() ? "" : qPrintable(m_fx->boxes.first().text));
         QCOMPARE(tab().cbNoCode->count(), 3);
@@ -117,11 +125,15 @@ private slots:
     void stopAfterTheFirstPartner()
     {
         bool stopSeen = false;
-        QTimer::singleShot(0, this, [&] {
+        // "중지" pressed as the first partner is done.
+        QObject stopper;
+        connect(&m_window->longRun(), &LongRun::progressed, &stopper, [&] {
+            if (stopSeen)
+                return;
             stopSeen = tab().btnStopRepair->isVisible() && tab().pbRepair->isVisible();
             QTest::mouseClick(tab().btnStopRepair, Qt::LeftButton);
         });
-        QTest::mouseClick(tab().btnAllRepair, Qt::LeftButton);
+        runRepair();
 
         QVERIFY(stopSeen);
         QCOMPARE(tab().Label65->text(), QStringLiteral("진행수: 0"));
@@ -140,7 +152,7 @@ private slots:
             "CREATE TRIGGER T_REFUSE_S1 FOR SAL_JAINFO BEFORE INSERT AS BEGIN "
             "IF (NEW.BuyerCD = 'S1' AND NEW.JYDate = '2024-03-01') THEN EXCEPTION E_REFUSED; END^\n"
             "SET TERM ; ^\n"));
-        QTest::mouseClick(tab().btnAllRepair, Qt::LeftButton);
+        runRepair();
 
         QCOMPARE(m_fx->boxes.size(), 1);
         QVERIFY2(m_fx->boxes.first().text.contains(QStringLiteral("S1")), qPrintable(m_fx->boxes.first().text));
@@ -149,6 +161,56 @@ private slots:
         // S3 before it stays rebuilt; S1 keeps its old row whole; S2 was never reached.
         QCOMPARE(column(QStringLiteral("SELECT BuyerCD, JYDate, CAST(DIJA AS INTEGER) FROM SAL_JAINFO ORDER BY BuyerCD, JYDate")),
                  (QStringList{"S1/2019-01-01/111", "S2/2019-01-01/222", "S3/2001-01-01/0", "S3/2024-03-01/3000"}));
+    }
+
+    // While the run goes nothing else reaches the database: the search, "기록", Enter in the partner
+    // box and "Close DB" do nothing (the partner under the run stays), "중지" still stops it, and
+    // everything is usable again afterwards.
+    void theWindowIdlesWhileTheRepairRuns()
+    {
+        bool checked = false;
+        QString partnerDuringRun;
+        QObject watcher;
+        connect(&m_window->longRun(), &LongRun::progressed, &watcher, [&] {
+            if (checked)
+                return;
+            checked = true;
+            partnerDuringRun = m_window->state().PartnerCode;
+            for (QWidget* w : {static_cast<QWidget*>(tab().btnSearchMIMC), static_cast<QWidget*>(tab().btnInsertMIMC),
+                               static_cast<QWidget*>(tab().txtBuyerNm), static_cast<QWidget*>(tab().btnAllRepair),
+                               static_cast<QWidget*>(m_window->txtIP)})
+                QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+            QVERIFY(!m_window->ActionCloseDB->isEnabled());
+            QVERIFY(!m_window->ActionOpenDB->isEnabled());
+            QVERIFY(tab().btnStopRepair->isEnabled());
+
+            // What a click, Enter or a stray call would start is refused by the tab itself too.
+            tab().txtBuyerNm->setText(QStringLiteral("둘째"));
+            QTest::mouseClick(tab().btnSearchMIMC, Qt::LeftButton);
+            QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+            QTest::keyClick(m_window->txtIP, Qt::Key_Return);
+            tab().btnSearchMIMCClick();
+            tab().txtBuyerNmKeyPress(Qt::Key_Enter);
+            tab().btnInsertMIMCClick();
+            tab().btnAllRepairClick();
+            QCOMPARE(m_window->state().PartnerCode, partnerDuringRun);
+            QCOMPARE(tab().cbNoCode->count(), 3);
+            QVERIFY(m_fx->boxes.isEmpty());
+
+            QTest::mouseClick(tab().btnStopRepair, Qt::LeftButton);
+        });
+        runRepair();
+
+        QVERIFY(checked);
+        QCOMPARE(partnerDuringRun, QStringLiteral("S3"));
+        QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S3"));
+        // Stopped after the first partner: the others keep their rows.
+        QCOMPARE(column(QStringLiteral("SELECT DISTINCT CODE FROM WRITE_ORDER")), QStringList{"S3"});
+        for (QWidget* w : {static_cast<QWidget*>(tab().btnSearchMIMC), static_cast<QWidget*>(tab().txtBuyerNm),
+                           static_cast<QWidget*>(tab().btnAllRepair), static_cast<QWidget*>(m_window->txtIP)})
+            QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+        QVERIFY(m_window->ActionCloseDB->isEnabled());
+        QVERIFY(!tab().btnStopRepair->isVisible());
     }
 };
 

@@ -203,11 +203,11 @@ private slots:
         GridModel sgMB(2, 14);
         LedgerRequest request;
         request.activePage = LedgerPage::Ledger;
-        request.txtBuyerNm = QStringLiteral("(S001)");
+        request.partnerBox = QStringLiteral("(S001)");
         request.BackendKind = backend::SqlServer;
         request.LedgerKind = ledger_kind::PurchaseSupplier;
         request.PartnerCode = QStringLiteral("S001");
-        request.cbMiss = true;
+        request.showWrittenRows = true;
         const LedgerTargets targets{sgMI, sgMB, [](const QString&) {}, [](const QString&) {}};
 
         // The rebuild writes its day records on ZCon1; the server goes halfway through them.

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class GridModel;
+class LongRun;
+class SharedState;
+class TDM;
+struct AppSettings;
+
+// What a tab is given by the window that holds it: the data module, the shared state, the settings,
+// the activity log, the status line and the long-run runner. Never the window itself, and never
+// another tab.
+class TabContext
+{
+public:
+    virtual ~TabContext() = default;
+
+    // Null until the start-up has made the data module.
+    virtual TDM* dm() const = 0;
+    virtual SharedState& shared() = 0;
+    // "KivoAdd.ini" as last read (again at every database open).
+    virtual const AppSettings& settings() const = 0;
+    virtual void log(const QString& message) = 0;
+    virtual void showStatus(const QString& text, int milliseconds = 10000) = 0;
+    virtual LongRun& runner() = 0;
+
+    // The top bar's "show the written rows" switch (cbMiss) of the SQL Server rebuild.
+    virtual bool showWrittenRows() const = 0;
+    // The objectName of the page on top of the page control ("tsMIMC", "tsMBR", ...).
+    virtual QString currentPage() const = 0;
+    // The member ledger's grid, where the ledger builder writes a member's history.
+    virtual GridModel* memberLedgerGrid() const = 0;
+};
