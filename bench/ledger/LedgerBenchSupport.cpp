@@ -1,12 +1,11 @@
 #include "LedgerBenchSupport.h"
 
+#include "Isql.h"
+
 #include "core/Cp949.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryFile>
 
 #include <stdexcept>
 
@@ -33,25 +32,9 @@ QString literal(const QVariant& v)
 
 void isql(const FirebirdTarget& t, const QByteArray& script, bool withDatabase)
 {
-    QTemporaryFile file(QStringLiteral("/tmp/kivoadd-bench-XXXXXX.sql"));
-    if (!file.open())
-        throw std::runtime_error("cannot write a temporary script");
-    file.write(script);
-    file.flush();
-    QProcess process;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("ISC_USER"), t.user);
-    e.insert(QStringLiteral("ISC_PASSWORD"), t.password);
-    process.setProcessEnvironment(e);
-    QStringList args{QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("ISO8859_1"), QStringLiteral("-bail"),
-                     QStringLiteral("-i"), file.fileName()};
-    if (withDatabase)
-        args << t.service();
-    process.start(QStringLiteral("isql-fb"), args);
-    process.waitForFinished(120000);
-    const QByteArray err = process.readAllStandardError();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !err.trimmed().isEmpty())
-        throw std::runtime_error("isql-fb failed: " + err.toStdString());
+    ::isql::Options options;
+    options.withDatabase = withDatabase;
+    ::isql::run(t, script, options);
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 #include "BenchSupport.h"
 
+#include "Isql.h"
+
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryFile>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,29 +49,14 @@ double bestOf(int runs, const std::function<void()>& work)
 
 double isqlSeconds(const FirebirdTarget& t, const QString& sql)
 {
-    QTemporaryFile script(QStringLiteral("/tmp/kivoadd-bench-XXXXXX.sql"));
-    if (!script.open())
-        throw std::runtime_error("cannot write a temporary script");
     // Output is counted but not shown: isql formats every row, as a program reading them must.
-    script.write(QByteArray("set heading off;\n") + sql.toUtf8() + '\n');
-    script.flush();
-    QProcess isql;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("ISC_USER"), t.user);
-    e.insert(QStringLiteral("ISC_PASSWORD"), t.password);
-    isql.setProcessEnvironment(e);
-    isql.setStandardOutputFile(QProcess::nullDevice());
+    isql::Options options;
+    options.discardOutput = true;
+    const QByteArray script = QByteArray("set heading off;\n") + sql.toUtf8() + '\n';
     QElapsedTimer timer;
     timer.start();
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("ISO8859_1"),
-                                           QStringLiteral("-bail"), QStringLiteral("-i"), script.fileName(), t.service()});
-    if (!isql.waitForFinished(600000) || isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0)
-        throw std::runtime_error("isql-fb failed: " + isql.readAllStandardError().toStdString());
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    const QByteArray err = isql.readAllStandardError();
-    if (!err.trimmed().isEmpty())
-        throw std::runtime_error("isql-fb failed: " + err.toStdString());
-    return seconds;
+    isql::run(t, script, options);
+    return timer.nsecsElapsed() / 1e9;
 }
 
 double isqlBestOf(int runs, const FirebirdTarget& t, const QString& sql)

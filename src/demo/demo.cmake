@@ -1,9 +1,8 @@
-# Demo data: the generator is logic (kivoadd_core); the command line fills a database with it.
-list(APPEND CORE_SOURCES
+# Demo data: the generator builds into a library of its own (the program never links it); the
+# command line kivoadd_demo fills a database with it.
+list(APPEND DEMO_SOURCES
   src/demo/DemoData.cpp
   src/demo/DemoRandom.cpp
   src/demo/KoreanSamples.cpp
   src/demo/TableWriter.cpp
 )
-add_executable(kivoadd_demo src/demo/main.cpp)
-target_link_libraries(kivoadd_demo PRIVATE kivoadd_core)

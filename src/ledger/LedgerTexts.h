@@ -49,10 +49,6 @@ inline QString badCarriedOver(const QString& text)
 {
     return QStringLiteral("이월잔금 '%1'은(는) 정수가 아닙니다. 아무것도 바뀌지 않았습니다.").arg(text);
 }
-inline QString badLedgerCell(int row, int col)
-{
-    return QStringLiteral("원장 %1행 %2열의 금액을 읽을 수 없습니다. 아무것도 바뀌지 않았습니다.").arg(row).arg(col);
-}
 inline QString sqlServerWritesOnBuild()
 {
     return QStringLiteral("SQL Server에서는 원장을 조회할 때 잔금 자료를 이미 다시 기록합니다. 기록할 것이 없습니다.");
@@ -97,10 +93,6 @@ inline QString rebuildRowsInUse()
 inline QString carriedOverNotNumber(const QString& text)
 {
     return QStringLiteral("이월잔금 '%1'은(는) 아직 정수가 아니어서 적용하지 않았습니다.").arg(text);
-}
-inline QString carriedOverBadCell(int row, int col)
-{
-    return QStringLiteral("원장 %1행 %2열이 금액이 아니어서 이월잔금을 적용하지 않았습니다.").arg(row).arg(col);
 }
 inline QString carriedOverTooLarge(const QString& text, std::int64_t limit)
 {

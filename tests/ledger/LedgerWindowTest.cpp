@@ -1,5 +1,5 @@
 #include "TestDb.h"
-#include "../core/WindowFixture.h"
+#include "WindowFixture.h"
 
 #include "core/Cp949.h"
 #include "core/DataModule.h"

@@ -1,5 +1,5 @@
 #include "TestDb.h"
-#include "../core/WindowFixture.h"
+#include "WindowFixture.h"
 
 #include "core/DataModule.h"
 #include "core/Global.h"

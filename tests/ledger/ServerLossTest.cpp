@@ -1,5 +1,5 @@
 #include "TestDb.h"
-#include "../core/WindowFixture.h"
+#include "WindowFixture.h"
 
 #include "core/AppState.h"
 #include "core/DataModule.h"

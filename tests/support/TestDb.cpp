@@ -1,5 +1,7 @@
 #include "TestDb.h"
 
+#include "Isql.h"
+
 #include "core/Cp949.h"
 
 #include <QCoreApplication>
@@ -32,28 +34,10 @@ QString env(const char* name)
 
 QByteArray isql(const FirebirdTarget& target, const QByteArray& script, bool withDatabase)
 {
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/kivoadd-isql-XXXXXX.sql"));
-    if (!file.open())
-        throw std::runtime_error("cannot write a temporary script");
-    file.write(script);
-    file.flush();
-
-    QProcess process;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("ISC_USER"), target.user);
-    e.insert(QStringLiteral("ISC_PASSWORD"), target.password);
-    process.setProcessEnvironment(e);
-    QStringList args{QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("ISO8859_1"), QStringLiteral("-bail"),
-                     QStringLiteral("-i"), file.fileName()};
-    if (withDatabase)
-        args << target.service();
-    process.start(QStringLiteral("isql-fb"), args);
-    process.waitForFinished(120000);
-    const QByteArray out = process.readAllStandardOutput();
-    const QByteArray err = process.readAllStandardError();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !err.trimmed().isEmpty())
-        throw std::runtime_error("isql-fb failed: " + err.toStdString() + out.toStdString());
-    return out;
+    ::isql::Options options;
+    options.withDatabase = withDatabase;
+    options.timeoutMs = 120000;
+    return ::isql::run(target, script, options);
 }
 
 } // namespace

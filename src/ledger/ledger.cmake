@@ -1,3 +1,5 @@
+# Partner search, ledger builder, balance records, the all-partner repair, the SQL Server rebuild, and
+# the ledger tab.
 list(APPEND CORE_SOURCES
   src/ledger/AllPartnerRepair.cpp
   src/ledger/AmountLimits.cpp
@@ -9,6 +11,10 @@ list(APPEND CORE_SOURCES
   src/ledger/LedgerSql.cpp
   src/ledger/MemberLedger.cpp
   src/ledger/PartnerLedger.cpp
+  src/ledger/PartnerSearch.cpp
   src/ledger/RowInUse.cpp
   src/ledger/WholeNumber.cpp
+)
+list(APPEND GUI_SOURCES
+  src/ledger/LedgerTab.cpp
 )

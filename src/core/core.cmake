@@ -1,0 +1,32 @@
+# The ground floor: settings files, the data module, amounts and code page 949, the store's code
+# values, grids, export, the tab contract and the long-run runner. Nothing here includes a tab.
+list(APPEND CORE_SOURCES
+  src/core/Amounts.cpp
+  src/core/AppSettings.cpp
+  src/core/BackendChoice.cpp
+  src/core/Cp949.cpp
+  src/core/DataModule.cpp
+  src/core/DateFormat.cpp
+  src/core/Global.cpp
+  src/core/GridColumns.cpp
+  src/core/GridModel.cpp
+  src/core/LogLine.cpp
+  src/core/LongRun.cpp
+  src/core/ProfileFile.cpp
+  src/core/RegistryKey.cpp
+  src/core/ServDbFile.cpp
+  src/core/Settings.cpp
+  src/core/SharedState.cpp
+  src/core/SqlServerTarget.cpp
+  src/core/StoreCodes.cpp
+  src/core/XlsxExport.cpp
+)
+list(APPEND GUI_SOURCES
+  src/core/FocusColour.cpp
+  src/core/ImeMode.cpp
+  src/core/KoreanBox.cpp
+  src/core/MessageBox.cpp
+  src/core/SplashForm.cpp
+  src/core/StringGrid.cpp
+  src/core/Tab.cpp
+)

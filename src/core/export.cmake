@@ -1,4 +1,0 @@
-list(APPEND CORE_SOURCES
-  src/core/StoreCodes.cpp
-  src/core/XlsxExport.cpp
-)

@@ -1,3 +1,0 @@
-list(APPEND CORE_SOURCES
-  src/ledger/PartnerSearch.cpp
-)

@@ -1,1 +1,0 @@
-list(APPEND GUI_SOURCES src/ledger/LedgerTab.cpp)

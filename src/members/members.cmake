@@ -1,0 +1,4 @@
+# The member tab.
+list(APPEND GUI_SOURCES
+  src/members/MemberTab.cpp
+)

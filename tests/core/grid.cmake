@@ -1,1 +1,0 @@
-kivo_add_test(test_gridcolumns SOURCES core/GridColumnsTest.cpp)

@@ -1,1 +1,0 @@
-kivo_add_test(test_tsql_check SOURCES core/TSqlCheckTest.cpp)

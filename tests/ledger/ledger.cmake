@@ -1,0 +1,8 @@
+kivo_add_test(test_balancerebuild SOURCES ledger/BalanceRebuildTest.cpp)
+kivo_add_test(test_ledger_window SOURCES ledger/LedgerWindowTest.cpp GUI DB)
+kivo_add_test(test_ledgerflow SOURCES ledger/LedgerFlowTest.cpp DB)
+kivo_add_test(test_partnerledger SOURCES ledger/PartnerLedgerTest.cpp)
+kivo_add_test(test_partnersearch SOURCES ledger/PartnerSearchTest.cpp DB)
+kivo_add_test(test_rebuildflow SOURCES ledger/RebuildFlowTest.cpp DB)
+kivo_add_test(test_repair_window SOURCES ledger/RepairWindowTest.cpp GUI DB)
+kivo_add_test(test_server_loss SOURCES ledger/ServerLossTest.cpp GUI DB)
