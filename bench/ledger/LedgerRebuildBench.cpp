@@ -95,11 +95,14 @@ QString fillScript(int rows)
 
 RebuildResult rebuild(TDM& dm, const QString& code, GridModel& sgMI, QString& label, QString& memo)
 {
-    const RebuildResult r = RebuildDailyBalances(dm, code, ledger_kind::PurchaseSupplier, true, sgMI,
-                                                 [&label](const QString& t) { label = t; },
-                                                 [&memo](const QString& t) { memo = t; });
+    // As the ledger tab does it: the written days shown in the record grid afterwards.
+    std::vector<DayRecord> written;
+    const RebuildResult r = RebuildDailyBalances(
+        dm, code, ledger_kind::PurchaseSupplier, [&written](const DayRecord& day) { written.push_back(day); },
+        [&label](const QString& t) { label = t; }, [&memo](const QString& t) { memo = t; });
     if (!r.ok)
         throw std::runtime_error("rebuild failed: " + r.message.toStdString());
+    ShowRecordGrid(sgMI, written);
     return r;
 }
 

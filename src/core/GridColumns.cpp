@@ -113,6 +113,17 @@ void ApplyColumns(GridModel& model, const GridColumns& columns)
     }
 }
 
+void ApplyHeaders(GridModel& model, const GridColumns& columns)
+{
+    Bulk bulk(model);
+    model.setColCount(static_cast<int>(columns.size()));
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        const GridColumn& column = columns[static_cast<size_t>(c)];
+        model.setCell(c, 0, column.header);
+        model.setColAlignment(c, column.effectiveAlignment());
+    }
+}
+
 void FillRows(GridModel& model, const GridColumns& columns, const std::vector<GridRow>& rows, int firstRow)
 {
     firstRow = std::max(firstRow, 1);

@@ -43,6 +43,8 @@ QString FormatCell(CellKind kind, const QVariant& value);
 
 // Sets the model's column count, header row (row 0), widths and alignments from the columns.
 void ApplyColumns(GridModel& model, const GridColumns& columns);
+// The same without the widths: for a grid that keeps the widths it has.
+void ApplyHeaders(GridModel& model, const GridColumns& columns);
 
 // Writes typed rows into the model from grid row `firstRow` on (the model grows as needed), keeping
 // each cell's typed value beside its text (GridModel::value), in one bulk update. An amount or a number

@@ -21,7 +21,7 @@ struct AppState;
 //   runner: step(0) ... step(n - 1), each returning false when that partner failed
 //   repair.result()                                     // what was done; never throws
 // start() does the same at once on the caller's thread. Callbacks (all optional):
-//   partnerListed(code, name)  the partner lists of the tab (cbNoCode / cbNoName)
+//   partnerListed(code, name)  the tab's lists of the partners to go through
 //   partnerStarting(step)      the partner box, the carried-over box, the shared partner
 //   partnerDone(step, built)   the progress label, built.stamp kept for "기록"
 // The state given (LedgerKind, PartnerCode, PartnerName) is set before each partner, so after the
@@ -59,7 +59,7 @@ public:
 
     AllPartnerRepair(TDM& dm, AppState& state, LedgerTargets targets, Callbacks callbacks);
 
-    // kindItem: the item of cbBuyerGB (0 "전체": nothing, 1 "매출처": kind 2, 2 "매입처": kind 3).
+    // kindItem: the item of the partner-kind box (0 "전체": nothing, 1 "매출처": kind 2, 2 "매입처": kind 3).
     // The whole run at once, on the caller's thread.
     Result start(int kindItem, bool showWrittenRows = true);
     void requestStop() { m_stopRequested = true; }

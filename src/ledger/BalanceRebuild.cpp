@@ -37,12 +37,49 @@ QVariantList DayRecord::params() const
     return values;
 }
 
+GridRow DayRecord::gridRow() const
+{
+    GridRow row{BuyerCD, JYDate, JAGB};
+    row.reserve(3 + amounts.size());
+    for (std::int64_t a : amounts)
+        row.push_back(QVariant(static_cast<qlonglong>(a)));
+    return row;
+}
+
 QStringList DayRecord::gridTexts() const
 {
-    QStringList texts{BuyerCD, JYDate, JAGB};
-    for (std::int64_t a : amounts)
-        texts << FormatAmount(a);
+    const GridColumns& columns = DayRecordColumns();
+    const GridRow row = gridRow();
+    QStringList texts;
+    for (size_t c = 0; c < row.size(); ++c)
+        texts << FormatCell(columns[c].kind, row[c]);
     return texts;
+}
+
+const GridColumns& DayRecordColumns()
+{
+    static const GridColumns columns = [] {
+        GridColumns out;
+        const QStringList names = DayRecord::columnNames();
+        for (int c = 0; c < names.size(); ++c)
+            out.push_back({names.at(c), 64, c >= 3 ? CellKind::Amount : CellKind::Code});
+        return out;
+    }();
+    return columns;
+}
+
+void ShowRecordGrid(GridModel& grid, const std::vector<DayRecord>& days)
+{
+    std::vector<GridRow> rows;
+    rows.reserve(days.size());
+    for (const DayRecord& day : days)
+        rows.push_back(day.gridRow());
+    GridBulkFill bulk(grid);
+    ApplyHeaders(grid, DayRecordColumns());
+    grid.setRowCount(2);
+    grid.clearRow(1);
+    // Row 1 stays empty, as the record grid has always shown it; the days follow.
+    FillRows(grid, DayRecordColumns(), rows, 2);
 }
 
 QString CheckDayColumns(const DayRecord& day, const AmountLimits& limits)
@@ -254,20 +291,6 @@ void DailyBalanceDays::closeDay()
 
 namespace {
 
-void setRecordGrid(GridModel& grid)
-{
-    const QStringList names = DayRecord::columnNames();
-    grid.setColCount(static_cast<int>(names.size()));
-    for (int c = 0; c < names.size(); ++c) {
-        grid.setCell(c, 0, names.at(c));
-        // Code, date and side are texts; JIJA onwards are amounts.
-        grid.setColAlignment(c, c >= 3 ? Qt::AlignRight : Qt::AlignLeft);
-    }
-    grid.setRowCount(2);
-    grid.clearRow(1);
-}
-
-
 // A day the rebuild must not write (a sum beyond 64 bits, an amount its column does not hold); the
 // message is for the user. Thrown to end the rebuild, which then rolls back.
 class RefusedDay : public std::runtime_error
@@ -286,13 +309,12 @@ constexpr size_t kInsertBatch = 256;
 
 } // namespace
 
-RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, LedgerKind ledgerKind, bool showWrittenRows, GridModel& sgMI,
+RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, LedgerKind ledgerKind,
+                                   const std::function<void(const DayRecord&)>& onDay,
                                    const std::function<void(const QString&)>& onBalance,
                                    const std::function<void(const QString&)>& onStatement)
 {
     RebuildResult result;
-    GridBulkFill bulk(sgMI);
-    setRecordGrid(sgMI);
 
     const QString insert = ledger_sql::sqlServerBalanceInsert();
     // Read before the transaction: each day is checked against its columns before it is queued.
@@ -324,12 +346,8 @@ RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, LedgerKi
             if (pending.size() == kInsertBatch)
                 flush();
             ++result.rowsWritten;
-            if (showWrittenRows) {
-                const int row = sgMI.appendRow();
-                const QStringList texts = day.gridTexts();
-                for (int c = 0; c < texts.size(); ++c)
-                    sgMI.setCell(c, row, texts.at(c));
-            }
+            if (onDay)
+                onDay(day);
         });
         RebuildSourceReader reader(ledgerKind);
         try {
@@ -347,14 +365,11 @@ RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, LedgerKi
         writing = false;
     } catch (const RefusedDay& e) {
         // Rolled back by the transaction guard, as below.
-        sgMI.setRowCount(2);
         result.ok = false;
         result.rowsWritten = 0;
         result.message = ledger_text::rebuildFailed(e.message());
     } catch (const std::exception& e) {
-        // Rolled back by the transaction guard: the partner keeps its old rows, so the grid must not
-        // show rows that are not there.
-        sgMI.setRowCount(2);
+        // Rolled back by the transaction guard: the partner keeps its old rows.
         const QString message =
             dynamic_cast<const DbError*>(&e) ? static_cast<const DbError&>(e).message() : QString::fromStdString(e.what());
         if (!writing)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/AppState.h"
+#include "core/GridColumns.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -8,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class AmountLimits;
 class GridModel;
@@ -36,9 +39,17 @@ struct DayRecord
     static QStringList columnNames();
     // Values in the order of ledger_sql::sqlServerBalanceInsert().
     QVariantList params() const;
-    // The record grid row: code, date, side, then the amounts formatted.
+    // The record grid row as typed values (see DayRecordColumns), and as the grid shows it.
+    GridRow gridRow() const;
     QStringList gridTexts() const;
 };
+
+// The record grid: the 31 SAL_JAINFO columns as captions; code, date and side texts, then amounts.
+const GridColumns& DayRecordColumns();
+
+// Shows written days in the ledger grid as the record grid: row 1 empty, the days from row 2; the
+// widths stay as they are.
+void ShowRecordGrid(GridModel& grid, const std::vector<DayRecord>& days);
 
 // The first amount of `day` that its SAL_JAINFO column does not hold, as a message naming the date,
 // the column, the amount and the bound; empty when every amount fits.
@@ -113,10 +124,11 @@ struct RebuildResult
 // inserts run in one transaction on ZCon1, committed once; the source query streams on ZCon. On a
 // failing delete, insert or commit, a day whose sums leave 64 bits, or a day with an amount its
 // column does not hold (the catalogue's precision and scale), everything is rolled back (the partner
-// keeps its old rows), the record grid drops the rows it showed and the failure is returned. A
-// failing source query is rolled back the same way and its DbError is thrown on to the caller.
-// sgMI becomes the 31-column record grid; with showWrittenRows every written day is appended from row 2.
+// keeps its old rows) and the failure is returned. A failing source query is rolled back the same way
+// and its DbError is thrown on to the caller.
+// onDay gets every day as it is queued for writing (the record grid shows them once all are written);
 // onBalance gets "현재잔금: " + DIJA after every day; onStatement the insert statement text.
-RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, LedgerKind ledgerKind, bool showWrittenRows, GridModel& sgMI,
+RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, LedgerKind ledgerKind,
+                                   const std::function<void(const DayRecord&)>& onDay,
                                    const std::function<void(const QString&)>& onBalance,
                                    const std::function<void(const QString&)>& onStatement);

@@ -4,7 +4,6 @@
 #include "core/DataModule.h"
 #include "core/GridModel.h"
 #include "ledger/BalanceRebuild.h"
-#include "ledger/GridBulkFill.h"
 #include "ledger/LedgerColumns.h"
 #include "ledger/LedgerSql.h"
 #include "ledger/MemberLedger.h"
@@ -12,15 +11,14 @@
 
 namespace {
 
-void buildMemberLedger(TDM& dm, bool firebird, bool withHeader, const QString& memberCode, GridModel& sgMB)
+void buildMemberLedger(TDM& dm, bool firebird, bool withHeader, const QString& memberCode, GridModel& memberGrid)
 {
-    GridBulkFill bulk(sgMB);
-    MemberLedger ledger(sgMB);
-    ledger.begin(withHeader);
+    MemberLedger ledger;
     const DbLink link = firebird ? DbLink::IB_Connection1 : DbLink::ZCon;
     const QString sql = firebird ? ledger_sql::firebirdMemberLedger() : ledger_sql::sqlServerMemberLedger();
     dm.forEachRow(link, sql, {memberCode}, [&ledger](const RowView& row) { ledger.add(row.values()); });
     ledger.finish();
+    ShowMemberLedger(memberGrid, ledger.rows(), withHeader);
 }
 
 PartnerLedgerRows buildPartnerLedger(TDM& dm, LedgerKind kind, const QString& partnerCode, const LedgerTargets& targets)
@@ -30,12 +28,12 @@ PartnerLedgerRows buildPartnerLedger(TDM& dm, LedgerKind kind, const QString& pa
     const QString sql = customer ? ledger_sql::firebirdCustomerLedger() : ledger_sql::firebirdSupplierLedger();
     const QVariantList params = customer ? ledger_sql::firebirdCustomerLedgerParams(partnerCode)
                                          : ledger_sql::firebirdSupplierLedgerParams(partnerCode);
-    if (customer && targets.setMemo4)
-        targets.setMemo4(sql);
+    if (customer && targets.showStatement)
+        targets.showStatement(sql);
     dm.forEachRow(DbLink::IB_Connection1, sql, params, [&ledger](const RowView& row) { ledger.add(row.values()); });
     ledger.finish();
     PartnerLedgerRows rows = ledger.takeRows();
-    ShowPartnerLedger(targets.sgMI, rows);
+    ShowPartnerLedger(targets.ledgerGrid, rows);
     return rows;
 }
 
@@ -59,15 +57,21 @@ LedgerBuildResult BuildLedger(TDM& dm, const LedgerRequest& request, const Ledge
     switch (kind) {
     case ledger_kind::Member:
     case ledger_kind::ProductSearch:
-        buildMemberLedger(dm, firebird, kind == ledger_kind::Member, memberCode, targets.sgMB);
+        buildMemberLedger(dm, firebird, kind == ledger_kind::Member, memberCode, targets.memberGrid);
         break;
     case ledger_kind::SalesCustomer:
     case ledger_kind::PurchaseSupplier:
         if (firebird) {
             result.partnerLedger = buildPartnerLedger(dm, kind, request.PartnerCode, targets);
         } else {
-            const RebuildResult rebuilt = RebuildDailyBalances(dm, request.PartnerCode, kind, request.showWrittenRows, targets.sgMI,
-                                                               targets.setBalanceLabel, targets.setMemo4);
+            // The record grid stands empty while the rebuild runs and shows the written days after it;
+            // a rebuild that fails leaves it empty (the partner keeps its old rows).
+            ShowRecordGrid(targets.ledgerGrid, {});
+            std::vector<DayRecord> written;
+            auto onDay = [&written](const DayRecord& day) { written.push_back(day); };
+            const RebuildResult rebuilt =
+                RebuildDailyBalances(dm, request.PartnerCode, kind, request.showWrittenRows ? onDay : std::function<void(const DayRecord&)>(),
+                                     targets.setBalanceLabel, targets.showStatement);
             result.rowsWritten = rebuilt.rowsWritten;
             if (!rebuilt.ok) {
                 result.outcome = LedgerBuildResult::RebuildFailed;
@@ -76,6 +80,7 @@ LedgerBuildResult BuildLedger(TDM& dm, const LedgerRequest& request, const Ledge
                 result.stamp = stamp;
                 return result;
             }
+            ShowRecordGrid(targets.ledgerGrid, written);
         }
         break;
     default:

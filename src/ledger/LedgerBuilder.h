@@ -11,8 +11,9 @@
 class GridModel;
 class TDM;
 
-// The page of pgGR that is active when the ledger is built; the entry guard depends on it.
-enum class LedgerPage { Ledger /* tsMIMC */, Member /* tsMBR */, Other };
+// The page on top when the ledger is built (the ledger tab, the member tab, another); the entry guard
+// depends on it.
+enum class LedgerPage { Ledger, Member, Other };
 
 // What a ledger is built for.
 struct LedgerRequest
@@ -29,10 +30,10 @@ struct LedgerRequest
 // Where BuildLedger writes. The callbacks may be empty.
 struct LedgerTargets
 {
-    GridModel& sgMI;
-    GridModel& sgMB;
-    std::function<void(const QString&)> setBalanceLabel;  // lbZan, repaint at once
-    std::function<void(const QString&)> setMemo4;         // hidden diagnostic memo
+    GridModel& ledgerGrid;  // the partner ledger or the SQL Server record grid
+    GridModel& memberGrid;  // the member ledger
+    std::function<void(const QString&)> setBalanceLabel;  // the running balance as the rebuild goes, shown at once
+    std::function<void(const QString&)> showStatement;    // the statement run, for diagnosis
 };
 
 struct LedgerBuildResult
@@ -50,10 +51,10 @@ struct LedgerBuildResult
 };
 
 // Turns the current subject into a ledger on screen:
-//   Firebird  kind 1: member ledger with header (sgMB)  kind 4: member ledger, header left alone
-//             kind 2/3: sales customer / purchase supplier ledger (sgMI)
+//   Firebird  kind 1: member ledger with header (member grid)  kind 4: member ledger, header left alone
+//             kind 2/3: sales customer / purchase supplier ledger (ledger grid)
 //   SQL Server kind 1: member ledger with header  kind 4: SQL Server member ledger, header left alone
-//             kind 2/3: the daily balance rebuild (sgMI becomes the record grid)
+//             kind 2/3: the daily balance rebuild (the ledger grid becomes the record grid)
 // The grids are filled in one bulk update each. A failing source query throws (DbError, or
 // ConversionError for a value that is not an amount) and leaves a partial grid: keep no stamp then,
 // e.g. `stamp = {}; auto r = BuildLedger(...); if (r.outcome != Unchanged) stamp = r.stamp;`.

@@ -36,10 +36,10 @@ QVariant amountValue(const std::optional<std::int64_t>& amount)
     return amount ? QVariant(static_cast<qlonglong>(*amount)) : QVariant();
 }
 
-void showBalance(GridModel& sgMI, int column, int row, const std::optional<std::int64_t>& amount)
+void showBalance(GridModel& grid, int column, int row, const std::optional<std::int64_t>& amount)
 {
     const QVariant value = amountValue(amount);
-    sgMI.setCell(column, row, amount ? FormatAmount(*amount) : QString(), value);
+    grid.setCell(column, row, amount ? FormatAmount(*amount) : QString(), value);
 }
 
 } // namespace
@@ -65,7 +65,7 @@ const GridColumns& PartnerLedgerColumns(LedgerKind kind)
     return kind == ledger_kind::PurchaseSupplier ? supplier : customer;
 }
 
-void ShowPartnerLedger(GridModel& sgMI, const PartnerLedgerRows& ledger)
+void ShowPartnerLedger(GridModel& grid, const PartnerLedgerRows& ledger)
 {
     const GridColumns& columns = PartnerLedgerColumns(ledger.kind);
     const bool supplier = ledger.kind == ledger_kind::PurchaseSupplier;
@@ -83,34 +83,34 @@ void ShowPartnerLedger(GridModel& sgMI, const PartnerLedgerRows& ledger)
         rows.push_back(std::move(row));
     }
 
-    GridBulkFill bulk(sgMI);
+    GridBulkFill bulk(grid);
     {
-        if (sgMI.colCount() < kLedgerColumns)
-            sgMI.setColCount(kLedgerColumns);
-        for (int c = 0; c < sgMI.colCount(); ++c) {
+        if (grid.colCount() < kLedgerColumns)
+            grid.setColCount(kLedgerColumns);
+        for (int c = 0; c < grid.colCount(); ++c) {
             const bool inLedger = c < shown;
             if (inLedger)
-                sgMI.setCell(c, 0, columns[static_cast<size_t>(c)].header);
-            sgMI.setColAlignment(c, inLedger ? columns[static_cast<size_t>(c)].effectiveAlignment() : Qt::AlignLeft);
+                grid.setCell(c, 0, columns[static_cast<size_t>(c)].header);
+            grid.setColAlignment(c, inLedger ? columns[static_cast<size_t>(c)].effectiveAlignment() : Qt::AlignLeft);
             // The supplier ledger sets its widths (the date keeps its own; columns past the ledger take
             // the amounts' width), the customer ledger none.
             if (supplier && c >= 1)
-                sgMI.setColWidth(c, inLedger ? columns[static_cast<size_t>(c)].width : 60);
+                grid.setColWidth(c, inLedger ? columns[static_cast<size_t>(c)].width : 60);
         }
         // Rows of an earlier ledger go; the new rows start empty.
-        sgMI.setRowCount(2);
-        sgMI.clearRow(1);
-        sgMI.setRowCount(std::max<int>(2, 1 + static_cast<int>(rows.size())));
-        FillRows(sgMI, columns, rows, 1);
+        grid.setRowCount(2);
+        grid.clearRow(1);
+        grid.setRowCount(std::max<int>(2, 1 + static_cast<int>(rows.size())));
+        FillRows(grid, columns, rows, 1);
     }
 }
 
-void ShowLedgerBalances(GridModel& sgMI, const PartnerLedgerRows& ledger)
+void ShowLedgerBalances(GridModel& grid, const PartnerLedgerRows& ledger)
 {
     using A = PartnerLedgerRow::Amount;
-    const int rows = std::min<int>(sgMI.rowCount() - 1, static_cast<int>(ledger.rows.size()));
+    const int rows = std::min<int>(grid.rowCount() - 1, static_cast<int>(ledger.rows.size()));
     for (int r = 0; r < rows; ++r) {
-        showBalance(sgMI, kBeforeColumn, r + 1, ledger.rows[static_cast<size_t>(r)].amounts[A::Before]);
-        showBalance(sgMI, kAfterColumn, r + 1, ledger.rows[static_cast<size_t>(r)].amounts[A::After]);
+        showBalance(grid, kBeforeColumn, r + 1, ledger.rows[static_cast<size_t>(r)].amounts[A::Before]);
+        showBalance(grid, kAfterColumn, r + 1, ledger.rows[static_cast<size_t>(r)].amounts[A::After]);
     }
 }

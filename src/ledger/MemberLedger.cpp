@@ -2,68 +2,57 @@
 
 #include "core/Amounts.h"
 #include "core/GridModel.h"
+#include "ledger/GridBulkFill.h"
+
+#include <algorithm>
 
 namespace {
 
-constexpr int kColumns = 14;
-constexpr int kWidths[kColumns] = {80, 150, 200, 70, 70, 70, 70, 70, 70, 70, 70, 70, 50, 130};
-
 QString at(const QStringList& record, int pos) { return pos < record.size() ? record.at(pos) : QString(); }
+
+QVariant amount(std::int64_t value) { return QVariant(static_cast<qlonglong>(value)); }
+
+// As the store keeps an amount, rounded for display (halves away from zero).
+QVariant shownAmount(const QStringList& record, int pos) { return amount(AmountShown(at(record, pos))); }
 
 } // namespace
 
-MemberLedger::MemberLedger(GridModel& grid) : m_grid(grid) {}
-
 QStringList MemberLedger::headers()
 {
-    return {QStringLiteral("일자"),     QStringLiteral("전표번호"),   QStringLiteral("전표내용"),
-            QStringLiteral("순매출"),   QStringLiteral("적립포인트"), QStringLiteral("사용포인트"),
-            QStringLiteral("남은포인트"), QStringLiteral("현금지불"),   QStringLiteral("카드지불"),
-            QStringLiteral("할인"),     QStringLiteral("에누리"),     QStringLiteral("입금총액"),
-            QStringLiteral("담당자"),   QStringLiteral("작성일시")};
+    QStringList titles;
+    for (const GridColumn& column : MemberLedgerColumns())
+        titles << column.header;
+    return titles;
 }
 
-void MemberLedger::begin(bool withHeader)
+const GridColumns& MemberLedgerColumns()
 {
-    if (withHeader) {
-        m_grid.setColCount(kColumns);
-        const QStringList titles = headers();
-        for (int c = 0; c < kColumns; ++c) {
-            m_grid.setCell(c, 0, titles.at(c));
-            m_grid.setColWidth(c, kWidths[c]);
-            // Net sales to total received are amounts.
-            m_grid.setColAlignment(c, c >= 3 && c <= 11 ? Qt::AlignRight : Qt::AlignLeft);
-        }
-    }
-    m_grid.setRowCount(3);
-    // The two rows left standing must not show the previous member's vouchers.
-    m_grid.clearRow(1);
-    m_grid.clearRow(2);
-    m_records = 0;
-    m_earned = 0;
-    m_spent = 0;
+    static const GridColumns columns{
+        {QStringLiteral("일자"), 80, CellKind::Code},          {QStringLiteral("전표번호"), 150, CellKind::Code},
+        {QStringLiteral("전표내용"), 200, CellKind::Text},     {QStringLiteral("순매출"), 70, CellKind::Amount},
+        {QStringLiteral("적립포인트"), 70, CellKind::Amount},  {QStringLiteral("사용포인트"), 70, CellKind::Amount},
+        {QStringLiteral("남은포인트"), 70, CellKind::Amount},  {QStringLiteral("현금지불"), 70, CellKind::Amount},
+        {QStringLiteral("카드지불"), 70, CellKind::Amount},    {QStringLiteral("할인"), 70, CellKind::Amount},
+        {QStringLiteral("에누리"), 70, CellKind::Amount},      {QStringLiteral("입금총액"), 70, CellKind::Amount},
+        {QStringLiteral("담당자"), 50, CellKind::Text},        {QStringLiteral("작성일시"), 130, CellKind::Code}};
+    return columns;
 }
 
 void MemberLedger::add(const QStringList& record)
 {
-    // Exact before the grid changes: points that would leave 64 bits throw AmountOverflow.
+    // Exact before anything changes: points that would leave 64 bits throw AmountOverflow.
     const std::int64_t earned = CheckedAdd(m_earned, AmountToInt(at(record, 4)));
     const std::int64_t spent = CheckedAdd(m_spent, AmountToInt(at(record, 5)));
     const std::int64_t left = CheckedSub(earned, spent);
-    if (m_records == 0)
-        m_grid.setRowCount(1);
-    const int row = m_grid.appendRow();
+    GridRow row{at(record, 0), at(record, 1), at(record, 2), shownAmount(record, 3), shownAmount(record, 4),
+                shownAmount(record, 5), amount(left)};
+    for (int pos = 6; pos < 11; ++pos)
+        row.push_back(shownAmount(record, pos));
+    row.push_back(at(record, 11));
+    row.push_back(at(record, 12));
+    m_rows.push_back(std::move(row));
     m_earned = earned;
     m_spent = spent;
-    for (int c = 0; c < 3; ++c)
-        m_grid.setCell(c, row, at(record, c));
-    for (int c = 3; c < 6; ++c)
-        m_grid.setCell(c, row, FormatAmount(at(record, c)));
-    m_grid.setCell(6, row, FormatAmount(left));
-    for (int c = 7; c < 12; ++c)
-        m_grid.setCell(c, row, FormatAmount(at(record, c - 1)));
-    m_grid.setCell(12, row, at(record, 11));
-    m_grid.setCell(13, row, at(record, 12));
     ++m_records;
 }
 
@@ -71,8 +60,20 @@ void MemberLedger::finish()
 {
     if (m_records == 0)
         return;
-    const int row = m_grid.appendRow();
-    m_grid.setCell(4, row, FormatAmount(m_earned));
-    m_grid.setCell(5, row, FormatAmount(m_spent));
-    m_grid.setCell(6, row, FormatAmount(CheckedSub(m_earned, m_spent)));
+    GridRow totals(MemberLedgerColumns().size());
+    totals[4] = amount(m_earned);
+    totals[5] = amount(m_spent);
+    totals[6] = amount(CheckedSub(m_earned, m_spent));
+    m_rows.push_back(std::move(totals));
+}
+
+void ShowMemberLedger(GridModel& grid, const std::vector<GridRow>& rows, bool withHeader)
+{
+    GridBulkFill bulk(grid);
+    if (withHeader)
+        ApplyColumns(grid, MemberLedgerColumns());
+    // The rows of the previous member go; without vouchers two empty rows stay.
+    grid.setRowCount(1);
+    grid.setRowCount(std::max<int>(3, 1 + static_cast<int>(rows.size())));
+    FillRows(grid, MemberLedgerColumns(), rows, 1);
 }

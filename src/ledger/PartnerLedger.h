@@ -15,7 +15,7 @@
 //   PartnerLedger ledger(ledger_kind::SalesCustomer);
 //   for each record: ledger.add(values);
 //   ledger.finish();           // closes the last date
-//   ShowPartnerLedger(sgMI, ledger.rows());
+//   ShowPartnerLedger(ledgerGrid, ledger.rows());
 //
 // Kind 2 (sales customer): the first date is row 1. Kind 3 (purchase supplier): row 1 is the empty
 // opening row that the record step writes; dates start at row 2. Either kind has at least row 1.

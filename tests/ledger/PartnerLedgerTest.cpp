@@ -303,8 +303,7 @@ private slots:
     void memberLedgerWithTotals()
     {
         GridModel grid(2, 5);
-        MemberLedger ledger(grid);
-        ledger.begin(true);
+        MemberLedger ledger;
         ledger.add({QStringLiteral("2024-01-02"), QStringLiteral("20240102-00001-00001"), QStringLiteral("빵"),
                     QStringLiteral("12000.00"), QStringLiteral("120"), QStringLiteral("0"), QStringLiteral("12000"),
                     QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("12000"),
@@ -314,6 +313,7 @@ private slots:
                     QStringLiteral("2900"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("3000"),
                     QStringLiteral("관리자"), QStringLiteral("2024-01-05 11:00:00")});
         ledger.finish();
+        ShowMemberLedger(grid, ledger.rows(), true);
         QCOMPARE(grid.colCount(), 14);
         QCOMPARE(grid.cell(6, 0), QStringLiteral("남은포인트"));
         QCOMPARE(grid.colWidth(1), 150);
@@ -330,9 +330,9 @@ private slots:
     {
         GridModel grid(2, 14);
         fillWithOldLedger(grid);
-        MemberLedger ledger(grid);
-        ledger.begin(true);
+        MemberLedger ledger;
         ledger.finish();
+        ShowMemberLedger(grid, ledger.rows(), true);
         QCOMPARE(grid.rowCount(), 3);
         for (int c = 0; c < 14; ++c) {
             QVERIFY(grid.cell(c, 1).isEmpty());
@@ -345,12 +345,12 @@ private slots:
         GridModel grid(2, 16);
         grid.setCell(0, 0, QStringLiteral("mine"));
         grid.setColWidth(1, 33);
-        MemberLedger ledger(grid);
-        ledger.begin(false);
+        MemberLedger ledger;
         ledger.add({QStringLiteral("2024-01-02"), QStringLiteral("J"), QStringLiteral("d"), QStringLiteral("1"),
                     QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
                     QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QString(), QString()});
         ledger.finish();
+        ShowMemberLedger(grid, ledger.rows(), false);
         QCOMPARE(grid.colCount(), 16);
         QCOMPARE(grid.cell(0, 0), QStringLiteral("mine"));
         QCOMPARE(grid.colWidth(1), 33);
@@ -545,16 +545,17 @@ private slots:
     void memberPointsBeyond64BitsThrow()
     {
         GridModel grid(2, 14);
-        MemberLedger ledger(grid);
-        ledger.begin(true);
+        MemberLedger ledger;
         const QStringList record{QStringLiteral("2024-01-02"), QStringLiteral("J1"), QStringLiteral("빵"),
                                  QStringLiteral("1000"), QStringLiteral("5000000000000000000"), QStringLiteral("0"),
                                  QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
                                  QStringLiteral("0"), QString(), QString()};
         ledger.add(record);
+        ShowMemberLedger(grid, ledger.rows(), true);
         QCOMPARE(grid.cell(6, 1), QStringLiteral("5,000,000,000,000,000,000"));
         const int rows = grid.rowCount();
         QVERIFY_THROWS_EXCEPTION(AmountOverflow, ledger.add(record));
+        ShowMemberLedger(grid, ledger.rows(), true);
         QCOMPARE(grid.rowCount(), rows);
     }
 
