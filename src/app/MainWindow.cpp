@@ -11,6 +11,7 @@
 #include "core/SqlServerTarget.h"
 #include "ledger/LedgerTab.h"
 #include "members/MemberTab.h"
+#include "products/ProductTab.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -136,8 +137,10 @@ void TcontMIMC::buildUi()
     m_ledgerTab = new LedgerTab;
     m_ledgerTab->setObjectName(QStringLiteral("tsMIMC"));
     tsMIMC = m_ledgerTab;
-    m_tabs = {m_memberTab, m_ledgerTab};
-    TabSheet1 = page("TabSheet1");
+    m_productTab = new ProductTab;
+    m_productTab->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet1 = m_productTab;
+    m_tabs = {m_memberTab, m_ledgerTab, m_productTab};
     TabSheet2 = page("TabSheet2");
     TabSheet4 = page("TabSheet4");
     TabSheet3 = page("TabSheet3");

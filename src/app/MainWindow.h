@@ -13,6 +13,7 @@
 
 class LedgerTab;
 class MemberTab;
+class ProductTab;
 class QAction;
 class QCheckBox;
 class QLineEdit;
@@ -49,6 +50,7 @@ public:
 
     LedgerTab* ledgerTab() const { return m_ledgerTab; }
     MemberTab* memberTab() const { return m_memberTab; }
+    ProductTab* productTab() const { return m_productTab; }
 
     // Appends "[yyyy mm dd hh:nn:ss] " + message to the activity log.
     void WriteLog(const QString& message);
@@ -130,6 +132,7 @@ private:
     AppSettings m_settings;
     LedgerTab* m_ledgerTab = nullptr;
     MemberTab* m_memberTab = nullptr;
+    ProductTab* m_productTab = nullptr;
     ServDbFile m_servDb;
     QString m_servDbPath;  // empty unless the table was loaded, so a file we could not read is never overwritten
 };

@@ -55,7 +55,9 @@ QString decode(const QByteArray& bytes)
 {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
-    QStringDecoder decoder(kCodec);
+    // Opening the codec costs more than decoding a name: one decoder a thread, cleared per value.
+    thread_local QStringDecoder decoder(kCodec);
+    decoder.resetState();
     QString text = decoder.decode(bytes);
     // The decoder holds a lead byte that ends the input for a next call. A NUL after it makes the
     // decoder give that byte up as U+FFFD; the NUL itself is not part of the text.

@@ -104,13 +104,9 @@ QVariant typedValue(CellKind kind, const QVariant& value, const QString& text)
 void ApplyColumns(GridModel& model, const GridColumns& columns)
 {
     Bulk bulk(model);
-    model.setColCount(static_cast<int>(columns.size()));
-    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-        const GridColumn& column = columns[static_cast<size_t>(c)];
-        model.setCell(c, 0, column.header);
-        model.setColWidth(c, column.width);
-        model.setColAlignment(c, column.effectiveAlignment());
-    }
+    ApplyHeaders(model, columns);
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+        model.setColWidth(c, columns[static_cast<size_t>(c)].width);
 }
 
 void ApplyHeaders(GridModel& model, const GridColumns& columns)

@@ -19,6 +19,7 @@ void GridModel::resizeRows(int rows)
     for (int r = old; r < rows; ++r)
         m_cells[static_cast<size_t>(r)].resize(m_cols);
     m_values.resize(static_cast<size_t>(rows));
+    m_foregrounds.resize(static_cast<size_t>(rows));
 }
 
 void GridModel::setRowCount(int rows)
@@ -139,6 +140,22 @@ bool GridModel::isWholeNumber(const QVariant& value)
     }
 }
 
+void GridModel::setRowForeground(int row, const QVariant& colour)
+{
+    if (row < 1 || row >= rowCount())
+        return;
+    m_foregrounds[static_cast<size_t>(row)] = colour;
+    if (!m_bulk)
+        emit dataChanged(index(row - 1, 0), index(row - 1, m_cols - 1), {Qt::ForegroundRole});
+}
+
+QVariant GridModel::rowForeground(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    return m_foregrounds[static_cast<size_t>(row)];
+}
+
 int GridModel::appendRow()
 {
     setRowCount(rowCount() + 1);
@@ -152,6 +169,7 @@ void GridModel::clearRow(int row)
     for (QString& c : m_cells[static_cast<size_t>(row)])
         c.clear();
     m_values[static_cast<size_t>(row)].clear();
+    m_foregrounds[static_cast<size_t>(row)] = QVariant();
     if (m_bulk)
         return;
     if (row == 0)
@@ -235,6 +253,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(colAlignment(index.column()) | Qt::AlignVCenter);
     if (role == Qt::UserRole)
         return value(index.column(), index.row() + 1);
+    if (role == Qt::ForegroundRole)
+        return rowForeground(index.row() + 1);
     return {};
 }
 
@@ -340,9 +360,19 @@ int compareKeys(const SortKey& a, const SortKey& b)
 
 } // namespace
 
+void GridModel::setFooterRows(int rows)
+{
+    rows = std::max(rows, 0);
+    if (rows == m_footerRows)
+        return;
+    m_footerRows = rows;
+    emit footerRowsChanged();
+}
+
 void GridModel::sortRows(int col, Qt::SortOrder order)
 {
-    const int dataRows = rowCount() - 1;
+    // The footer rows stay where they are, after the sorted rows.
+    const int dataRows = std::max(rowCount() - 1 - m_footerRows, 0);
     if (col < 0 || col >= m_cols || dataRows < 2)
         return;
 
@@ -366,15 +396,27 @@ void GridModel::sortRows(int col, Qt::SortOrder order)
     values.reserve(m_values.size());
     cells.push_back(std::move(m_cells[0]));
     values.push_back(std::move(m_values[0]));
-    std::vector<int> newPlace(static_cast<size_t>(dataRows));
+    std::vector<QVariant> foregrounds;
+    foregrounds.reserve(m_foregrounds.size());
+    foregrounds.push_back(std::move(m_foregrounds[0]));
+    // Model rows (0-based, the header excluded): where each goes; the footer rows stay in place.
+    std::vector<int> newPlace(m_cells.size() - 1);
+    std::iota(newPlace.begin(), newPlace.end(), 0);
     for (int i = 0; i < dataRows; ++i) {
         const auto from = static_cast<size_t>(sorted[static_cast<size_t>(i)]);
         cells.push_back(std::move(m_cells[from + 1]));
         values.push_back(std::move(m_values[from + 1]));
+        foregrounds.push_back(std::move(m_foregrounds[from + 1]));
         newPlace[from] = i;
+    }
+    for (size_t r = static_cast<size_t>(dataRows) + 1; r < m_cells.size(); ++r) {
+        cells.push_back(std::move(m_cells[r]));
+        values.push_back(std::move(m_values[r]));
+        foregrounds.push_back(std::move(m_foregrounds[r]));
     }
     m_cells = std::move(cells);
     m_values = std::move(values);
+    m_foregrounds = std::move(foregrounds);
     if (m_bulk)
         return;
     const QModelIndexList before = persistentIndexList();

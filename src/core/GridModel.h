@@ -48,6 +48,12 @@ public:
     void setColAlignment(int col, Qt::Alignment alignment);
     Qt::Alignment colAlignment(int col) const;
 
+    // A data row's text colour, as Qt::ForegroundRole answers for each of its cells (a QColor or a
+    // QBrush, given as a QVariant so that this model stays free of the GUI library); an empty QVariant
+    // leaves the view's own. It stays with its row through sorting; clearRow and shrinking drop it.
+    void setRowForeground(int row, const QVariant& colour);
+    QVariant rowForeground(int row) const;
+
     // Many cells at once: no signal per cell, one reset at the end.
     void beginBulk();
     void endBulk();
@@ -57,6 +63,11 @@ public:
     // otherwise by their texts. Empty cells come first in ascending order. Views keep their current
     // cell on the same data (a layout change), not on the same row number.
     void sortRows(int col, Qt::SortOrder order);
+
+    // The last `rows` data rows are footer rows (sums): sorting leaves them last, and a StringGrid
+    // shows them pinned below its scrolling rows. A refill that has no footer sets 0.
+    void setFooterRows(int rows);
+    int footerRows() const { return m_footerRows; }
 
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent) const override;
@@ -71,6 +82,7 @@ public:
 
 signals:
     void columnWidthsChanged();
+    void footerRowsChanged();
 
 private:
     void resizeRows(int rows);
@@ -80,9 +92,12 @@ private:
     std::vector<QStringList> m_cells;
     // One list per row, beside m_cells; a row's list is empty until one of its cells gets a value.
     std::vector<QVariantList> m_values;
+    // One per row, beside m_cells: the row's foreground, empty for the view's own.
+    std::vector<QVariant> m_foregrounds;
     int m_cols;
     std::vector<int> m_widths;
     std::vector<Qt::Alignment> m_alignments;
     int m_defaultWidth = 64;
     int m_bulk = 0;
+    int m_footerRows = 0;
 };

@@ -21,11 +21,14 @@ public:
     void setPartner(const QString& code, const QString& name);
     // Forgets the code only, as a new search starts (the name stays for the boxes that show it).
     void clearPartnerCode();
+    // A name handed to the partner search to search with (the member tab's name box, double-clicked).
+    void offerPartnerName(const QString& name) { emit partnerNameOffered(name); }
 
 signals:
     void backendKindChanged(BackendKind kind);
     void ledgerKindChanged(LedgerKind kind);
     void partnerChanged(const QString& code, const QString& name);
+    void partnerNameOffered(const QString& name);
 
 private:
     AppState m_values;

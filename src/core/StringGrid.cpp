@@ -1,5 +1,6 @@
 #include "core/StringGrid.h"
 
+#include "core/GridFooter.h"
 #include "core/GridModel.h"
 
 #include <QApplication>
@@ -126,6 +127,9 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent)
 
     m_frozen = new StringGridFrozen(this);
     m_frozen->setItemDelegate(delegate);
+    m_footer = new GridFooter(this);
+    m_footer->setItemDelegate(delegate);
+    connect(m_footer, &GridFooter::rowsChanged, this, &StringGrid::syncFooter);
 
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &StringGrid::headerClicked);
     connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, &StringGrid::headerClicked);
@@ -179,6 +183,12 @@ void StringGrid::setGridModel(GridModel* model)
     m_frozen->setSelectionModel(selectionModel());
     if (own && own != selectionModel())
         delete own;
+    // The footer after the grid, so that a reset reaches the grid before the footer rows are hidden.
+    // Its rows are hidden at the end, once the grid has its columns: a layout pass before that would
+    // leave the columns at the header's default widths.
+    m_settingModel = true;
+    m_footer->setSource(model);
+    m_settingModel = false;
     if (!model) {
         m_frozen->hide();
         return;
@@ -210,6 +220,7 @@ void StringGrid::setGridModel(GridModel* model)
     showSortMark();
     applyColumnWidths(m_autoFit);
     syncFrozen();
+    syncFooter();
     resetCurrent();
 }
 
@@ -432,8 +443,40 @@ void StringGrid::placeFrozen()
 
 void StringGrid::updateGeometries()
 {
+    // The table view sets the viewport's margins for its headers (the bottom one to 0); the footer
+    // strip takes the bottom one again.
     QTableView::updateGeometries();
+    if (m_footer) {
+        const QMargins margins = viewportMargins();
+        const int strip = m_footer->stripHeight();
+        if (margins.bottom() != strip)
+            setViewportMargins(margins.left(), margins.top(), margins.right(), strip);
+        m_footer->place(viewport()->geometry());
+    }
     placeFrozen();
+}
+
+QTableView* StringGrid::footerView() const { return m_footer; }
+
+// The footer rows leave the grid's own rows (and the fixed columns' overlay) for the strip below.
+void StringGrid::syncFooter()
+{
+    if (m_settingModel)
+        return;
+    const int modelRows = m_model ? m_model->rowCount(QModelIndex()) : 0;
+    for (int r : m_footerHidden) {
+        if (r < modelRows) {
+            setRowHidden(r, false);
+            m_frozen->setRowHidden(r, false);
+        }
+    }
+    m_footerHidden.clear();
+    for (int r = modelRows - m_footer->rows(); r < modelRows; ++r) {
+        setRowHidden(r, true);
+        m_frozen->setRowHidden(r, true);
+        m_footerHidden.push_back(r);
+    }
+    updateGeometries();
 }
 
 QModelIndex StringGrid::indexAt(const QPoint& pos) const

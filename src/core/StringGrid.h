@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QTableView>
 
+#include <vector>
+
+class GridFooter;
 class GridModel;
 
 // A string grid: a table view over a GridModel, with the grid's coordinates (row 0 is the header, the
@@ -61,6 +64,10 @@ public:
     void setAutoFitColumns(bool on);
     bool autoFitColumns() const { return m_autoFit; }
 
+    // The strip below the rows that shows the model's footer rows (GridModel::footerRows) while the
+    // rows scroll; the grid itself hides them. Hidden while the model has none.
+    QTableView* footerView() const;
+
     // Over the fixed columns this answers with the overlay's cell, as a click there would.
     QModelIndex indexAt(const QPoint& pos) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -87,9 +94,12 @@ private:
     int frozenWidth() const;
     void syncFrozen();
     void placeFrozen();
+    void syncFooter();
 
     GridModel* m_model = nullptr;
     QTableView* m_frozen = nullptr;
+    GridFooter* m_footer = nullptr;
+    std::vector<int> m_footerHidden;  // model rows hidden because the footer shows them
     bool m_rowSelect = false;
     int m_fixedCols = 0;
     QColor m_focusedColour = ReportFocused;
@@ -100,6 +110,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_autoFit = false;
     bool m_syncing = false;  // the overlay is being set from the grid, not by the user
+    bool m_settingModel = false;
 
     friend class StringGridFrozen;
 };

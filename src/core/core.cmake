@@ -23,6 +23,7 @@ list(APPEND CORE_SOURCES
 )
 list(APPEND GUI_SOURCES
   src/core/FocusColour.cpp
+  src/core/GridFooter.cpp
   src/core/ImeMode.cpp
   src/core/KoreanBox.cpp
   src/core/MessageBox.cpp

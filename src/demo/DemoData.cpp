@@ -113,6 +113,8 @@ public:
             writeYear();
             if (m_o.size.heavyRows > 0)
                 writeHeavyPartners();
+            if (m_o.size.heavyProductLines > 0)
+                writeHeavyProduct();
             writeMileage();
             writeBalances();
             for (auto& w : m_writers)
@@ -300,6 +302,40 @@ private:
             }
             add(stock, {d.pdcode, m_rng.between(0, 500)});
         }
+        if (m_o.size.heavyProductLines > 0)
+            writeHeavyProductRows(products, details, stock);
+    }
+
+    // The heavy product's rows: fixed values, no draw from the generator, so that the other products,
+    // the partners and the year's vouchers are the same with and without it.
+    void writeHeavyProductRows(TableWriter& products, TableWriter& details, TableWriter& stock)
+    {
+        Detail& d = m_heavyDetail;
+        d.pdcode = QStringLiteral("900000");
+        d.seqno = 1;
+        d.barcode = text(DemoData::HeavyProductBarcode);
+        d.name = QStringLiteral("모나미 153 볼펜 흑색");
+        d.size = QStringLiteral("0.7mm");
+        d.unit = QStringLiteral("자루");
+        d.price = 500;
+        d.wholesale = 420;
+        d.inPrice = 320;
+        d.supplier = m_suppliers.empty() ? QString() : m_suppliers.front().code;
+        d.maker = QStringLiteral("J01");
+        d.taxgb = QStringLiteral("PO");
+        const QString created = m_o.lastDay.addYears(-2).toString(QStringLiteral("yyyy-MM-dd"));
+        const QString stamp = created + QStringLiteral(" 10:00:00");
+        add(products, {d.pdcode, d.name, d.name, d.size, d.unit, 1, orNull(d.supplier), d.maker, QStringLiteral("01"),
+                       d.inPrice, d.inPrice, d.price, d.taxgb, 0, 0, created, QStringLiteral("999"), stamp,
+                       QStringLiteral("999"), stamp});
+        QVariantList values{d.seqno, d.pdcode, d.barcode, d.name, d.unit, d.unit, 1, 1, d.inPrice, d.inPrice, d.price,
+                            d.price, d.wholesale};
+        for (int k = 3; k <= 10; ++k)
+            values << d.price;
+        values << QVariant() << QStringLiteral("Y") << QStringLiteral("N") << QStringLiteral("N") << QStringLiteral("999")
+               << stamp << QStringLiteral("999") << stamp;
+        add(details, values);
+        add(stock, {d.pdcode, 1000});
     }
 
     // ---- a year of vouchers and payments ----
@@ -355,7 +391,12 @@ private:
         say(QStringLiteral("sales vouchers %1, purchase vouchers %2").arg(sale).arg(purchase));
     }
 
-    const Detail& anyDetail() { return m_details[static_cast<size_t>(m_rng.below(static_cast<int>(m_details.size())))]; }
+    const Detail& anyDetail()
+    {
+        if (m_onlyDetail)
+            return *m_onlyDetail;
+        return m_details[static_cast<size_t>(m_rng.below(static_cast<int>(m_details.size())))];
+    }
 
     std::vector<Line> lines(int count, bool wholesale, bool isReturn, bool purchase)
     {
@@ -566,6 +607,25 @@ private:
         }
     }
 
+    // ---- the product with a long history ----
+
+    void writeHeavyProduct()
+    {
+        const int lines = m_o.size.heavyProductLines;
+        const int days = 365;
+        const QDate first = m_o.lastDay.addDays(-(days - 1));
+        const int customers = std::min<int>(m_o.size.customers, static_cast<int>(m_customers.size()));
+        say(QStringLiteral("product %1: %2 sales lines").arg(m_heavyDetail.barcode).arg(lines));
+        m_onlyDetail = &m_heavyDetail;
+        for (int i = 0; i < lines; ++i) {
+            const QDate date = first.addDays(static_cast<int>(static_cast<qint64>(i) * days / lines));
+            const bool wholesale = customers > 0 && m_rng.chance(30);
+            Partner* p = wholesale ? &m_customers[static_cast<size_t>(m_rng.below(customers))] : nullptr;
+            writeSale(date, p, m_rng.chance(4), 1);
+        }
+        m_onlyDetail = nullptr;
+    }
+
     // ---- points and daily balances ----
 
     void writeMileage()
@@ -624,6 +684,8 @@ private:
     std::vector<Partner> m_suppliers;
     std::vector<Member> m_members;
     std::vector<Detail> m_details;
+    Detail m_heavyDetail;
+    const Detail* m_onlyDetail = nullptr;  // while set, every voucher line sells this product
     QHash<QString, std::map<QString, Day>> m_days;
     TableWriter* m_saleMaster = nullptr;
     TableWriter* m_saleDetail = nullptr;

@@ -21,6 +21,9 @@ struct DemoSize
     // When above 0: the supplier HeavySupplierCode and the customer HeavyCustomerCode get this many
     // source rows each (vouchers plus payments), several per date over as many dates as needed.
     int heavyRows = 0;
+    // When above 0: one more product, barcode HeavyProductBarcode (detail number 1), sold this many
+    // times over the year, one line a voucher (retail and wholesale, a few returns).
+    int heavyProductLines = 0;
 
     static DemoSize demo();
     static DemoSize bench();
@@ -48,6 +51,8 @@ class DemoData
 public:
     static constexpr const char* HeavyCustomerCode = "C9000";
     static constexpr const char* HeavySupplierCode = "S9000";
+    // An in-store barcode: the generated ones start with 880, so it never meets one of them.
+    static constexpr const char* HeavyProductBarcode = "2000000000008";
 
     explicit DemoData(TDM& dm, DbLink link = DbLink::IB_Connection1);
 

@@ -1,6 +1,7 @@
 // kivoadd_demo: fills an empty KIVOII store database with demo data (see DemoData.h).
 //
-//   kivoadd_demo [--size demo|bench] [--partners N --vouchers M] [--heavy-rows N] [--variant S]
+//   kivoadd_demo [--size demo|bench] [--partners N --vouchers M] [--heavy-rows N]
+//                [--heavy-product-lines N] [--members N] [--variant S]
 //                [--end-date yyyy-mm-dd|today] [--user NAME]
 //                (--database PATH | --server HOST[/PORT] --database PATH --password-file FILE)
 //
@@ -51,6 +52,8 @@ int main(int argc, char** argv)
         {QStringLiteral("partners"), QStringLiteral("Number of partners (customers and suppliers)."), QStringLiteral("n")},
         {QStringLiteral("vouchers"), QStringLiteral("Number of sales vouchers in the year."), QStringLiteral("m")},
         {QStringLiteral("heavy-rows"), QStringLiteral("Source rows of the supplier S9000 and of the customer C9000."), QStringLiteral("n")},
+        {QStringLiteral("heavy-product-lines"), QStringLiteral("Sales lines of the product with barcode 2000000000008."), QStringLiteral("n")},
+        {QStringLiteral("members"), QStringLiteral("Number of members with points (instead of the preset's)."), QStringLiteral("n")},
         {QStringLiteral("variant"), QStringLiteral("Which of the possible databases to make (same number, same data)."), QStringLiteral("s"), QStringLiteral("1")},
         {QStringLiteral("end-date"), QStringLiteral("Last day of the year of vouchers, or 'today'."), QStringLiteral("date"), QStringLiteral("today")},
     });
@@ -76,6 +79,10 @@ int main(int argc, char** argv)
         }
         if (parser.isSet(QStringLiteral("heavy-rows")))
             options.size.heavyRows = intOption(parser, QStringLiteral("heavy-rows"));
+        if (parser.isSet(QStringLiteral("heavy-product-lines")))
+            options.size.heavyProductLines = intOption(parser, QStringLiteral("heavy-product-lines"));
+        if (parser.isSet(QStringLiteral("members")))
+            options.size.members = intOption(parser, QStringLiteral("members"));
         bool variantOk = false;
         options.variant = parser.value(QStringLiteral("variant")).toULongLong(&variantOk);
         if (!variantOk)

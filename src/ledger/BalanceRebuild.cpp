@@ -6,7 +6,7 @@
 #include "core/GridModel.h"
 #include "core/StoreTables.h"
 #include "ledger/AmountLimits.h"
-#include "ledger/GridBulkFill.h"
+#include "core/GridBulkFill.h"
 #include "ledger/LedgerSql.h"
 #include "ledger/LedgerTexts.h"
 #include "ledger/RowInUse.h"

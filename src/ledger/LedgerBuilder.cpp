@@ -9,10 +9,9 @@
 #include "ledger/MemberLedger.h"
 #include "ledger/PartnerLedger.h"
 
-namespace {
-
-void buildMemberLedger(TDM& dm, bool firebird, bool withHeader, const QString& memberCode, GridModel& memberGrid)
+void BuildMemberLedger(TDM& dm, BackendKind backend, const QString& memberCode, bool withHeader, GridModel& memberGrid)
 {
+    const bool firebird = backend == backend::Firebird;
     MemberLedger ledger;
     const DbLink link = firebird ? DbLink::IB_Connection1 : DbLink::ZCon;
     const QString sql = firebird ? ledger_sql::firebirdMemberLedger() : ledger_sql::sqlServerMemberLedger();
@@ -20,6 +19,8 @@ void buildMemberLedger(TDM& dm, bool firebird, bool withHeader, const QString& m
     ledger.finish();
     ShowMemberLedger(memberGrid, ledger.rows(), withHeader);
 }
+
+namespace {
 
 PartnerLedgerRows buildPartnerLedger(TDM& dm, LedgerKind kind, const QString& partnerCode, const LedgerTargets& targets)
 {
@@ -57,7 +58,7 @@ LedgerBuildResult BuildLedger(TDM& dm, const LedgerRequest& request, const Ledge
     switch (kind) {
     case ledger_kind::Member:
     case ledger_kind::ProductSearch:
-        buildMemberLedger(dm, firebird, kind == ledger_kind::Member, memberCode, targets.memberGrid);
+        BuildMemberLedger(dm, request.BackendKind, memberCode, kind == ledger_kind::Member, targets.memberGrid);
         break;
     case ledger_kind::SalesCustomer:
     case ledger_kind::PurchaseSupplier:

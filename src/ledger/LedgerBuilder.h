@@ -59,3 +59,7 @@ struct LedgerBuildResult
 // ConversionError for a value that is not an amount) and leaves a partial grid: keep no stamp then,
 // e.g. `stamp = {}; auto r = BuildLedger(...); if (r.outcome != Unchanged) stamp = r.stamp;`.
 LedgerBuildResult BuildLedger(TDM& dm, const LedgerRequest& request, const LedgerTargets& targets);
+
+// The member ledger alone (kinds 1 and 4), as BuildLedger builds it: the member's vouchers in the
+// member grid, with the header of kind 1 when withHeader. Throws as BuildLedger does.
+void BuildMemberLedger(TDM& dm, BackendKind backend, const QString& memberCode, bool withHeader, GridModel& memberGrid);

@@ -2,7 +2,7 @@
 
 #include "core/Amounts.h"
 #include "core/GridModel.h"
-#include "ledger/GridBulkFill.h"
+#include "core/GridBulkFill.h"
 #include "ledger/PartnerLedger.h"
 
 #include <algorithm>

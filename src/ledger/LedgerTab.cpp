@@ -141,6 +141,8 @@ void LedgerTab::attach(TabContext& context)
     connect(btnAllRepair, &QPushButton::clicked, this, [this] { btnAllRepairClick(); });
     connect(btnStopRepair, &QPushButton::clicked, this, [this] { btnStopRepairClick(); });
     txtBuyerNm->installEventFilter(this);
+    // A name another tab hands over lands in the partner box, ready for a search.
+    connect(&context.shared(), &SharedState::partnerNameOffered, this, [this](const QString& name) { txtBuyerNm->setText(name); });
     for (QWidget* box : {static_cast<QWidget*>(txtZan), static_cast<QWidget*>(txtLastZan)})
         box->installEventFilter(this);
 }

@@ -1,16 +1,36 @@
 #include "members/MemberTab.h"
 
+#include "core/DataModule.h"
 #include "core/FocusColour.h"
 #include "core/GridModel.h"
 #include "core/KoreanBox.h"
 #include "core/SharedState.h"
 #include "core/StringGrid.h"
 #include "core/TabContext.h"
+#include "ledger/LedgerBuilder.h"
+#include "members/MemberSearch.h"
+#include "picker/SelGRCForm.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// The box that has the focus in its window (also while another window is active, as under a test).
+bool focused(const QWidget* box) { return box->window()->focusWidget() == box; }
+
+// The status line's words for a search that failed or found nothing.
+QString failedText(const QString& message) { return QStringLiteral("조회 실패: ") + message; }
+const QString kNothingFound = QStringLiteral("찾는 자료가 없습니다");
+
+} // namespace
 
 MemberTab::MemberTab(QWidget* parent) : Tab(parent)
 {
@@ -19,8 +39,13 @@ MemberTab::MemberTab(QWidget* parent) : Tab(parent)
     txtMBRNm = new QLineEdit(this);
     txtMBRNm->setObjectName(QStringLiteral("txtMBRNm"));
     MakeKoreanBox(txtMBRNm, {true, false, false});
+    btnSearchMB = new QPushButton(QStringLiteral("개인 조회"), this);
+    btnSearchMB->setObjectName(QStringLiteral("btnSearchMB"));
+    btnSPoint = new QPushButton(QStringLiteral("전체 조회"), this);
+    btnSPoint->setObjectName(QStringLiteral("btnSPoint"));
 
-    // The grid as designed: the all-members header, whole-row selection.
+    // The grid as designed: the all-members header, whole-row selection, the last row (the totals)
+    // kept in sight below the scrolling rows.
     const QStringList headers{QStringLiteral("회원코드"), QStringLiteral("회원명"), QStringLiteral("집전화"),
                               QStringLiteral("핸드폰"), QStringLiteral("전체적립금"), QStringLiteral("사용적립금"),
                               QStringLiteral("가용적립금")};
@@ -31,6 +56,7 @@ MemberTab::MemberTab(QWidget* parent) : Tab(parent)
         sgMBModel->setCell(c, 0, headers.at(c));
         sgMBModel->setColWidth(c, widths[c]);
     }
+    sgMBModel->setFooterRows(1);
     sgMB = new StringGrid(this);
     sgMB->setObjectName(QStringLiteral("sgMB"));
     sgMB->setRowSelect(true);
@@ -41,6 +67,8 @@ MemberTab::MemberTab(QWidget* parent) : Tab(parent)
     boxes->addWidget(txtMBRCD);
     boxes->addWidget(new QLabel(QStringLiteral("회원명"), this));
     boxes->addWidget(txtMBRNm);
+    boxes->addWidget(btnSearchMB);
+    boxes->addWidget(btnSPoint);
     boxes->addStretch();
 
     auto* layout = new QVBoxLayout(this);
@@ -55,6 +83,11 @@ void MemberTab::attach(TabContext& context)
         txtMBRCD->setText(code);
         txtMBRNm->setText(name);
     });
+    connect(btnSearchMB, &QPushButton::clicked, this, [this] { btnSearchMBClick(); });
+    connect(btnSPoint, &QPushButton::clicked, this, [this] { btnSPointClick(); });
+    connect(sgMB, &QAbstractItemView::doubleClicked, this, [this] { sgMBDblClick(); });
+    for (QWidget* box : {static_cast<QWidget*>(txtMBRCD), static_cast<QWidget*>(txtMBRNm)})
+        box->installEventFilter(this);
 }
 
 void MemberTab::created()
@@ -62,4 +95,216 @@ void MemberTab::created()
     sgMBModel->setColWidth(1, 200);
     SetFocusColour(txtMBRCD);
     SetFocusColour(txtMBRNm);
+}
+
+bool MemberTab::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (watched == txtMBRCD ? txtMBRCDKeyPress(key) : txtMBRNmKeyPress(key))
+            return true;
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        if (watched == txtMBRCD)
+            txtMBRCDClick();
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (watched == txtMBRNm) {
+            // The box's own double-click (select a word) first, then ours takes the whole text.
+            txtMBRNm->event(event);
+            txtMBRNmDblClick();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return Tab::eventFilter(watched, event);
+}
+
+bool MemberTab::txtMBRCDKeyPress(int key)
+{
+    if (!isEnter(key))
+        return false;
+    SearchMemberByCode();
+    return true;
+}
+
+bool MemberTab::txtMBRNmKeyPress(int key)
+{
+    if (!isEnter(key))
+        return false;
+    // The key came from the name box, so the search goes by name.
+    txtMBRNm->setFocus();
+    btnSearchMBClick();
+    return true;
+}
+
+void MemberTab::txtMBRCDClick()
+{
+    txtMBRCD->clear();
+    txtMBRNm->clear();
+}
+
+void MemberTab::txtMBRNmDblClick()
+{
+    if (context())
+        context()->shared().offerPartnerName(txtMBRNm->text());
+    txtMBRNm->selectAll();
+}
+
+void MemberTab::showFailure(const QString& message)
+{
+    if (context())
+        context()->showStatus(failedText(message));
+}
+
+void MemberTab::showNothingFound()
+{
+    if (context())
+        context()->showStatus(kNothingFound);
+}
+
+void MemberTab::SearchMemberByCode()
+{
+    if (!context() || busy())
+        return;
+    const QString code = txtMBRCD->text();
+    try {
+        TDM* dm = context()->dm();
+        if (!dm)
+            throw DbError(QStringLiteral("the data module does not exist yet"));
+        const QueryResult rows = FindMembers(*dm, context()->shared().values().BackendKind, member_sql::Match::Code, code);
+        if (rows.isEmpty()) {
+            showNothingFound();
+            return;
+        }
+        if (rows.size() == 1) {
+            txtMBRCD->setText(rows.value(0, 0));
+            txtMBRNm->setText(rows.value(0, 1));
+        } else if (!pickMember(rows, member_sql::Match::Code, code) || txtMBRCD->text().isEmpty()) {
+            return;
+        }
+        context()->shared().setLedgerKind(ledger_kind::Member);
+        btnSearchMBClick();
+    } catch (const DbError& e) {
+        showFailure(e.message());
+    }
+}
+
+void MemberTab::btnSearchMBClick()
+{
+    if (!context() || busy())
+        return;
+    SharedState& shared = context()->shared();
+    shared.clearPartnerCode();
+    // The totals of a list shown before go, and one empty row stands.
+    const int last = sgMBModel->rowCount() - 1;
+    for (int c = 4; c <= 6 && last > 0; ++c)
+        sgMBModel->setCell(c, last, QString(), QVariant());
+    sgMBModel->setRowCount(2);
+
+    if (!focused(txtMBRCD) && !focused(txtMBRNm) && !txtMBRCD->text().trimmed().isEmpty())
+        txtMBRCD->setFocus();
+    member_sql::Match match;
+    QString value;
+    if (!txtMBRCD->text().trimmed().isEmpty() && focused(txtMBRCD)) {
+        match = member_sql::Match::Code;
+        value = txtMBRCD->text();
+    } else if (!txtMBRNm->text().trimmed().isEmpty() && focused(txtMBRNm)) {
+        match = member_sql::Match::Name;
+        value = txtMBRNm->text();
+    } else {
+        return;
+    }
+
+    try {
+        TDM* dm = context()->dm();
+        if (!dm)
+            throw DbError(QStringLiteral("the data module does not exist yet"));
+        const QueryResult rows = FindMembers(*dm, shared.values().BackendKind, match, value);
+        if (rows.isEmpty()) {
+            showNothingFound();
+            return;
+        }
+        if (rows.size() == 1) {
+            takeMember(rows.value(0, 0), rows.value(0, 1));
+        } else if (pickMember(rows, match, value) && !txtMBRCD->text().isEmpty()) {
+            takeMember(txtMBRCD->text(), txtMBRNm->text());
+        }
+    } catch (const DbError& e) {
+        showFailure(e.message());
+    } catch (const std::exception& e) {
+        // A point total beyond 64 bits in the member's ledger.
+        showFailure(QString::fromStdString(e.what()));
+    }
+}
+
+void MemberTab::takeMember(const QString& code, const QString& name)
+{
+    SharedState& shared = context()->shared();
+    shared.setPartner(code, name);  // the boxes follow
+    shared.setLedgerKind(ledger_kind::Member);
+    BuildMemberLedger(*context()->dm(), shared.values().BackendKind, txtMBRCD->text().trimmed(), true, *sgMBModel);
+}
+
+bool MemberTab::pickMember(const QueryResult& rows, member_sql::Match match, const QString& condition)
+{
+    const BackendKind backend = context()->shared().values().BackendKind;
+    TSelGRCForm picker(*context()->dm(), backend, window());
+    picker.setSearchMode(0);
+    const bool byCode = match == member_sql::Match::Code;
+    // The code search asks for a member; the name search keeps the picker's own caption and starts
+    // its narrowing from the name typed.
+    if (byCode)
+        picker.setWindowTitle(QStringLiteral("회원 선택"));
+    else
+        picker.setLstFOpt({condition});
+    picker.lbSOpt()->setText(QStringLiteral("[검색조건: ") + condition + QLatin1Char(']'));
+    const QString third = backend == backend::Firebird ? QStringLiteral("직장") : QStringLiteral("현금적립율");
+    picker.fillPersonRows(rows, {QStringLiteral("코드"), byCode ? QStringLiteral("회원명") : QStringLiteral("회원"), third,
+                                 QStringLiteral("전화"), QStringLiteral("핸드폰"), QStringLiteral("주소")});
+    if (picker.exec() != QDialog::Accepted)
+        return false;
+    const QStringList chosen = picker.chosenRow();
+    txtMBRCD->setText(chosen.value(0));
+    txtMBRNm->setText(chosen.value(1));
+    return true;
+}
+
+void MemberTab::btnSPointClick()
+{
+    if (!context() || busy())
+        return;
+    // The list's header over an empty grid first: a failed query leaves it so.
+    ShowMemberList(*sgMBModel, {});
+    try {
+        TDM* dm = context()->dm();
+        if (!dm)
+            throw DbError(QStringLiteral("the data module does not exist yet"));
+        const MemberPointList list = ListAllMembers(*dm, context()->shared().values().BackendKind);
+        ShowMemberList(*sgMBModel, list);
+        if (list.rows.empty())
+            showNothingFound();
+    } catch (const DbError& e) {
+        showFailure(e.message());
+    } catch (const std::exception& e) {
+        showFailure(QString::fromStdString(e.what()));
+    }
+}
+
+void MemberTab::sgMBDblClick()
+{
+    // Only the all-members list has seven columns; on a member's ledger a double-click does nothing.
+    if (sgMBModel->colCount() != static_cast<int>(MemberListColumns().size()) || busy())
+        return;
+    const int row = sgMB->row();
+    if (row < 1 || row >= sgMBModel->rowCount() - sgMBModel->footerRows())
+        return;
+    txtMBRCD->setText(sgMBModel->cell(0, row));
+    txtMBRNm->setText(sgMBModel->cell(1, row));
+    txtMBRCD->setFocus();
+    btnSearchMBClick();
 }

@@ -1,4 +1,8 @@
-# The member tab.
+# Member searches, the all-members point list, and the member tab.
+list(APPEND CORE_SOURCES
+  src/members/MemberSearch.cpp
+  src/members/MemberSql.cpp
+)
 list(APPEND GUI_SOURCES
   src/members/MemberTab.cpp
 )

@@ -172,6 +172,36 @@ void TSelGRCForm::fillPersonRows(const QueryResult& rows, const QStringList& hea
     m_sgGRC->setSelectionColours(kPickerSelection, kPickerSelection);
 }
 
+void TSelGRCForm::fillProductRows(const QueryResult& rows, const GridColumns& columns)
+{
+    constexpr int kRowsWithoutScrollBar = 20;
+    const int given = static_cast<int>(columns.size());
+    m_grid->beginBulk();
+    m_grid->setRowCount(rows.size() + 1);
+    m_grid->setColCount(std::max(given, static_cast<int>(rows.columns.size())));
+    for (int c = 0; c < given; ++c) {
+        m_grid->setCell(c, 0, columns[static_cast<size_t>(c)].header);
+        m_grid->setColWidth(c, columns[static_cast<size_t>(c)].width);
+    }
+    m_grid->setColWidth(1, rows.size() > kRowsWithoutScrollBar ? 152 : 169);
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList& values = rows.rows.at(static_cast<size_t>(r));
+        for (int c = 0; c < values.size(); ++c) {
+            QString text = values.at(c);
+            if (c < given) {
+                try {
+                    text = FormatCell(columns[static_cast<size_t>(c)].kind, text);
+                } catch (const ConversionError&) {
+                    // A price the database holds as something else is shown as it is.
+                }
+            }
+            m_grid->setCell(c, r + 1, text);
+        }
+    }
+    m_grid->endBulk();
+    m_sgGRC->setSelectionColours(kPickerSelection, kPickerSelection);
+}
+
 QStringList TSelGRCForm::chosenRow() const
 {
     const int row = m_sgGRC->row();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppState.h"
+#include "core/GridColumns.h"
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,11 @@ public:
     // 0 to 5, widths 70, 130, 100, 90, 90 and 257 for the address (240 beyond 20 rows, room for the
     // scroll bar), kind and class hidden, selection colour red 191, green 231, blue 188.
     void fillPersonRows(const QueryResult& rows, const QStringList& headers);
+    // The fill of the product callers: all rows, one grid column per column given (more when the rows
+    // have more), the given captions and widths (width 0 hides), column 1 169 wide or 152 beyond 20
+    // rows (room for the scroll bar), each cell as its column's kind shows it (an amount "1,234"; a
+    // value that is no number stays as read), selection colour red 191, green 231, blue 188.
+    void fillProductRows(const QueryResult& rows, const GridColumns& columns);
 
     // The cells of the grid's current row; empty when the grid has no data row.
     QStringList chosenRow() const;

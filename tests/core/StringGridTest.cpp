@@ -209,6 +209,58 @@ private slots:
         QVERIFY(!header->isSortIndicatorShown());
     }
 
+    // A row's text colour belongs to the row: header-click sorts carry it along, a cleared or dropped
+    // row loses it, and a row grown back in starts without one.
+    void rowForegroundStaysWithItsRow()
+    {
+        const GridColumns columns{{QStringLiteral("코드"), 60, CellKind::Code}, {QStringLiteral("수량"), 60, CellKind::Amount}};
+        GridModel model(1, 1);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        ApplyColumns(model, columns);
+        FillRows(model, columns, {{QStringLiteral("a"), qint64(5)}, {QStringLiteral("b"), qint64(-3)}, {QStringLiteral("c"), qint64(1)}});
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.setRowForeground(2, QColor(Qt::red));
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(changed.first().at(2).value<QList<int>>().contains(Qt::ForegroundRole));
+
+        QWidget window;
+        auto* grid = new StringGrid(&window);
+        grid->setGridModel(&model);
+        grid->setSortable(true);
+        grid->resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const auto colourOf = [&model](const QString& code) {
+            for (int r = 1; r < model.rowCount(); ++r)
+                if (model.cell(0, r) == code)
+                    return model.data(model.index(r - 1, 1), Qt::ForegroundRole).value<QColor>();
+            return QColor();
+        };
+        for (int click = 0; click < 2; ++click) {  // ascending, then descending
+            clickHeader(grid->horizontalHeader(), 1);
+            QCOMPARE(colourOf(QStringLiteral("b")), QColor(Qt::red));
+            QVERIFY(!colourOf(QStringLiteral("a")).isValid());
+            QVERIFY(!colourOf(QStringLiteral("c")).isValid());
+        }
+        // Ascending again by quantity: b (-3) first; every cell of its row answers the colour.
+        clickHeader(grid->horizontalHeader(), 1);
+        QCOMPARE(model.cell(0, 1), QStringLiteral("b"));
+        QCOMPARE(model.data(model.index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+        model.clearRow(1);
+        QVERIFY(!model.rowForeground(1).isValid());
+        model.setRowForeground(3, QColor(Qt::blue));
+        model.setRowCount(3);
+        model.setRowCount(4);
+        QVERIFY(!model.rowForeground(3).isValid());
+        // The header row and rows past the end take no colour.
+        model.setRowForeground(0, QColor(Qt::red));
+        model.setRowForeground(9, QColor(Qt::red));
+        QVERIFY(!model.rowForeground(0).isValid());
+        QVERIFY(!model.headerData(0, Qt::Horizontal, Qt::ForegroundRole).isValid());
+    }
+
     void fittedColumnsShowWholeTexts_data()
     {
         QTest::addColumn<QString>("how");

@@ -1,0 +1,41 @@
+// member_list: "전체 조회" of the member tab (every member with its points into the member grid, the
+// totals summed) against isql-fb fetching the same rows. The bench data holds the members that
+// bench/run asks the demo generator for (KIVOADD_BENCH_MEMBERS).
+#include "BenchSupport.h"
+
+#include "core/DataModule.h"
+#include "core/GridModel.h"
+#include "members/MemberSearch.h"
+#include "members/MemberSql.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        const FirebirdTarget target = bench::target();
+        TDM dm;
+        dm.OpenFirebird(target);
+        GridModel grid(2, 7);
+        grid.setFooterRows(1);
+        auto list = [&] { ShowMemberList(grid, ListAllMembers(dm, backend::Firebird)); };
+        // A first pass warms the server's page cache for both sides.
+        list();
+        const int members = grid.rowCount() - 2;
+        if (members < 1000)
+            throw std::runtime_error("the bench database holds too few members");
+        const double ours = bench::bestOf(3, list);
+        const double floor = bench::isqlBestOf(3, target, member_sql::firebirdAllMembers() + QStringLiteral(";"));
+        std::fprintf(stderr, "member_list: %d members, ours %.3f s, isql-fb %.3f s\n", members, ours, floor);
+        bench::reportRatio(QStringLiteral("member_list"), ours / floor, 1.3);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "member_list: %s\n", e.what());
+        return 1;
+    }
+}

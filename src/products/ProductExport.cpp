@@ -1,0 +1,18 @@
+#include "products/ProductExport.h"
+
+#include "products/ProductHistory.h"
+
+#include <QDir>
+
+QString ProductHistoryFileName(const QString& barcode, const QDate& day)
+{
+    return SafeFileName(QStringLiteral("상품입출고-%1-%2.xlsx").arg(barcode.trimmed(), day.toString(QStringLiteral("yyyyMMdd"))));
+}
+
+ProductExport ExportProductHistory(const GridModel& grid, const QString& folder, const QString& barcode, const QDate& day)
+{
+    ProductExport out;
+    out.path = QDir(folder).filePath(ProductHistoryFileName(barcode, day));
+    out.result = ExportGridToXlsx(grid, ProductHistoryColumns(), out.path, barcode.trimmed());
+    return out;
+}

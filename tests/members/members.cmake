@@ -1,0 +1,1 @@
+kivo_add_test(test_member_window SOURCES members/MemberWindowTest.cpp GUI DB)
