@@ -35,19 +35,16 @@ class LedgerWindowTest : public QObject
 private:
     FirebirdTarget m_db;
     std::unique_ptr<WindowFixture> m_fx;
-    std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<TcontMIMC> m_window;
+    TDM* m_dm = nullptr;
+    TcontMIMC* m_window = nullptr;
 
     LedgerTab& tab() { return *m_window->ledgerTab(); }
     GridModel& grid() { return *tab().sgMIModel; }
 
     static void typeHangul(QLineEdit* box, const QString& text)
     {
-        box->setFocus();
         box->clear();
-        QInputMethodEvent event;
-        event.setCommitString(text);
-        QApplication::sendEvent(box, &event);
+        WindowFixture::commitText(box, text);
     }
 
     QueryResult balances(const QString& code)
@@ -83,23 +80,12 @@ private slots:
     void init()
     {
         m_fx = std::make_unique<WindowFixture>();
-        m_fx->writeEnvironment(testdb::serverHost(), m_db.path, QStringLiteral("KIVOII.exe"));
-        m_fx->writeKivoAdd(testdb::serverPassword(), WindowFixture::freePort());
-        delete Global();
-        SetGlobal(new TGlobal);
-        m_dm = std::make_unique<TDM>();
-        m_window = std::make_unique<TcontMIMC>();
-        m_window->setDataModule(m_dm.get());
-        m_window->show();
+        m_window = &m_fx->openWindow(m_db.path);
+        m_dm = &m_fx->dm();
         QCOMPARE(m_window->state().BackendKind, backend::Firebird);
     }
 
-    void cleanup()
-    {
-        m_window.reset();
-        m_dm.reset();
-        m_fx.reset();
-    }
+    void cleanup() { m_fx.reset(); }
 
     void pickSupplierTypeCarriedOverAndRecord()
     {

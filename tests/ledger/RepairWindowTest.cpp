@@ -27,8 +27,8 @@ class RepairWindowTest : public QObject
 private:
     FirebirdTarget m_db;
     std::unique_ptr<WindowFixture> m_fx;
-    std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<TcontMIMC> m_window;
+    TDM* m_dm = nullptr;
+    TcontMIMC* m_window = nullptr;
 
     LedgerTab& tab() { return *m_window->ledgerTab(); }
 
@@ -78,25 +78,14 @@ private slots:
 
         m_fx = std::make_unique<WindowFixture>();
         // No back end named: the window opens nothing by itself; the test opens the stand-in.
-        m_fx->writeEnvironment(testdb::serverHost(), m_db.path, QStringLiteral("none"));
-        m_fx->writeKivoAdd(testdb::serverPassword(), WindowFixture::freePort());
-        delete Global();
-        SetGlobal(new TGlobal);
-        m_dm = std::make_unique<TDM>();
-        m_window = std::make_unique<TcontMIMC>();
-        m_window->setDataModule(m_dm.get());
-        m_window->show();
+        m_window = &m_fx->openWindow(m_db.path, QStringLiteral("none"));
+        m_dm = &m_fx->dm();
         m_dm->OpenSqlServerStandIn(m_db);
         m_window->sharedState().setBackendKind(backend::SqlServer);
         tab().cbBuyerGB->setCurrentIndex(2);
     }
 
-    void cleanup()
-    {
-        m_window.reset();
-        m_dm.reset();
-        m_fx.reset();
-    }
+    void cleanup() { m_fx.reset(); }
 
     void rebuildsEverySupplierInListOrder()
     {

@@ -14,7 +14,6 @@
 #include "picker/SelGRCForm.h"
 
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -34,8 +33,8 @@ private:
     FirebirdTarget m_db;
     FirebirdTarget m_standIn;
     std::unique_ptr<WindowFixture> m_fx;
-    std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<TcontMIMC> m_window;
+    TDM* m_dm = nullptr;
+    TcontMIMC* m_window = nullptr;
 
     MemberTab& tab() { return *m_window->memberTab(); }
     GridModel& grid() { return *tab().sgMBModel; }
@@ -43,11 +42,8 @@ private:
 
     static void typeInto(QLineEdit* box, const QString& text)
     {
-        box->setFocus();
         box->clear();
-        QInputMethodEvent event;
-        event.setCommitString(text);
-        QApplication::sendEvent(box, &event);
+        WindowFixture::commitText(box, text);
     }
 
     // Points are NUMERIC(15,2) on the test server: isql and the data module read "1000.00".
@@ -71,14 +67,8 @@ private:
     void openWindow(const QString& appName)
     {
         m_fx = std::make_unique<WindowFixture>();
-        m_fx->writeEnvironment(testdb::serverHost(), m_db.path, appName);
-        m_fx->writeKivoAdd(testdb::serverPassword(), WindowFixture::freePort());
-        delete Global();
-        SetGlobal(new TGlobal);
-        m_dm = std::make_unique<TDM>();
-        m_window = std::make_unique<TcontMIMC>();
-        m_window->setDataModule(m_dm.get());
-        m_window->show();
+        m_window = &m_fx->openWindow(m_db.path, appName);
+        m_dm = &m_fx->dm();
         m_window->pgGR->setCurrentWidget(m_window->tsMBR);
     }
 
@@ -107,12 +97,7 @@ private slots:
 
     void init() { openWindow(QStringLiteral("KIVOII.exe")); }
 
-    void cleanup()
-    {
-        m_window.reset();
-        m_dm.reset();
-        m_fx.reset();
-    }
+    void cleanup() { m_fx.reset(); }
 
     void enterOnOneMembersCodeBuildsItsLedger()
     {

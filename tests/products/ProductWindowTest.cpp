@@ -111,20 +111,14 @@ private:
     FirebirdTarget m_db;
     FirebirdTarget m_standIn;
     std::unique_ptr<WindowFixture> m_fx;
-    std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<TcontMIMC> m_window;
+    TDM* m_dm = nullptr;
+    TcontMIMC* m_window = nullptr;
 
     ProductTab& tab() { return *m_window->productTab(); }
     GridModel& grid() { return *tab().sgPRODModel; }
     QString status() const { return m_window->statusBar()->currentMessage(); }
 
-    static void typeHangul(QLineEdit* box, const QString& text)
-    {
-        box->setFocus();
-        QInputMethodEvent event;
-        event.setCommitString(text);
-        QApplication::sendEvent(box, &event);
-    }
+    static void typeHangul(QLineEdit* box, const QString& text) { WindowFixture::commitText(box, text); }
 
     // Types the text as a user does, into an emptied box.
     static void typeInto(QLineEdit* box, const QString& text)
@@ -166,27 +160,16 @@ private:
     void openWindow(const QString& appName = QStringLiteral("KIVOII.exe"), const QString& extraSettings = {})
     {
         m_fx = std::make_unique<WindowFixture>();
-        m_fx->writeEnvironment(testdb::serverHost(), m_db.path, appName);
-        m_fx->writeKivoAdd(testdb::serverPassword(), WindowFixture::freePort());
-        if (!extraSettings.isEmpty()) {
-            QFile ini(m_fx->path(QStringLiteral("KivoAdd.ini")));
-            QVERIFY(ini.open(QIODevice::Append));
-            ini.write(extraSettings.toUtf8());
-        }
-        delete Global();
-        SetGlobal(new TGlobal);
-        m_dm = std::make_unique<TDM>();
-        m_window = std::make_unique<TcontMIMC>();
-        m_window->setDataModule(m_dm.get());
-        m_window->show();
+        m_window = &m_fx->openWindow(m_db.path, appName, extraSettings);
+        m_dm = &m_fx->dm();
         m_window->pgGR->setCurrentWidget(m_window->TabSheet1);
     }
 
     void closeWindow()
     {
-        m_window.reset();
-        m_dm.reset();
         m_fx.reset();
+        m_window = nullptr;
+        m_dm = nullptr;
     }
 
 private slots:

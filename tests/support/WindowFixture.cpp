@@ -1,11 +1,20 @@
 #include "WindowFixture.h"
 
+#include "TestDb.h"
+
+#include "app/MainWindow.h"
+#include "core/Global.h"
 #include "core/RegistryKey.h"
 #include "core/Settings.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QTcpServer>
+
+#include <stdexcept>
 
 namespace {
 
@@ -32,6 +41,8 @@ WindowFixture::WindowFixture() : m_oldCurrent(QDir::currentPath())
 
 WindowFixture::~WindowFixture()
 {
+    m_window.reset();
+    m_dm.reset();
     MessageBox::setHandler({});
     registry::SetStandInStore(QString());
     QDir::setCurrent(m_oldCurrent);
@@ -59,4 +70,32 @@ int WindowFixture::freePort()
     if (!probe.listen(QHostAddress::Any, 0))
         qFatal("no free port");
     return probe.serverPort();
+}
+
+TcontMIMC& WindowFixture::openWindow(const QString& dbPath, const QString& appName, const QString& extraKivoAdd)
+{
+    writeEnvironment(testdb::serverHost(), dbPath, appName);
+    writeKivoAdd(testdb::serverPassword(), freePort());
+    if (!extraKivoAdd.isEmpty()) {
+        QFile ini(path(QStringLiteral("KivoAdd.ini")));
+        if (!ini.open(QIODevice::Append))
+            throw std::runtime_error("cannot add to KivoAdd.ini");
+        ini.write(extraKivoAdd.toUtf8());
+    }
+    delete Global();
+    SetGlobal(new TGlobal);
+    m_window.reset();
+    m_dm = std::make_unique<TDM>();
+    m_window = std::make_unique<TcontMIMC>();
+    m_window->setDataModule(m_dm.get());
+    m_window->show();
+    return *m_window;
+}
+
+void WindowFixture::commitText(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(box, &event);
 }

@@ -7,6 +7,11 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
+
+class QLineEdit;
+class TcontMIMC;
+
 // A program folder of its own (settings files, working directory, registry stand-in) and a message
 // box hook that records every box and answers OK, for tests of the main window and the start-up.
 class WindowFixture
@@ -27,9 +32,23 @@ public:
 
     static int freePort();
 
+    // The main window as the program opens it on a database of the test server: the settings files
+    // (Environment.ini for appName, KivoAdd.ini with the server password and `extraKivoAdd` appended),
+    // fresh settings, a data module, shown. The fixture owns both; they go before its folder does.
+    TcontMIMC& openWindow(const QString& dbPath, const QString& appName = QStringLiteral("KIVOII.exe"),
+                          const QString& extraKivoAdd = {});
+    TcontMIMC& window() const { return *m_window; }
+    TDM& dm() const { return *m_dm; }
+
+    // Text as an input method commits it into the box, which takes the focus first: QTest::keyClicks
+    // cannot type Hangul.
+    static void commitText(QLineEdit* box, const QString& text);
+
     QList<MessageBox::Request> boxes;
 
 private:
     QTemporaryDir m_dir;
     QString m_oldCurrent;
+    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<TcontMIMC> m_window;
 };
