@@ -65,16 +65,22 @@ LedgerBuildResult BuildLedger(TDM& dm, const LedgerRequest& request, const Ledge
         if (firebird) {
             result.partnerLedger = buildPartnerLedger(dm, kind, request.PartnerCode, targets);
         } else {
-            // The record grid stands empty while the rebuild runs and shows the written days after it;
-            // a rebuild that fails leaves it empty (the partner keeps its old rows).
-            ShowRecordGrid(targets.ledgerGrid, {});
+            // The record grid shows the written days after the rebuild; a rebuild that fails leaves it
+            // empty (the partner keeps its old rows).
             std::vector<DayRecord> written;
             auto onDay = [&written](const DayRecord& day) { written.push_back(day); };
-            const RebuildResult rebuilt =
-                RebuildDailyBalances(dm, request.PartnerCode, kind, request.showWrittenRows ? onDay : std::function<void(const DayRecord&)>(),
-                                     targets.setBalanceLabel, targets.showStatement);
+            RebuildResult rebuilt;
+            try {
+                rebuilt = RebuildDailyBalances(dm, request.PartnerCode, kind,
+                                               request.showWrittenRows ? onDay : std::function<void(const DayRecord&)>(),
+                                               targets.setBalanceLabel, targets.showStatement);
+            } catch (...) {
+                ShowRecordGrid(targets.ledgerGrid, {});
+                throw;
+            }
             result.rowsWritten = rebuilt.rowsWritten;
             if (!rebuilt.ok) {
+                ShowRecordGrid(targets.ledgerGrid, {});
                 result.outcome = LedgerBuildResult::RebuildFailed;
                 result.message = rebuilt.message;
                 stamp.built = false;
