@@ -12,6 +12,7 @@
 #include "ledger/LedgerTab.h"
 #include "members/MemberTab.h"
 #include "products/ProductTab.h"
+#include "sales/SalesDetailTab.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -140,8 +141,10 @@ void TcontMIMC::buildUi()
     m_productTab = new ProductTab;
     m_productTab->setObjectName(QStringLiteral("TabSheet1"));
     TabSheet1 = m_productTab;
-    m_tabs = {m_memberTab, m_ledgerTab, m_productTab};
-    TabSheet2 = page("TabSheet2");
+    m_salesDetailTab = new SalesDetailTab;
+    m_salesDetailTab->setObjectName(QStringLiteral("TabSheet2"));
+    TabSheet2 = m_salesDetailTab;
+    m_tabs = {m_memberTab, m_ledgerTab, m_productTab, m_salesDetailTab};
     TabSheet4 = page("TabSheet4");
     TabSheet3 = page("TabSheet3");
     TabSheet5 = page("TabSheet5");

@@ -14,6 +14,7 @@
 class LedgerTab;
 class MemberTab;
 class ProductTab;
+class SalesDetailTab;
 class QAction;
 class QCheckBox;
 class QLineEdit;
@@ -51,6 +52,7 @@ public:
     LedgerTab* ledgerTab() const { return m_ledgerTab; }
     MemberTab* memberTab() const { return m_memberTab; }
     ProductTab* productTab() const { return m_productTab; }
+    SalesDetailTab* salesDetailTab() const { return m_salesDetailTab; }
 
     // Appends "[yyyy mm dd hh:nn:ss] " + message to the activity log.
     void WriteLog(const QString& message);
@@ -133,6 +135,7 @@ private:
     LedgerTab* m_ledgerTab = nullptr;
     MemberTab* m_memberTab = nullptr;
     ProductTab* m_productTab = nullptr;
+    SalesDetailTab* m_salesDetailTab = nullptr;
     ServDbFile m_servDb;
     QString m_servDbPath;  // empty unless the table was loaded, so a file we could not read is never overwritten
 };

@@ -1,6 +1,7 @@
 #include "core/XlsxExport.h"
 
 #include "core/GridModel.h"
+#include "core/ReportModel.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <system_error>
 
@@ -231,70 +233,90 @@ lxw_error writeCell(lxw_worksheet* sheet, int row, int col, const SheetCell& cel
     return LXW_NO_ERROR;
 }
 
-// The grid's header row, or the column's caption where the grid has none.
-QString headerText(const GridModel& grid, const GridColumns& columns, int col)
+// What a sheet is written from: a string grid or a report.
+struct SheetSource
 {
-    const QString name = grid.cell(col, 0);
-    return name.isEmpty() && col < static_cast<int>(columns.size()) ? columns[static_cast<size_t>(col)].header : name;
-}
+    int cols = 0;
+    int dataRows = 0;
+    std::function<QString(int col)> header;
+    std::function<CellKind(int col)> kind;
+    std::function<int(int col)> widthPx;
+    std::function<SheetCell(int col, int row)> cell;  // data rows from 0
+    std::vector<ReportBand> bands;                    // a merged caption row above the headers
+    std::function<SheetCell(int col)> footer;         // a last row of sums; none when empty
+};
 
 // A column as a message names it.
-QString columnName(const GridModel& grid, const GridColumns& columns, int col)
+QString columnName(const SheetSource& source, int col)
 {
-    const QString name = headerText(grid, columns, col);
+    const QString name = source.header(col);
     return name.isEmpty() ? QString::number(col + 1) : name;
 }
 
 // Writes the sheet; an empty string when it went well, else the reason.
-QString writeSheet(lxw_workbook* book, const GridModel& grid, const GridColumns& columns, const QString& sheetName)
+QString writeSheet(lxw_workbook* book, const SheetSource& source, const QString& sheetName)
 {
     lxw_worksheet* sheet = workbook_add_worksheet(book, sheetNameFor(sheetName).toUtf8().constData());
     if (!sheet)
         return QStringLiteral("시트를 만들 수 없습니다.");
     const Formats f = makeFormats(book);
-    const int cols = grid.colCount();
-    const int rows = grid.rowCount();
+    const int headerRow = source.bands.empty() ? 0 : 1;
+    const int firstData = headerRow + 1;
 
-    for (int c = 0; c < cols; ++c) {
-        const CellKind kind = c < static_cast<int>(columns.size()) ? columns[static_cast<size_t>(c)].kind : CellKind::Text;
+    for (const ReportBand& band : source.bands) {
+        const auto first = lxw_col_t(band.firstColumn);
+        const auto last = lxw_col_t(band.firstColumn + std::max(band.columnCount, 1) - 1);
+        const QByteArray caption = band.caption.toUtf8();
+        const lxw_error err = last > first ? worksheet_merge_range(sheet, 0, first, 0, last, caption.constData(), f.header)
+                                           : worksheet_write_string(sheet, 0, first, caption.constData(), f.header);
+        if (err)
+            return QStringLiteral("'%1' 띠: %2").arg(band.caption, QString::fromUtf8(lxw_strerror(err)));
+    }
+
+    for (int c = 0; c < source.cols; ++c) {
+        const CellKind kind = source.kind(c);
         // A grid hides a column by giving it no width; the sheet hides it too.
-        const int px = grid.colWidth(c);
+        const int px = source.widthPx(c);
         lxw_row_col_options hidden{};
         hidden.hidden = px <= 0 ? 1 : 0;
         if (lxw_error err = worksheet_set_column_opt(sheet, lxw_col_t(c), lxw_col_t(c), px > 0 ? px / 7.0 : LXW_DEF_COL_WIDTH,
                                                      nullptr, &hidden))
             return QString::fromUtf8(lxw_strerror(err));
 
-        for (int r = 0; r < rows; ++r) {
-            const SheetCell cell = r == 0 ? textCell(headerText(grid, columns, c))
-                                          : sheetCell(kind, grid.value(c, r), grid.cell(c, r));
+        if (const QString caption = source.header(c); !caption.isEmpty())
+            if (lxw_error err = worksheet_write_string(sheet, lxw_row_t(headerRow), lxw_col_t(c), caption.toUtf8().constData(), f.header))
+                return QStringLiteral("'%1' 열 머리글: %2").arg(caption, QString::fromUtf8(lxw_strerror(err)));
+
+        for (int r = 0; r < source.dataRows; ++r) {
+            const SheetCell cell = source.cell(c, r);
             if (cell.kind == SheetCell::Text && cell.text.size() > kMaxCellChars)
                 return QStringLiteral("%1행 '%2' 열의 글자가 %3자로, 엑셀 한 칸의 한도(32,767자)를 넘습니다.")
-                    .arg(r).arg(columnName(grid, columns, c)).arg(cell.text.size());
-            const lxw_error err = r > 0 ? writeCell(sheet, r, c, cell, kind, f)
-                : cell.kind == SheetCell::Blank ? LXW_NO_ERROR
-                                                : worksheet_write_string(sheet, 0, lxw_col_t(c), cell.text.toUtf8().constData(), f.header);
-            if (err)
-                return QStringLiteral("%1행 '%2' 열: %3").arg(r).arg(columnName(grid, columns, c), QString::fromUtf8(lxw_strerror(err)));
+                    .arg(r + 1).arg(columnName(source, c)).arg(cell.text.size());
+            if (const lxw_error err = writeCell(sheet, firstData + r, c, cell, kind, f))
+                return QStringLiteral("%1행 '%2' 열: %3").arg(r + 1).arg(columnName(source, c), QString::fromUtf8(lxw_strerror(err)));
         }
+        if (source.footer)
+            if (const lxw_error err = writeCell(sheet, firstData + source.dataRows, c, source.footer(c), kind, f))
+                return QStringLiteral("합계 행 '%1' 열: %2").arg(columnName(source, c), QString::fromUtf8(lxw_strerror(err)));
     }
 
-    worksheet_freeze_panes(sheet, 1, 0);
-    if (lxw_error err = worksheet_autofilter(sheet, 0, 0, lxw_row_t(std::max(rows - 1, 0)), lxw_col_t(cols - 1)))
+    worksheet_freeze_panes(sheet, lxw_row_t(firstData), 0);
+    const int lastRow = headerRow + std::max(source.dataRows, 0);
+    if (lxw_error err = worksheet_autofilter(sheet, lxw_row_t(headerRow), 0, lxw_row_t(lastRow), lxw_col_t(std::max(source.cols - 1, 0))))
         return QString::fromUtf8(lxw_strerror(err));
     return {};
 }
 
-} // namespace
-
-ExportResult ExportGridToXlsx(const GridModel& grid, const GridColumns& columns, const QString& path, const QString& sheetName)
+// Writes the workbook beside the target and puts it in place only when complete.
+ExportResult writeWorkbook(const SheetSource& source, const QString& path, const QString& sheetName)
 {
     if (path.trimmed().isEmpty())
         return {false, QStringLiteral("엑셀 파일을 저장하지 못했습니다: 파일 이름이 없습니다.")};
-    if (grid.rowCount() > kMaxRows)
-        return {false, failed(path, QStringLiteral("%1행으로, 엑셀 한 시트의 한도(1,048,576행)를 넘습니다.").arg(grid.rowCount()))};
-    if (grid.colCount() > kMaxCols)
-        return {false, failed(path, QStringLiteral("%1열로, 엑셀 한 시트의 한도(16,384열)를 넘습니다.").arg(grid.colCount()))};
+    const int sheetRows = source.dataRows + 1 + (source.bands.empty() ? 0 : 1) + (source.footer ? 1 : 0);
+    if (sheetRows > kMaxRows)
+        return {false, failed(path, QStringLiteral("%1행으로, 엑셀 한 시트의 한도(1,048,576행)를 넘습니다.").arg(sheetRows))};
+    if (source.cols > kMaxCols)
+        return {false, failed(path, QStringLiteral("%1열로, 엑셀 한 시트의 한도(16,384열)를 넘습니다.").arg(source.cols))};
 
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
@@ -318,7 +340,7 @@ ExportResult ExportGridToXlsx(const GridModel& grid, const GridColumns& columns,
         Workbook book(fileNameBytes(tempPath), fileNameBytes(QDir::tempPath()));
         if (!book.get())
             return giveUp(QStringLiteral("통합 문서를 만들 수 없습니다."));
-        if (const QString error = writeSheet(book.get(), grid, columns, sheetName); !error.isEmpty())
+        if (const QString error = writeSheet(book.get(), source, sheetName); !error.isEmpty())
             return giveUp(error);
         if (const lxw_error err = book.close(); err != LXW_NO_ERROR)
             return giveUp(QString::fromUtf8(lxw_strerror(err)));
@@ -335,6 +357,54 @@ ExportResult ExportGridToXlsx(const GridModel& grid, const GridColumns& columns,
         return giveUp(QString::fromLocal8Bit(ec.message()));
     temp.setAutoRemove(false);
     return {true, {}};
+}
+
+CellKind kindOf(const GridColumns& columns, int col)
+{
+    return col < static_cast<int>(columns.size()) ? columns[static_cast<size_t>(col)].kind : CellKind::Text;
+}
+
+} // namespace
+
+ExportResult ExportGridToXlsx(const GridModel& grid, const GridColumns& columns, const QString& path, const QString& sheetName)
+{
+    SheetSource source;
+    source.cols = grid.colCount();
+    source.dataRows = std::max(grid.rowCount() - 1, 0);
+    // The grid's header row, or the column's caption where the grid has none.
+    source.header = [&](int c) {
+        const QString name = grid.cell(c, 0);
+        return name.isEmpty() && c < static_cast<int>(columns.size()) ? columns[static_cast<size_t>(c)].header : name;
+    };
+    source.kind = [&](int c) { return kindOf(columns, c); };
+    source.widthPx = [&](int c) { return grid.colWidth(c); };
+    source.cell = [&](int c, int r) { return sheetCell(kindOf(columns, c), grid.value(c, r + 1), grid.cell(c, r + 1)); };
+    return writeWorkbook(source, path, sheetName);
+}
+
+ExportResult ExportReportToXlsx(const ReportModel& report, const QString& path, const QString& sheetName,
+                                const std::vector<int>& columnWidths)
+{
+    const GridColumns& columns = report.layout().columns;
+    SheetSource source;
+    source.cols = report.columnCount();
+    source.dataRows = report.rowTotal();
+    source.header = [&](int c) { return columns[static_cast<size_t>(c)].header; };
+    source.kind = [&](int c) { return columns[static_cast<size_t>(c)].kind; };
+    source.widthPx = [&](int c) {
+        return c < static_cast<int>(columnWidths.size()) ? columnWidths[static_cast<size_t>(c)] : columns[static_cast<size_t>(c)].width;
+    };
+    source.cell = [&](int c, int r) { return sheetCell(columns[static_cast<size_t>(c)].kind, report.value(r, c), QString()); };
+    source.bands = report.layout().bands;
+    if (report.layout().hasFooter())
+        source.footer = [&](int c) {
+            // A sum is a number in the sheet even when it is 0 (the grid shows nothing then); a text the
+            // report set goes by the column's kind, as a cell would.
+            if (const auto sum = report.footerSum(c))
+                return SheetCell{SheetCell::Number, static_cast<double>(*sum), {}, {}};
+            return sheetCell(columns[static_cast<size_t>(c)].kind, QVariant(), report.footerText(c));
+        };
+    return writeWorkbook(source, path, sheetName);
 }
 
 QString SafeFileName(const QString& name)

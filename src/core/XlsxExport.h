@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class GridModel;
 
 struct ExportResult
@@ -24,6 +26,14 @@ struct ExportResult
 // An empty sheet name gives "Sheet1"; characters a sheet name cannot hold become "_".
 ExportResult ExportGridToXlsx(const GridModel& grid, const GridColumns& columns, const QString& path,
                               const QString& sheetName = {});
+
+class ReportModel;
+
+// Writes a report the same way, its bands as a row of merged captions above the column headers and
+// its footer as a last row (sums as numbers). `columnWidths` are the grid's in pixels (the layout's
+// where missing).
+ExportResult ExportReportToXlsx(const ReportModel& report, const QString& path, const QString& sheetName = {},
+                                const std::vector<int>& columnWidths = {});
 
 // A partner or report name made usable as a file name on Windows and elsewhere: / \ : * ? " < > | and
 // control characters become "_", surrounding blanks and trailing dots go (Windows drops them), a

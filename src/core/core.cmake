@@ -12,8 +12,10 @@ list(APPEND CORE_SOURCES
   src/core/GridModel.cpp
   src/core/LogLine.cpp
   src/core/LongRun.cpp
+  src/core/PeriodShortcuts.cpp
   src/core/ProfileFile.cpp
   src/core/RegistryKey.cpp
+  src/core/ReportModel.cpp
   src/core/ServDbFile.cpp
   src/core/Settings.cpp
   src/core/SharedState.cpp
@@ -22,11 +24,13 @@ list(APPEND CORE_SOURCES
   src/core/XlsxExport.cpp
 )
 list(APPEND GUI_SOURCES
+  src/core/BandedGrid.cpp
   src/core/FocusColour.cpp
   src/core/GridFooter.cpp
   src/core/ImeMode.cpp
   src/core/KoreanBox.cpp
   src/core/MessageBox.cpp
+  src/core/PeriodButton.cpp
   src/core/SplashForm.cpp
   src/core/StringGrid.cpp
   src/core/Tab.cpp

@@ -6,8 +6,10 @@
 #include "core/FocusColour.h"
 #include "core/GridModel.h"
 #include "core/KoreanBox.h"
+#include "core/NamedWidget.h"
 #include "core/LongRun.h"
 #include "core/SharedState.h"
+#include "core/StatusTexts.h"
 #include "core/TabContext.h"
 #include "core/MessageBox.h"
 #include "core/StringGrid.h"
@@ -35,14 +37,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename T, typename... Args>
-T* named(QWidget* parent, const char* name, Args&&... args)
-{
-    T* w = new T(std::forward<Args>(args)..., parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 // A search text the database cannot take runs no search: the user is told why, and the reason is
 // kept as the last search error.
@@ -250,7 +244,7 @@ void LedgerTab::SearchPartner(int filter, const QString& fragment)
             // The fragment searched for, not the raw box: the picker narrows with it again.
             const QString& condition = typed.text;
             picker.setLstFOpt({condition});
-            picker.lbSOpt()->setText(QStringLiteral("[검색조건: ") + condition + QLatin1Char(']'));
+            picker.lbSOpt()->setText(status_text::conditionLabel(condition));
             picker.fillPersonRows(rows, {QStringLiteral("코드"), QStringLiteral("회원/거래처"), QStringLiteral("직장/사업자번호"),
                                          QStringLiteral("전화"), QStringLiteral("핸드폰/팩스"), QStringLiteral("주소")});
             if (picker.exec() != QDialog::Accepted)

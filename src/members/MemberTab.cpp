@@ -5,6 +5,7 @@
 #include "core/GridModel.h"
 #include "core/KoreanBox.h"
 #include "core/SharedState.h"
+#include "core/StatusTexts.h"
 #include "core/StringGrid.h"
 #include "core/TabContext.h"
 #include "ledger/LedgerBuilder.h"
@@ -27,8 +28,8 @@ bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 bool focused(const QWidget* box) { return box->window()->focusWidget() == box; }
 
 // The status line's words for a search that failed or found nothing.
-QString failedText(const QString& message) { return QStringLiteral("조회 실패: ") + message; }
-const QString kNothingFound = QStringLiteral("찾는 자료가 없습니다");
+QString failedText(const QString& message) { return status_text::searchFailed(message); }
+const QString kNothingFound = status_text::nothingFound();
 
 } // namespace
 
@@ -262,7 +263,7 @@ bool MemberTab::pickMember(const QueryResult& rows, member_sql::Match match, con
         picker.setWindowTitle(QStringLiteral("회원 선택"));
     else
         picker.setLstFOpt({condition});
-    picker.lbSOpt()->setText(QStringLiteral("[검색조건: ") + condition + QLatin1Char(']'));
+    picker.lbSOpt()->setText(status_text::conditionLabel(condition));
     const QString third = backend == backend::Firebird ? QStringLiteral("직장") : QStringLiteral("현금적립율");
     picker.fillPersonRows(rows, {QStringLiteral("코드"), byCode ? QStringLiteral("회원명") : QStringLiteral("회원"), third,
                                  QStringLiteral("전화"), QStringLiteral("핸드폰"), QStringLiteral("주소")});

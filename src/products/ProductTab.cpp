@@ -8,12 +8,14 @@
 #include "core/GridModel.h"
 #include "core/ImeMode.h"
 #include "core/KoreanBox.h"
+#include "core/NamedWidget.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
 #include "core/StringGrid.h"
 #include "core/TabContext.h"
 #include "ledger/PartnerSearch.h"
 #include "picker/PickerSearch.h"
+#include "picker/PartnerChooser.h"
 #include "picker/SelGRCForm.h"
 #include "products/ProductExport.h"
 #include "products/ProductHistory.h"
@@ -33,14 +35,6 @@
 #include <exception>
 
 namespace {
-
-template <typename T, typename... Args>
-T* named(QWidget* parent, const char* name, Args&&... args)
-{
-    T* w = new T(std::forward<Args>(args)..., parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
@@ -390,33 +384,13 @@ void ProductTab::FindProdBuyer()
         TDM* dm = context()->dm();
         if (!dm)
             throw DbError(db_text::notOpen(QStringLiteral("DB")), DbFailure::NotOpen);
-        const QueryResult rows = PartnerSearch::run(*dm, state.BackendKind, filter, typed.text);
-        const SearchOutcome outcome = PartnerSearch::decide(rows);
-        QString kind;
-        switch (outcome.kind) {
-        case SearchOutcome::None:
+        const PartnerChoice choice = ChoosePartner(*dm, state.BackendKind, filter, typed.text, window());
+        if (choice.outcome == PartnerChoice::NotFound)
             say(product_text::nothingFound());
+        if (choice.outcome != PartnerChoice::Chosen)
             return;
-        case SearchOutcome::One:
-            shared.setPartner(outcome.code, outcome.name);
-            kind = outcome.partnerKind;
-            break;
-        case SearchOutcome::Pick: {
-            TSelGRCForm picker(*dm, state.BackendKind, window());
-            picker.setSearchMode(PickerSearch::Persons);
-            picker.setWindowTitle(product_text::partnerPickerCaption());
-            picker.setLstFOpt({typed.text});
-            picker.lbSOpt()->setText(product_text::conditionLabel(typed.text));
-            picker.fillPersonRows(rows, {QStringLiteral("코드"), QStringLiteral("거래처"), QStringLiteral("사업자번호"),
-                                         QStringLiteral("전화"), QStringLiteral("팩스"), QStringLiteral("주소")});
-            if (picker.exec() != QDialog::Accepted)
-                return;
-            const QStringList chosen = picker.chosenRow();
-            shared.setPartner(chosen.value(0), chosen.value(1));
-            kind = chosen.value(6);
-            break;
-        }
-        }
+        shared.setPartner(choice.code, choice.name);
+        const QString kind = choice.partnerKind;
         txtBuyerNm2->setText(product_text::partnerBox(state.PartnerCode, state.PartnerName));
         if (state.PartnerCode.isEmpty())
             return;

@@ -1,26 +1,19 @@
 #pragma once
 
-#include <QDir>
+#include "core/StatusTexts.h"
+
 #include <QString>
 
-// Texts the product history tab shows on the status line, in one place.
+// Texts of the product history tab; those every tab shows come from status_text.
 namespace product_text {
 
 inline QString pickerCaption() { return QStringLiteral("상품 선택"); }
-inline QString partnerPickerCaption() { return QStringLiteral("거래처 선택"); }
-inline QString conditionLabel(const QString& text) { return QStringLiteral("[검색조건: ") + text + QLatin1Char(']'); }
-inline QString partnerBox(const QString& code, const QString& name) { return QLatin1Char('(') + code + QLatin1Char(')') + name; }
-
-// A lookup or search the database refused, or a text it cannot take: short, on one line.
-inline QString searchFailed(QString reason)
-{
-    return QStringLiteral("조회 실패: ") + reason.replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
-}
-inline QString nothingFound() { return QStringLiteral("찾는 자료가 없습니다"); }
-inline QString exported(const QString& path)
-{
-    return QStringLiteral("엑셀로 저장했습니다: ") + QDir::toNativeSeparators(path);
-}
-inline QString exportFailed(QString reason) { return reason.replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed(); }
+using status_text::partnerPickerCaption;
+using status_text::conditionLabel;
+using status_text::exported;
+using status_text::exportFailed;
+using status_text::nothingFound;
+using status_text::partnerBox;
+using status_text::searchFailed;
 
 } // namespace product_text

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QToolButton>
+
+class QDateEdit;
+class QMenu;
+
+// The "기간" button of a report tab: a button with a drop-down menu of the period shortcuts that
+// writes only the two date boxes it was made for.
+class PeriodButton : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    // `menuName` is the menu's objectName ("pmDate", "pmMargin").
+    PeriodButton(QDateEdit* from, QDateEdit* to, const QString& menuName, QWidget* parent = nullptr);
+
+    QMenu* periodMenu() const { return m_menu; }
+
+private:
+    QMenu* m_menu;
+};
