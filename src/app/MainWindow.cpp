@@ -11,6 +11,7 @@
 #include "core/SqlServerTarget.h"
 #include "ledger/LedgerTab.h"
 #include "members/MemberTab.h"
+#include "margins/MarginTab.h"
 #include "products/ProductTab.h"
 #include "sales/SalesDetailTab.h"
 
@@ -144,11 +145,13 @@ void TcontMIMC::buildUi()
     m_salesDetailTab = new SalesDetailTab;
     m_salesDetailTab->setObjectName(QStringLiteral("TabSheet2"));
     TabSheet2 = m_salesDetailTab;
-    m_tabs = {m_memberTab, m_ledgerTab, m_productTab, m_salesDetailTab};
+    m_marginTab = new MarginTab;
+    m_marginTab->setObjectName(QStringLiteral("TabSheet6"));
+    m_tabs = {m_memberTab, m_ledgerTab, m_productTab, m_salesDetailTab, m_marginTab};
     TabSheet4 = page("TabSheet4");
     TabSheet3 = page("TabSheet3");
     TabSheet5 = page("TabSheet5");
-    TabSheet6 = page("TabSheet6");
+    TabSheet6 = m_marginTab;
     pgGR->addTab(tsMBR, QStringLiteral("회원 거래 내역"));
     pgGR->addTab(tsMIMC, QStringLiteral("매출/매입내역 및 정리"));
     pgGR->addTab(TabSheet1, QStringLiteral("상품입출고 내역"));

@@ -13,6 +13,7 @@
 
 class LedgerTab;
 class MemberTab;
+class MarginTab;
 class ProductTab;
 class SalesDetailTab;
 class QAction;
@@ -53,6 +54,7 @@ public:
     MemberTab* memberTab() const { return m_memberTab; }
     ProductTab* productTab() const { return m_productTab; }
     SalesDetailTab* salesDetailTab() const { return m_salesDetailTab; }
+    MarginTab* marginTab() const { return m_marginTab; }
 
     // Appends "[yyyy mm dd hh:nn:ss] " + message to the activity log.
     void WriteLog(const QString& message);
@@ -136,6 +138,7 @@ private:
     MemberTab* m_memberTab = nullptr;
     ProductTab* m_productTab = nullptr;
     SalesDetailTab* m_salesDetailTab = nullptr;
+    MarginTab* m_marginTab = nullptr;
     ServDbFile m_servDb;
     QString m_servDbPath;  // empty unless the table was loaded, so a file we could not read is never overwritten
 };
