@@ -4,7 +4,9 @@ list(APPEND CORE_SOURCES
   src/ledger/AllPartnerRepair.cpp
   src/ledger/AmountLimits.cpp
   src/ledger/BalanceRebuild.cpp
+  src/ledger/BalanceComparison.cpp
   src/ledger/BalanceRecords.cpp
+  src/ledger/BalanceUndo.cpp
   src/ledger/CarriedOver.cpp
   src/ledger/LedgerBuilder.cpp
   src/ledger/LedgerColumns.cpp
@@ -16,5 +18,6 @@ list(APPEND CORE_SOURCES
   src/ledger/WholeNumber.cpp
 )
 list(APPEND GUI_SOURCES
+  src/ledger/BalanceCompareDialog.cpp
   src/ledger/LedgerTab.cpp
 )

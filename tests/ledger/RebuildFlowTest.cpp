@@ -373,7 +373,7 @@ private:
     LedgerTargets targets()
     {
         return LedgerTargets{*m_sgMI, *m_sgMB, [this](const QString& t) { m_balances << t; },
-                             [this](const QString& t) { m_memo4 = t; }};
+                             [this](const QString& t) { m_memo4 = t; }, {}};
     }
 
     LedgerBuildResult rebuild(const QString& code, LedgerKind kind, bool cbMiss = true)

@@ -111,6 +111,23 @@ private slots:
                  (QStringList{"S3", "S3", "S1", "S1", "S2", "S2"}));
     }
 
+    void undoPutsTheRepairsPartnersBackExactly()
+    {
+        const QString every = QStringLiteral("SELECT * FROM SAL_JAINFO ORDER BY BuyerCD, JYDate, JAGB");
+        const QStringList before = column(every);
+        runRepair();
+        QVERIFY(column(every) != before);
+
+        MessageBox::setHandler([this](const MessageBox::Request& request) {
+            m_fx->boxes << request;
+            return QMessageBox::Yes;
+        });
+        QTest::mouseClick(tab().btnUndo, Qt::LeftButton);
+        QCOMPARE(m_fx->boxes.size(), 1);
+        QVERIFY2(m_fx->boxes.first().text.contains(QStringLiteral("3곳")), qPrintable(m_fx->boxes.first().text));
+        QCOMPARE(column(every), before);
+    }
+
     void stopAfterTheFirstPartner()
     {
         bool stopSeen = false;
