@@ -311,6 +311,20 @@ bool TcontMIMC::FormCloseQuery()
 
 void TcontMIMC::closeEvent(QCloseEvent* event)
 {
+    // A long run (the all-partner repair) is stopped between two steps before the window goes, so
+    // that no partner is left half done.
+    if (m_runner.running()) {
+        event->ignore();
+        if (MessageBox::question(this, QStringLiteral("닫기"), QStringLiteral("진행 중인 작업이 있습니다. 중지하고 닫을까요?"))
+            != QMessageBox::Yes)
+            return;
+        connect(&m_runner, &LongRun::runningChanged, this, [this](bool running) {
+            if (!running)
+                QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        }, Qt::SingleShotConnection);
+        m_runner.stop();
+        return;
+    }
     if (!FormCloseQuery()) {
         event->ignore();
         return;

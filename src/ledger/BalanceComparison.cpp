@@ -17,6 +17,11 @@ BalanceComparison CompareBalances(std::vector<StoredBalance> stored, const std::
     next.reserve(written.size());
     for (const BalanceRow& row : written)
         next.push_back({row.SALEDT, row.JIJA, row.DIJA});
+    return CompareBalances(std::move(stored), std::move(next));
+}
+
+BalanceComparison CompareBalances(std::vector<StoredBalance> stored, std::vector<StoredBalance> next)
+{
     const auto byDate = [](const StoredBalance& a, const StoredBalance& b) { return a.date < b.date; };
     // Stable: rows of one date keep their order, so the n-th stored row of a date meets the n-th new one.
     std::stable_sort(stored.begin(), stored.end(), byDate);
@@ -53,10 +58,18 @@ BalanceComparison CompareBalances(std::vector<StoredBalance> stored, const std::
     return result;
 }
 
-std::vector<StoredBalance> ReadStoredBalances(TDM& dm, const QString& partnerCode, LedgerKind ledgerKind)
+int ChangedDays(const BalanceComparison& comparison)
 {
+    return comparison.different + comparison.added + comparison.removed;
+}
+
+std::vector<StoredBalance> ReadStoredBalances(TDM& dm, const QString& partnerCode, LedgerKind ledgerKind, BackendKind backend)
+{
+    const bool sqlServer = backend == backend::SqlServer;
     std::vector<StoredBalance> rows;
-    dm.forEachRow(DbLink::IB_Connection1, ledger_sql::firebirdStoredBalances(ledgerKind), {partnerCode},
+    dm.forEachRow(sqlServer ? DbLink::ZCon : DbLink::IB_Connection1,
+                  sqlServer ? ledger_sql::sqlServerStoredBalances(ledgerKind) : ledger_sql::firebirdStoredBalances(ledgerKind),
+                  {partnerCode},
                   [&](const RowView& row) {
                       const auto amount = [](const QString& text) { return text.isEmpty() ? 0 : AmountShown(text); };
                       rows.push_back({row.at(0), amount(row.at(1)), amount(row.at(2))});

@@ -47,7 +47,12 @@ struct BalanceComparison
 // Pairs the stored days with the rows to write by date (text order, as the store keeps dates) and
 // tells what writing would change.
 BalanceComparison CompareBalances(std::vector<StoredBalance> stored, const std::vector<BalanceRow>& written);
+BalanceComparison CompareBalances(std::vector<StoredBalance> stored, std::vector<StoredBalance> written);
 
-// The partner's stored balances of the ledger kind's side (Firebird, IB_Connection1), by date.
-// Throws DbError.
-std::vector<StoredBalance> ReadStoredBalances(TDM& dm, const QString& partnerCode, LedgerKind ledgerKind);
+// The partner's stored balances of the ledger kind's side, by date: Firebird on IB_Connection1, SQL
+// Server on ZCon. Throws DbError.
+std::vector<StoredBalance> ReadStoredBalances(TDM& dm, const QString& partnerCode, LedgerKind ledgerKind,
+                                              BackendKind backend = BackendKind::Firebird);
+
+// How many days a rewrite changes (different, new and removed days together).
+int ChangedDays(const BalanceComparison& comparison);

@@ -135,6 +135,11 @@ QString firebirdBalanceRows(LedgerKind ledgerKind) { return balanceRows("*", "BU
 
 QString sqlServerBalanceRows(LedgerKind ledgerKind) { return balanceRows("*", "BuyerCD", ledgerKind); }
 
+QString sqlServerStoredBalances(LedgerKind ledgerKind)
+{
+    return balanceRows("JYDate, JIJA, DIJA", "BuyerCD", ledgerKind) + QStringLiteral(" Order By JYDate");
+}
+
 QString firebirdBalanceInsert()
 {
     static const QString sql =
@@ -242,6 +247,7 @@ QStringList sqlServerStatements()
             sqlServerBalanceDelete(ledger_kind::SalesCustomer),
             sqlServerBalanceDelete(ledger_kind::PurchaseSupplier),
             sqlServerBalanceRows(ledger_kind::SalesCustomer),
+            sqlServerStoredBalances(ledger_kind::PurchaseSupplier),
             sqlServerBalanceInsert(),
             sqlServerColumnTypes(),
             partnerList(ledger_kind::SalesCustomer),

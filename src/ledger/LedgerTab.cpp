@@ -2,6 +2,7 @@
 
 #include "core/Amounts.h"
 #include "core/Cp949.h"
+#include "core/AppSettings.h"
 #include "core/DataModule.h"
 #include "core/FocusColour.h"
 #include "core/GridModel.h"
@@ -21,6 +22,7 @@
 #include "ledger/LedgerColumns.h"
 #include "ledger/LedgerTexts.h"
 #include "ledger/PartnerSearch.h"
+#include "ledger/RepairResultDialog.h"
 #include "picker/SelGRCForm.h"
 
 #include <QCheckBox>
@@ -455,6 +457,11 @@ void LedgerTab::btnAllRepairClick()
 {
     if (!context() || !context()->dm() || busy())
         return;
+    // "전체" lists no partners: the run would end at once and look done.
+    if (cbBuyerGB->currentIndex() != 1 && cbBuyerGB->currentIndex() != 2) {
+        MessageBox::information(this, QStringLiteral("전체조회기록"), ledger_text::repairNeedsKind());
+        return;
+    }
     btnAllRepair->setEnabled(false);
     cbNoCode->clear();
     cbNoName->clear();
@@ -511,6 +518,14 @@ void LedgerTab::btnAllRepairClick()
             ShowError(this, result.error);
         else if (result.stopped)
             showNote(ledger_text::repairStopped(result.processed));
+        if (!result.outcomes.empty()) {
+            if (m_repairResult)
+                m_repairResult->deleteLater();
+            m_repairResult = new RepairResultDialog(result, context()->settings().exportFolder, this);
+            m_repairResult->setAttribute(Qt::WA_DeleteOnClose);
+            connect(m_repairResult, &QObject::destroyed, this, [this] { m_repairResult = nullptr; });
+            m_repairResult->show();
+        }
     };
     context()->runner().start(std::move(job));
 }

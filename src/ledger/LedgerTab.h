@@ -17,6 +17,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class StringGrid;
+class RepairResultDialog;
 class UndoJournal;
 struct BalanceComparison;
 
@@ -56,6 +57,9 @@ public:
     // Asked before "기록" writes, with what writing would change; true writes. By default the
     // comparison dialog; tests may answer instead.
     std::function<bool(const QString& partner, const BalanceComparison&)> confirmRecord;
+
+    // The result list of the last all-partner repair (shown when it ends); null before one.
+    RepairResultDialog* repairResult() const { return m_repairResult; }
 
     // The message of the last search that failed; searches fail silently in the grid.
     const QString& lastSearchError() const { return m_lastSearchError; }
@@ -97,4 +101,5 @@ private:
     std::unique_ptr<AllPartnerRepair> m_repair;
     // The undo file of the all-partner repair going on (one per run); none between runs.
     std::unique_ptr<UndoJournal> m_repairJournal;
+    RepairResultDialog* m_repairResult = nullptr;
 };

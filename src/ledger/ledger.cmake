@@ -14,10 +14,12 @@ list(APPEND CORE_SOURCES
   src/ledger/MemberLedger.cpp
   src/ledger/PartnerLedger.cpp
   src/ledger/PartnerSearch.cpp
+  src/ledger/RepairResult.cpp
   src/ledger/RowInUse.cpp
   src/ledger/WholeNumber.cpp
 )
 list(APPEND GUI_SOURCES
   src/ledger/BalanceCompareDialog.cpp
   src/ledger/LedgerTab.cpp
+  src/ledger/RepairResultDialog.cpp
 )
