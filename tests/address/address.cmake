@@ -1,0 +1,1 @@
+kivo_add_test(test_postal SOURCES address/PostalTest.cpp)
