@@ -7,3 +7,7 @@ list(APPEND CORE_SOURCES
   src/address/PostalReply.cpp
   src/address/PostalRequest.cpp
 )
+list(APPEND GUI_SOURCES
+  src/address/AddressTab.cpp
+  src/address/SysSujForm.cpp
+)

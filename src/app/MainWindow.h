@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class AddressTab;
 class LedgerTab;
 class MemberTab;
 class ProductTab;
@@ -53,6 +54,7 @@ public:
     MemberTab* memberTab() const { return m_memberTab; }
     ProductTab* productTab() const { return m_productTab; }
     SalesDetailTab* salesDetailTab() const { return m_salesDetailTab; }
+    AddressTab* addressTab() const { return m_addressTab; }
 
     // Appends "[yyyy mm dd hh:nn:ss] " + message to the activity log.
     void WriteLog(const QString& message);
@@ -71,6 +73,8 @@ public:
     void ActionOpenSocketExecute();
     void ActionCloseSocketExecute();
     void Button6Click();
+    // 사업장 주소 변경: the business-site dialog.
+    void N2Click();
 
 
     // Top bar.
@@ -136,6 +140,7 @@ private:
     MemberTab* m_memberTab = nullptr;
     ProductTab* m_productTab = nullptr;
     SalesDetailTab* m_salesDetailTab = nullptr;
+    AddressTab* m_addressTab = nullptr;
     ServDbFile m_servDb;
     QString m_servDbPath;  // empty unless the table was loaded, so a file we could not read is never overwritten
 };
