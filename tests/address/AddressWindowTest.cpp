@@ -8,6 +8,7 @@
 #include "address/SysSujForm.h"
 #include "app/MainWindow.h"
 #include "core/Cp949.h"
+#include "core/FocusColour.h"
 #include "core/GridModel.h"
 #include "core/SharedState.h"
 #include "core/StringGrid.h"
@@ -400,8 +401,15 @@ private slots:
         openWindow(db);
         QStringList shown;
         QString caption;
+        QColor focusedBase;
+        QVariant ime;
         whenDialogOpens([&](TSYS_SUJ& d) {
             caption = d.windowTitle();
+            ime = d.property("imeMode");
+            d.activateWindow();
+            d.txtAddrup->setFocus();
+            QApplication::processEvents();
+            focusedBase = d.txtAddrup->palette().color(QPalette::Base);
             shown = {d.txtZipcode->text(), d.txtAddrup->text(), d.txtAddrdn->text()};
             d.txtZipcode->setText(QStringLiteral(" 48094 "));
             d.txtAddrup->setText(QStringLiteral("부산광역시 해운대구 해운대로 1  "));
@@ -410,6 +418,8 @@ private slots:
         });
         m_window->N2->trigger();
         QCOMPARE(caption, QStringLiteral("사업장 주소 변경"));
+        QCOMPARE(ime.toString(), QStringLiteral("hangul"));
+        QCOMPARE(focusedBase, FocusBackground);
         QCOMPARE(shown, (QStringList{"612-020", "부산 해운대구", "우동 1"}));
         QCOMPARE(m_fx->dm().query(DbLink::IB_Connection1, QStringLiteral("SELECT SUJCD, ZIPCODE, ADDRUP, ADDRDN, CASE WHEN ADDRDN IS NULL THEN 'null' ELSE 'text' END FROM SYS_SUJ ORDER BY 1")).rows,
                  (std::vector<QStringList>{{"A", "48094", "부산광역시 해운대구 해운대로 1", "", "text"},
