@@ -196,6 +196,13 @@ private slots:
         choosePartner(QStringLiteral("C1"));
         QCOMPARE(tab().txtAdd->text(), QStringLiteral("서울 중구 명동 1"));
 
+        // The boxes that take Korean ask for Hangul when clicked.
+        for (QLineEdit* box : {tab().txtCustom, tab().txtAdd, tab().txtAddAddr}) {
+            m_window->setProperty("imeMode", QStringLiteral("alpha"));
+            QTest::mouseClick(box, Qt::LeftButton);
+            QCOMPARE(m_window->property("imeMode").toString(), QStringLiteral("hangul"));
+        }
+
         // A search that finds nothing leaves the list as it was.
         findPartners(0, QStringLiteral("없는이름"));
         QCOMPARE(partnerCodes(), (QStringList{"S1", "C1", "M1"}));
@@ -451,6 +458,37 @@ private slots:
         m_window->N2->trigger();
         QVERIFY(seen);
         QCOMPARE(m_fx->dm().query(DbLink::IB_Connection1, site).rows, before);
+    }
+
+    // A write the database refuses, or a read without a connection, reaches the error box; nothing
+    // is written.
+    void businessSiteFailuresAreShown()
+    {
+        const QString site = QStringLiteral("SELECT SUJCD, ZIPCODE, ADDRUP, ADDRDN FROM SYS_SUJ ORDER BY 1");
+        const auto before = m_fx->dm().query(DbLink::IB_Connection1, site).rows;
+        whenDialogOpens([](TSYS_SUJ& d) {
+            d.txtZipcode->setText(QStringLiteral("123456789012345678901234"));  // longer than the column
+            d.txtAddrup->setText(QStringLiteral("바뀐 주소"));
+            QTest::mouseClick(d.btnSearchMB, Qt::LeftButton);
+        });
+        m_window->N2->trigger();
+        QCOMPARE(m_fx->boxes.size(), 1);
+        QCOMPARE(m_fx->boxes.at(0).caption, QStringLiteral("KIVOII-ADD"));
+        QCOMPARE(m_fx->dm().query(DbLink::IB_Connection1, site).rows, before);
+
+        // SQL Server chosen but not connected: no dialog, the failure shown.
+        m_window->sharedState().setBackendKind(backend::SqlServer);
+        bool dialogSeen = false;
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                dialogSeen = true;
+                modal->close();
+            }
+        });
+        m_window->N2->trigger();
+        QVERIFY(!dialogSeen);
+        QCOMPARE(m_fx->boxes.size(), 2);
     }
 
     void businessSiteOnTheStandIn()
