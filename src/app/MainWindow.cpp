@@ -13,6 +13,7 @@
 #include "core/SqlServerTarget.h"
 #include "ledger/LedgerTab.h"
 #include "members/MemberTab.h"
+#include "margins/MarginTab.h"
 #include "products/ProductTab.h"
 #include "sales/SalesDetailTab.h"
 
@@ -149,10 +150,12 @@ void TcontMIMC::buildUi()
     m_addressTab = new AddressTab;
     m_addressTab->setObjectName(QStringLiteral("TabSheet3"));
     TabSheet3 = m_addressTab;
-    m_tabs = {m_memberTab, m_ledgerTab, m_productTab, m_salesDetailTab, m_addressTab};
+    m_marginTab = new MarginTab;
+    m_marginTab->setObjectName(QStringLiteral("TabSheet6"));
+    m_tabs = {m_memberTab, m_ledgerTab, m_productTab, m_salesDetailTab, m_addressTab, m_marginTab};
     TabSheet4 = page("TabSheet4");
     TabSheet5 = page("TabSheet5");
-    TabSheet6 = page("TabSheet6");
+    TabSheet6 = m_marginTab;
     pgGR->addTab(tsMBR, QStringLiteral("회원 거래 내역"));
     pgGR->addTab(tsMIMC, QStringLiteral("매출/매입내역 및 정리"));
     pgGR->addTab(TabSheet1, QStringLiteral("상품입출고 내역"));

@@ -14,6 +14,7 @@
 class AddressTab;
 class LedgerTab;
 class MemberTab;
+class MarginTab;
 class ProductTab;
 class SalesDetailTab;
 class QAction;
@@ -55,6 +56,7 @@ public:
     ProductTab* productTab() const { return m_productTab; }
     SalesDetailTab* salesDetailTab() const { return m_salesDetailTab; }
     AddressTab* addressTab() const { return m_addressTab; }
+    MarginTab* marginTab() const { return m_marginTab; }
 
     // Appends "[yyyy mm dd hh:nn:ss] " + message to the activity log.
     void WriteLog(const QString& message);
@@ -141,6 +143,7 @@ private:
     ProductTab* m_productTab = nullptr;
     SalesDetailTab* m_salesDetailTab = nullptr;
     AddressTab* m_addressTab = nullptr;
+    MarginTab* m_marginTab = nullptr;
     ServDbFile m_servDb;
     QString m_servDbPath;  // empty unless the table was loaded, so a file we could not read is never overwritten
 };

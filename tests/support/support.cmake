@@ -5,6 +5,7 @@ add_library(kivoadd_testsupport STATIC
   support/LoopbackHttp.cpp
   support/TSqlCheck.cpp
   support/TestDb.cpp
+  support/WorkbookReadBack.cpp
   support/WindowFixture.cpp
 )
 target_link_libraries(kivoadd_testsupport PUBLIC kivoadd_gui Qt6::Test Qt6::Network)
