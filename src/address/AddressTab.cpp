@@ -14,7 +14,6 @@
 #include "core/TabContext.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -200,8 +199,6 @@ void AddressTab::sgCustomClick()
         return;
     txtAdd->setText(address_book::BaseAddress(sgCustomModel->cell(4, row)));
 }
-
-bool AddressTab::postalSearchRunning() const { return m_postal->running() || !btnFindZip->isEnabled(); }
 
 void AddressTab::btnFindZipClick()
 {

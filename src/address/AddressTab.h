@@ -35,9 +35,6 @@ public:
     void btnFindZipClick();
     void btnChangeClick();
 
-    // True while a postal search waits for its reply.
-    bool postalSearchRunning() const;
-
     QComboBox* cbCustom = nullptr;
     QLineEdit* txtCustom = nullptr;
     QPushButton* btnFind = nullptr;
