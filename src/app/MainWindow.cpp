@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "address/AddressTab.h"
+#include "address/SysSujForm.h"
 #include "core/BackendChoice.h"
 #include "core/DataModule.h"
 #include "core/Global.h"
@@ -145,11 +147,13 @@ void TcontMIMC::buildUi()
     m_salesDetailTab = new SalesDetailTab;
     m_salesDetailTab->setObjectName(QStringLiteral("TabSheet2"));
     TabSheet2 = m_salesDetailTab;
+    m_addressTab = new AddressTab;
+    m_addressTab->setObjectName(QStringLiteral("TabSheet3"));
+    TabSheet3 = m_addressTab;
     m_marginTab = new MarginTab;
     m_marginTab->setObjectName(QStringLiteral("TabSheet6"));
-    m_tabs = {m_memberTab, m_ledgerTab, m_productTab, m_salesDetailTab, m_marginTab};
+    m_tabs = {m_memberTab, m_ledgerTab, m_productTab, m_salesDetailTab, m_addressTab, m_marginTab};
     TabSheet4 = page("TabSheet4");
-    TabSheet3 = page("TabSheet3");
     TabSheet5 = page("TabSheet5");
     TabSheet6 = m_marginTab;
     pgGR->addTab(tsMBR, QStringLiteral("회원 거래 내역"));
@@ -200,6 +204,7 @@ void TcontMIMC::wireActions()
     connect(ActionCloseSocket, &QAction::triggered, this, guarded(&TcontMIMC::ActionCloseSocketExecute));
     connect(NxButton1, &QPushButton::clicked, this, guarded(&TcontMIMC::NxButton1Click));
     connect(Button6, &QPushButton::clicked, this, guarded(&TcontMIMC::Button6Click));
+    connect(N2, &QAction::triggered, this, guarded(&TcontMIMC::N2Click));
     connect(IdTCPServer1, &QTcpServer::newConnection, this, [this] { dropPendingConnections(IdTCPServer1); });
     connect(TcpServer1, &QTcpServer::newConnection, this, [this] { dropPendingConnections(TcpServer1); });
 }
@@ -229,6 +234,11 @@ void TcontMIMC::setDataModule(TDM* dm)
         WriteLog(QStringLiteral("Connection to the database server lost; the database is closed"));
         UpdateDbActions();
     });
+}
+
+void TcontMIMC::N2Click()
+{
+    ChangeBusinessSite(this, requireDm(), state().BackendKind);
 }
 
 TDM& TcontMIMC::requireDm() const

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class AddressTab;
 class LedgerTab;
 class MemberTab;
 class MarginTab;
@@ -54,6 +55,7 @@ public:
     MemberTab* memberTab() const { return m_memberTab; }
     ProductTab* productTab() const { return m_productTab; }
     SalesDetailTab* salesDetailTab() const { return m_salesDetailTab; }
+    AddressTab* addressTab() const { return m_addressTab; }
     MarginTab* marginTab() const { return m_marginTab; }
 
     // Appends "[yyyy mm dd hh:nn:ss] " + message to the activity log.
@@ -73,6 +75,8 @@ public:
     void ActionOpenSocketExecute();
     void ActionCloseSocketExecute();
     void Button6Click();
+    // 사업장 주소 변경: the business-site dialog.
+    void N2Click();
 
 
     // Top bar.
@@ -138,6 +142,7 @@ private:
     MemberTab* m_memberTab = nullptr;
     ProductTab* m_productTab = nullptr;
     SalesDetailTab* m_salesDetailTab = nullptr;
+    AddressTab* m_addressTab = nullptr;
     MarginTab* m_marginTab = nullptr;
     ServDbFile m_servDb;
     QString m_servDbPath;  // empty unless the table was loaded, so a file we could not read is never overwritten

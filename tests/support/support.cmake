@@ -2,6 +2,7 @@
 # (TestDb), the isql runner (Isql), the T-SQL syntax check (TSqlCheck) and the window fixture.
 add_library(kivoadd_testsupport STATIC
   support/Isql.cpp
+  support/LoopbackHttp.cpp
   support/TSqlCheck.cpp
   support/TestDb.cpp
   support/WorkbookReadBack.cpp
