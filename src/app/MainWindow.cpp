@@ -36,6 +36,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -76,7 +77,32 @@ TcontMIMC::TcontMIMC(QWidget* parent) : QMainWindow(parent)
         tab->attach(*this);
     // The tabs follow the shared partner by listening; a long run makes every tab idle.
     connect(&m_runner, &LongRun::runningChanged, this, &TcontMIMC::setBusy);
+    restoreWindowPlace();
     FormCreate();
+}
+
+namespace {
+
+// Where the window stood when it was last closed: a file of our own beside the program, apart from
+// the store product's settings.
+QSettings windowPlaceFile()
+{
+    return QSettings(QDir(ProgramDir()).filePath(QStringLiteral("KivoAdd-window.ini")), QSettings::IniFormat);
+}
+
+} // namespace
+
+void TcontMIMC::restoreWindowPlace()
+{
+    const QByteArray geometry = windowPlaceFile().value(QStringLiteral("Window/Geometry")).toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+}
+
+void TcontMIMC::saveWindowPlace()
+{
+    QSettings file = windowPlaceFile();
+    file.setValue(QStringLiteral("Window/Geometry"), saveGeometry());
 }
 
 TcontMIMC::~TcontMIMC()
@@ -186,7 +212,9 @@ void TcontMIMC::buildUi()
     layout->addWidget(pgGR, 1);
     layout->addWidget(lstLog);
     setCentralWidget(central);
-    statusBar();
+    lbDatabase = new QLabel(QStringLiteral("열린 데이터베이스 없음"));
+    lbDatabase->setObjectName(QStringLiteral("lbDatabase"));
+    statusBar()->addPermanentWidget(lbDatabase);
 
     IdTCPServer1 = new QTcpServer(this);
     IdTCPServer1->setObjectName(QStringLiteral("IdTCPServer1"));
@@ -198,11 +226,24 @@ void TcontMIMC::wireActions()
 {
     // What escapes a handler goes to the default error box, as the message loop would show it.
     auto guarded = [this](void (TcontMIMC::*handler)()) { return [this, handler] { RunReportingErrors(this, [&] { (this->*handler)(); }); }; };
-    connect(ActionOpenDB, &QAction::triggered, this, guarded(&TcontMIMC::ActionOpenDBExecute));
+    // Opening says in Korean what failed; the server's own words follow as the detail.
+    auto opening = [this](void (TcontMIMC::*handler)()) {
+        return [this, handler] {
+            RunReportingErrors(this, [&] {
+                try {
+                    (this->*handler)();
+                } catch (const DbError& e) {
+                    UpdateDbActions();
+                    throw DbError(QStringLiteral("데이터베이스를 열지 못했습니다: %1").arg(e.message()), e.kind());
+                }
+            });
+        };
+    };
+    connect(ActionOpenDB, &QAction::triggered, this, opening(&TcontMIMC::ActionOpenDBExecute));
     connect(ActionCloseDB, &QAction::triggered, this, guarded(&TcontMIMC::ActionCloseDBExecute));
     connect(ActionOpenSocket, &QAction::triggered, this, guarded(&TcontMIMC::ActionOpenSocketExecute));
     connect(ActionCloseSocket, &QAction::triggered, this, guarded(&TcontMIMC::ActionCloseSocketExecute));
-    connect(NxButton1, &QPushButton::clicked, this, guarded(&TcontMIMC::NxButton1Click));
+    connect(NxButton1, &QPushButton::clicked, this, opening(&TcontMIMC::NxButton1Click));
     connect(Button6, &QPushButton::clicked, this, guarded(&TcontMIMC::Button6Click));
     connect(N2, &QAction::triggered, this, guarded(&TcontMIMC::N2Click));
     connect(IdTCPServer1, &QTcpServer::newConnection, this, [this] { dropPendingConnections(IdTCPServer1); });
@@ -339,6 +380,7 @@ void TcontMIMC::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    saveWindowPlace();
     event->accept();
     emit closed();
 }
@@ -392,10 +434,18 @@ void TcontMIMC::UpdateDbActions()
     }
     ActionOpenDB->setEnabled(!open);
     ActionCloseDB->setEnabled(open);
+    const DbLink link = m_shared.values().BackendKind == backend::SqlServer ? DbLink::ZCon : DbLink::IB_Connection1;
+    lbDatabase->setText(open && m_dm ? m_dm->placeOf(link) : QStringLiteral("열린 데이터베이스 없음"));
 }
 
 void TcontMIMC::NxButton1Click()
 {
+    if (txtIP->text().trimmed().isEmpty()) {
+        MessageBox::information(this, QStringLiteral("재접속"),
+                                QStringLiteral("서버 주소를 입력하세요. 예: 192.168.0.10 (포트 %1이 붙습니다)")
+                                    .arg(m_settings.reconnectPort));
+        return;
+    }
     TDM& dm = requireDm();
     TGlobal& global = requireGlobal();
 

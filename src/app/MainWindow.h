@@ -19,6 +19,7 @@ class ProductTab;
 class SalesDetailTab;
 class QAction;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -82,6 +83,7 @@ public:
     // Top bar.
     QLineEdit* txtIP = nullptr;
     QPushButton* NxButton1 = nullptr;
+    QLabel* lbDatabase = nullptr;  // on the status line: the database open, or that none is
     QPushButton* Button6 = nullptr;
     QCheckBox* cbMiss = nullptr;
     // Menu.
@@ -130,6 +132,9 @@ private:
     void buildUi();
     void wireActions();
     void wireHostBox();
+    // Size and position as the user left them, kept between starts.
+    void restoreWindowPlace();
+    void saveWindowPlace();
     TDM& requireDm() const;
     TGlobal& requireGlobal() const;
 

@@ -1,5 +1,9 @@
 #include "core/MessageBox.h"
 
+#include <QAbstractButton>
+
+#include <utility>
+
 #include "core/DbError.h"
 
 #include <exception>
@@ -19,6 +23,12 @@ QMessageBox::StandardButton MessageBox::show(QWidget* parent, const Request& req
     if (installedHandler())
         return installedHandler()(request);
     QMessageBox box(request.icon, request.caption, request.text, request.buttons, parent);
+    // The buttons speak Korean whatever translations the machine has.
+    const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
+        {QMessageBox::Ok, "확인"}, {QMessageBox::Yes, "예"}, {QMessageBox::No, "아니오"}, {QMessageBox::Cancel, "취소"}};
+    for (const auto& [button, caption] : captions)
+        if (QAbstractButton* b = box.button(button))
+            b->setText(QString::fromUtf8(caption));
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

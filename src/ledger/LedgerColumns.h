@@ -10,6 +10,9 @@ class GridModel;
 // build writes the header of its own kind over it).
 const GridColumns& LedgerDesignColumns();
 
+// The first ledger grid column only the SQL Server record view fills (a partner ledger uses 0 to 14).
+inline constexpr int kFirstRecordOnlyColumn = 15;
+
 // The ledger grid's columns 0 to 14 for a partner ledger of `kind` (2 customer, 3 supplier).
 const GridColumns& PartnerLedgerColumns(LedgerKind kind);
 

@@ -19,6 +19,8 @@
 #include "ledger/BalanceRecords.h"
 #include "ledger/BalanceUndo.h"
 #include "ledger/CarriedOver.h"
+#include "ledger/BalancePoints.h"
+#include "ledger/LedgerBalanceChart.h"
 #include "ledger/LedgerColumns.h"
 #include "ledger/LedgerTexts.h"
 #include "ledger/PartnerSearch.h"
@@ -75,6 +77,15 @@ LedgerTab::LedgerTab(QWidget* parent) : Tab(parent)
     txtLastZan = named<QLineEdit>(this, "txtLastZan");
     txtLastZan->hide();
     lbZan = named<QLabel>(this, "lbZan");
+    lbBalance = named<QLabel>(this, "lbBalance");
+    lbBalance->setToolTip(QStringLiteral("현재잔금"));
+    {
+        QFont big = lbBalance->font();
+        big.setPointSizeF(big.pointSizeF() * 1.6);
+        big.setBold(true);
+        lbBalance->setFont(big);
+    }
+    chBalance = named<LedgerBalanceChart>(this, "chBalance");
 
     sgMIModel = new GridModel(2, 31, this);
     sgMIModel->setObjectName(QStringLiteral("sgMIModel"));
@@ -111,6 +122,7 @@ LedgerTab::LedgerTab(QWidget* parent) : Tab(parent)
     top->addWidget(btnZan);
     top->addWidget(txtLastZan);
     top->addWidget(lbZan);
+    top->addWidget(lbBalance);
     top->addStretch();
 
     auto* repair = new QHBoxLayout;
@@ -124,7 +136,8 @@ LedgerTab::LedgerTab(QWidget* parent) : Tab(parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(sgMI, 1);
+    layout->addWidget(sgMI, 3);
+    layout->addWidget(chBalance, 1);
     layout->addWidget(Memo4);
     layout->addLayout(repair);
 }
@@ -154,6 +167,8 @@ void LedgerTab::created() { SetFocusColour(txtBuyerNm); }
 
 void LedgerTab::shown()
 {
+    // The first thing a user does here is type a partner's name.
+    txtBuyerNm->setFocus();
     // The ledger's design header until a ledger is built (a build writes the header of its kind).
     const GridColumns& columns = LedgerDesignColumns();
     for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
@@ -216,9 +231,16 @@ void LedgerTab::btnSearchMIMCClick()
         cp949::searchText(txtBuyerNm->text(), context()->shared().values().BackendKind == backend::Firebird);
     if (refused(this, typed, m_lastSearchError))
         return;
-    context()->shared().clearPartnerCode();
+    SharedState& shared = context()->shared();
+    const QString previousCode = shared.values().PartnerCode;
+    const QString previousName = shared.values().PartnerName;
+    shared.clearPartnerCode();
     txtZan->setText(QStringLiteral("0"));
+    m_pickerChoseNothing = false;
     SearchPartner(cbBuyerGB->currentIndex(), typed.text);
+    // Closing the picker without a row keeps the partner there was.
+    if (m_pickerChoseNothing)
+        shared.setPartner(previousCode, previousName);
 }
 
 void LedgerTab::SearchPartner(int filter, const QString& fragment)
@@ -241,6 +263,7 @@ void LedgerTab::SearchPartner(int filter, const QString& fragment)
         bool fromPicker = false;
         switch (outcome.kind) {
         case SearchOutcome::None:
+            showNote(status_text::nothingFound());
             return;
         case SearchOutcome::One:
             shared.setPartner(outcome.code, outcome.name);
@@ -259,6 +282,12 @@ void LedgerTab::SearchPartner(int filter, const QString& fragment)
             if (picker.exec() != QDialog::Accepted)
                 return;
             const QStringList chosen = picker.chosenRow();
+            // Enter with no row chosen chooses nothing: the partner stays as it was.
+            if (chosen.value(0).isEmpty()) {
+                m_pickerChoseNothing = true;
+                showNote(QStringLiteral("거래처를 고르지 않았습니다."));
+                return;
+            }
             shared.setPartner(chosen.value(0), chosen.value(1));
             kind = chosen.value(6);
             fromPicker = true;
@@ -278,6 +307,8 @@ void LedgerTab::SearchPartner(int filter, const QString& fragment)
         // user that "Open DB" is needed.
         if (e.connectionGone())
             MessageBox::warning(this, QStringLiteral("조회"), e.message());
+        else
+            showNote(status_text::searchFailed(e.message()));
     } catch (const std::exception& e) {
         // Searches stay quiet: the grid keeps what it showed, the message is kept for diagnosis.
         m_lastSearchError = QString::fromStdString(e.what());
@@ -289,6 +320,7 @@ LedgerTargets LedgerTab::targets()
     LedgerTargets t{*sgMIModel, *context()->memberLedgerGrid(),
                     [this](const QString& text) {
                         lbZan->setText(text);
+                        lbBalance->setText(text.section(QStringLiteral(": "), 1));
                         lbZan->repaint();
                     },
                     [this](const QString& text) { Memo4->setPlainText(text); },
@@ -344,8 +376,29 @@ void LedgerTab::BuildLedger()
         m_stamp = result.stamp;
         m_ledger = std::move(result.partnerLedger);
     }
+    if (result.outcome != LedgerBuildResult::Unchanged)
+        showLedgerExtras();
     if (result.outcome == LedgerBuildResult::RebuildFailed)
         throw DbError(result.message);
+}
+
+void LedgerTab::showLedgerExtras()
+{
+    const bool firebirdLedger = m_stamp.built && m_stamp.backend == backend::Firebird
+                                && (m_ledger.kind == ledger_kind::SalesCustomer || m_ledger.kind == ledger_kind::PurchaseSupplier);
+    // Columns 15 to 30 belong to the SQL Server record view; a Firebird ledger never fills them.
+    for (int c = kFirstRecordOnlyColumn; c < sgMIModel->colCount(); ++c)
+        sgMI->setColumnHidden(c, firebirdLedger);
+    if (firebirdLedger) {
+        const std::int64_t balance = m_ledger.rows.empty() ? 0 : m_ledger.rows.back().amount(PartnerLedgerRow::After);
+        lbBalance->setText(FormatAmount(balance));
+        chBalance->draw(BalancePoints(m_ledger));
+    } else if (m_stamp.backend != backend::SqlServer) {
+        lbBalance->clear();
+        chBalance->draw({});
+    } else {
+        chBalance->draw({});
+    }
 }
 
 void LedgerTab::btnZanClick()
@@ -357,11 +410,17 @@ void LedgerTab::btnZanClick()
         return dm && dm->isOpen(DbLink::IB_Connection1) ? CarriedOverLimit(*dm) : kFallbackAmountLimit;
     };
     const CarriedOverResult result = ApplyCarriedOver(m_ledger, txtZan->text(), m_stamp.backend, columnLimit);
-    if (result.applied)
+    if (result.applied) {
         ShowLedgerBalances(*sgMIModel, m_ledger);
+        showLedgerExtras();
+    }
     // While the user is still typing ("-") nothing is shifted and nothing interrupts the typing; an
-    // amount refused outright is also said on the status line.
+    // amount refused outright is also said on the status line. A text that is no whole number
+    // ("12abc") is marked in the box, never read as its leading digits.
     txtZan->setToolTip(result.applied ? QString() : result.message);
+    const QString typed = txtZan->text().trimmed();
+    const bool marked = !result.applied && m_stamp.backend == backend::Firebird && !typed.isEmpty() && typed != QLatin1String("-");
+    txtZan->setStyleSheet(marked ? QStringLiteral("QLineEdit { border: 2px solid red; }") : QString());
     if (result.tellUser)
         showNote(result.message);
 }

@@ -17,6 +17,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class StringGrid;
+class LedgerBalanceChart;
 class RepairResultDialog;
 class UndoJournal;
 struct BalanceComparison;
@@ -73,6 +74,7 @@ public:
     QPushButton* btnZan = nullptr;        // hidden: applies the carried-over balance
     QLineEdit* txtLastZan = nullptr;      // hidden
     QLabel* lbZan = nullptr;
+    QLabel* lbBalance = nullptr;          // the current balance, large, beside lbZan
     GridModel* sgMIModel = nullptr;
     StringGrid* sgMI = nullptr;
     QPlainTextEdit* Memo4 = nullptr;      // hidden diagnostic memo
@@ -83,6 +85,7 @@ public:
     QLabel* Label65 = nullptr;
     QProgressBar* pbRepair = nullptr;     // shown while the all-partner repair runs
     QPushButton* btnStopRepair = nullptr; // 중지, shown while the all-partner repair runs
+    LedgerBalanceChart* chBalance = nullptr;  // the running balance by date, below the ledger
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,6 +94,9 @@ private:
     LedgerTargets targets();
     void showNote(const QString& text);
     void setRecordEnabled(bool on);
+    // After a build or a shift: the columns a Firebird ledger leaves unused hidden, the current
+    // balance large, the chart redrawn.
+    void showLedgerExtras();
 
     LedgerStamp m_stamp;
     bool m_recordEnabled = true;
@@ -102,4 +108,5 @@ private:
     // The undo file of the all-partner repair going on (one per run); none between runs.
     std::unique_ptr<UndoJournal> m_repairJournal;
     RepairResultDialog* m_repairResult = nullptr;
+    bool m_pickerChoseNothing = false;  // the last picker was closed by Enter without a row
 };

@@ -5,6 +5,7 @@ list(APPEND CORE_SOURCES
   src/ledger/AmountLimits.cpp
   src/ledger/BalanceRebuild.cpp
   src/ledger/BalanceComparison.cpp
+  src/ledger/BalancePoints.cpp
   src/ledger/BalanceRecords.cpp
   src/ledger/BalanceUndo.cpp
   src/ledger/CarriedOver.cpp
@@ -20,6 +21,7 @@ list(APPEND CORE_SOURCES
 )
 list(APPEND GUI_SOURCES
   src/ledger/BalanceCompareDialog.cpp
+  src/ledger/LedgerBalanceChart.cpp
   src/ledger/LedgerTab.cpp
   src/ledger/RepairResultDialog.cpp
 )

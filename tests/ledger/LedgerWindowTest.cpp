@@ -6,9 +6,11 @@
 #include "core/Global.h"
 #include "core/GridModel.h"
 #include "app/MainWindow.h"
+#include "core/StatusTexts.h"
 #include "core/StringGrid.h"
 #include "ledger/BalanceCompareDialog.h"
 #include "ledger/BalanceComparison.h"
+#include "ledger/LedgerBalanceChart.h"
 #include "ledger/LedgerTab.h"
 #include "ledger/LedgerTexts.h"
 #include "members/MemberTab.h"
@@ -209,6 +211,84 @@ private slots:
         QTest::mouseClick(tab().btnUndo, Qt::LeftButton);
         QCOMPARE(m_fx->boxes.size(), 1);
         QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("되돌릴 기록이 없습니다."));
+    }
+
+    // A supplier's ledger reads whole: the record-only columns hidden, the balance large and charted.
+    void readableLedger()
+    {
+        typeHangul(tab().txtBuyerNm, QStringLiteral("한빛유"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S001"));
+        for (int c = 0; c < grid().colCount(); ++c)
+            QCOMPARE(tab().sgMI->isColumnHidden(c), c >= 15);
+        const int last = grid().rowCount() - 1;
+        QCOMPARE(tab().lbBalance->text(), grid().cell(14, last));
+        QCOMPARE(tab().lbBalance->text(), QStringLiteral("90,000"));
+        QVERIFY(tab().chBalance->isVisible());
+        QCOMPARE(tab().chBalance->points().size(), size_t(2));
+        QCOMPARE(tab().chBalance->points().back().balance, 90000);
+
+        // The carried-over balance moves the large balance and the chart with the grid.
+        tab().txtZan->selectAll();
+        QTest::keyClicks(tab().txtZan, QStringLiteral("1000"));
+        QCOMPARE(tab().lbBalance->text(), QStringLiteral("91,000"));
+        QCOMPARE(tab().chBalance->points().back().balance, 91000);
+        QVERIFY(tab().txtZan->styleSheet().isEmpty());
+
+        // Not a whole number (pasted whole): nothing moves, the box is marked and says why.
+        const QStringList before = grid().rowTexts(last);
+        tab().txtZan->selectAll();
+        tab().txtZan->insert(QStringLiteral("12abc"));
+        QCOMPARE(grid().rowTexts(last), before);
+        QCOMPARE(tab().lbBalance->text(), QStringLiteral("91,000"));
+        QVERIFY(tab().txtZan->styleSheet().contains(QStringLiteral("red")));
+        QVERIFY(!tab().txtZan->toolTip().isEmpty());
+    }
+
+    void searchWithoutAMatchSaysSo()
+    {
+        typeHangul(tab().txtBuyerNm, QStringLiteral("없는상회"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        QCOMPARE(m_window->statusBar()->currentMessage(), status_text::nothingFound());
+        QVERIFY(m_fx->boxes.isEmpty());
+    }
+
+    void enterInThePickerWithNoRowChoosesNothing()
+    {
+        typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S002"));
+        bool pickerSeen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* picker = qobject_cast<TSelGRCForm*>(QApplication::activeModalWidget());
+            if (!picker)
+                return;
+            pickerSeen = true;
+            // A condition that leaves no partner in the list, then Enter in the empty box takes the
+            // list as it stands: no row.
+            WindowFixture::commitText(picker->txtFOpt(), QStringLiteral("없는말"));
+            QTest::keyClick(picker->txtFOpt(), Qt::Key_Return);
+            picker->txtFOpt()->clear();
+            QTest::keyClick(picker->txtFOpt(), Qt::Key_Return);
+        });
+        // Two partners match "한빛": the picker opens.
+        typeHangul(tab().txtBuyerNm, QStringLiteral("한빛"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        QVERIFY(pickerSeen);
+        QVERIFY(tab().txtBuyerNm->text() != QStringLiteral("()"));
+        QCOMPARE(tab().txtBuyerNm->text(), QStringLiteral("한빛"));
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("거래처를 고르지 않았습니다."));
+        QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S002"));
+    }
+
+    void reconnectWithoutAHostSaysWhatToType()
+    {
+        m_window->txtIP->clear();
+        QTest::mouseClick(m_window->NxButton1, Qt::LeftButton);
+        QCOMPARE(m_fx->boxes.size(), 1);
+        QVERIFY2(m_fx->boxes.first().text.contains(QStringLiteral("서버 주소")), qPrintable(m_fx->boxes.first().text));
+        QVERIFY(m_dm->isOpen(DbLink::IB_Connection1));
+        QVERIFY(m_window->lbDatabase->text().contains(m_db.path));
     }
 
     void recordRefusesALedgerBuiltForAnotherPartner()
