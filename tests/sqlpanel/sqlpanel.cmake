@@ -1,0 +1,1 @@
+kivo_add_test(test_sql_text SOURCES sqlpanel/SqlTextTest.cpp)
