@@ -53,14 +53,18 @@ Plan MakePlan(const CheckedNames& names, const Request& request, const std::vect
     plan.totalRows = totalRows;
     const size_t perBatch = static_cast<size_t>(std::max(1, batchKeys));
     std::int64_t keyed = 0;
+    bool closed = true;
     for (const KeyRows& k : keys) {
         keyed += k.rows;
         if (plan.skipping && IsTwoCharacterKey(k.key)) {
             plan.skippedRows += k.rows;
+            // A batch is a range of keys: it must not reach over a key that is passed over.
+            closed = true;
             continue;
         }
-        if (plan.batches.empty() || plan.batches.back().keys.size() >= perBatch)
+        if (closed || plan.batches.back().keys.size() >= perBatch)
             plan.batches.emplace_back();
+        closed = false;
         plan.batches.back().keys.push_back(k);
         plan.batches.back().rows += k.rows;
         plan.changingRows += k.rows;
@@ -73,33 +77,36 @@ Plan ReadPlan(TDM& dm, const CheckedNames& names, const Request& request, int ba
 {
     const QString table = catalogue::Quote(names.table);
     const QString key = catalogue::Quote(names.key);
-    const QueryResult count = dm.query(DbLink::IB_Connection1, QStringLiteral("SELECT COUNT(*) FROM ") + table);
+    // One pass over the table: the rows without a key come as one group of their own (a NULL reads
+    // as an empty text, so the third column tells it from the empty key).
     std::vector<KeyRows> keys;
+    std::int64_t totalRows = 0;
     dm.forEachRow(DbLink::IB_Connection1,
-                  QStringLiteral("SELECT %1, COUNT(*) FROM %2 WHERE %1 IS NOT NULL GROUP BY %1").arg(key, table), {},
-                  [&keys](const RowView& row) { keys.push_back({row.at(0), row.at(1).toLongLong()}); });
-    return MakePlan(names, request, keys, count.value(0, 0).toLongLong(), batchKeys);
+                  QStringLiteral("SELECT %1, COUNT(*), IIF(%1 IS NULL, 1, 0) FROM %2 GROUP BY %1 ORDER BY %1").arg(key, table),
+                  {}, [&keys, &totalRows](const RowView& row) {
+                      const std::int64_t rows = row.at(1).toLongLong();
+                      totalRows += rows;
+                      if (row.at(2) == QLatin1String("0"))
+                          keys.push_back({row.at(0), rows});
+                  });
+    return MakePlan(names, request, keys, totalRows, batchKeys);
 }
 
-QString UpdateStatement(const Plan& plan, qsizetype keys)
+QString UpdateStatement(const Plan& plan, bool range)
 {
-    QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
-                      .arg(catalogue::Quote(plan.table), catalogue::Quote(plan.column), catalogue::Quote(plan.key));
-    if (keys == 1)
-        return sql + QStringLiteral(" = ?");
-    QStringList marks;
-    for (qsizetype i = 0; i < keys; ++i)
-        marks << QStringLiteral("?");
-    return sql + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 ")
+               .arg(catalogue::Quote(plan.table), catalogue::Quote(plan.column), catalogue::Quote(plan.key))
+        + (range ? QStringLiteral("BETWEEN ? AND ?") : QStringLiteral("= ?"));
 }
 
 long long Runner::update(const std::vector<KeyRows>& keys)
 {
-    QVariantList values{m_plan.value};
-    for (const KeyRows& k : keys)
-        values << k.key;
+    const bool range = keys.size() > 1;
+    QVariantList values{m_plan.value, keys.front().key};
+    if (range)
+        values << keys.back().key;
     DbTransaction transaction(m_dm, DbLink::IB_Transaction2);
-    const long long touched = m_dm.execute(DbLink::IB_Transaction2, UpdateStatement(m_plan, static_cast<qsizetype>(keys.size())), values);
+    const long long touched = m_dm.execute(DbLink::IB_Transaction2, UpdateStatement(m_plan, range), values);
     transaction.commit();
     return touched;
 }

@@ -12,11 +12,13 @@ class TDM;
 // the values of a key column. The end state is that of updating row by row: every row whose key
 // value the table holds gets the value (a repeated key sets all its rows), rows with a key of exactly
 // two characters stay when they are to be passed over, a row without a key stays. The work goes in
-// batches of key values, one statement and one commit each.
+// batches of consecutive key values in the database's own order of the key column, one statement
+// (the range from the batch's first key to its last, which an index on the key serves in one scan)
+// and one commit each; a key passed over ends a batch, so no range reaches over it.
 namespace bulk {
 
-// Key values per statement: Firebird takes at most 1500 values in one IN list.
-inline constexpr int kBatchKeys = 500;
+// Key values per batch: a commit and a progress step for every so many.
+inline constexpr int kBatchKeys = 2000;
 
 // What the user asked for, names as typed (trimmed).
 struct Request
@@ -73,15 +75,16 @@ struct Plan
 // the value.
 bool IsTwoCharacterKey(const QString& key);
 
-// The plan from the key values and their row counts (NULL keys left out) and the table's row count.
+// The plan from the key values in the database's order with their row counts (NULL keys left out)
+// and the table's row count.
 Plan MakePlan(const CheckedNames& names, const Request& request, const std::vector<KeyRows>& keys,
               std::int64_t totalRows, int batchKeys = kBatchKeys);
 
-// Counts the table's rows and reads its key values on the working Firebird connection.
+// Counts the table's rows and reads its key values, in order, on the working Firebird connection.
 Plan ReadPlan(TDM& dm, const CheckedNames& names, const Request& request, int batchKeys = kBatchKeys);
 
-// The plan's statement for `keys` key values.
-QString UpdateStatement(const Plan& plan, qsizetype keys);
+// The plan's statement: for the keys of a batch from its first to its last, or for one key.
+QString UpdateStatement(const Plan& plan, bool range);
 
 // Runs a plan batch by batch on the bulk change's own connection (IB_Transaction2).
 class Runner

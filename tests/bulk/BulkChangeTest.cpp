@@ -120,11 +120,28 @@ private slots:
     }
 
     // Every row holding a key value gets the value; a NULL key changes nothing, an empty one is a value.
+    // A passed-over key in the middle of the keys stays out of every batch, however large.
+    void repeatedKeySetsAllItsRows_data()
+    {
+        QTest::addColumn<bool>("skip");
+        QTest::addColumn<int>("batchKeys");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<qint64>("changed");
+        QTest::newRow("batches of two") << false << 2 << QStringList{"=9", "-=5", "12=9", "A=9", "A=9", "B=9"} << qint64(5);
+        QTest::newRow("one batch") << false << 500 << QStringList{"=9", "-=5", "12=9", "A=9", "A=9", "B=9"} << qint64(5);
+        QTest::newRow("shortcut in the middle") << true << 500 << QStringList{"=9", "-=5", "12=4", "A=9", "A=9", "B=9"}
+                                                << qint64(4);
+    }
+
     void repeatedKeySetsAllItsRows()
     {
-        const bulk::Runner runner = runAll(request("bulk_repeat", "q", "k", 9), 2);
-        QCOMPARE(rows("BULK_REPEAT", "K", "Q"), (QStringList{"=9", "-=5", "12=9", "A=9", "A=9", "B=9"}));
-        QCOMPARE(qint64(runner.changedRows()), qint64(5));
+        QFETCH(bool, skip);
+        QFETCH(int, batchKeys);
+        QFETCH(QStringList, after);
+        QFETCH(qint64, changed);
+        const bulk::Runner runner = runAll(request("bulk_repeat", "q", "k", 9, skip), batchKeys);
+        QCOMPARE(rows("BULK_REPEAT", "K", "Q"), after);
+        QCOMPARE(qint64(runner.changedRows()), changed);
     }
 
     void previewCounts_data()

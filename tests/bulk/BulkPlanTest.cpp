@@ -75,8 +75,9 @@ private slots:
         // Keys with their rows; 12 rows in all, one of them without a key.
         QTest::newRow("all keys, batches of 2") << false << 2 << QStringList{"1001,12", "A12,가나", "77777"}
                                                << QList<qint64>{11, 0, 1, 3};
-        QTest::newRow("two-character keys passed over") << true << 2 << QStringList{"1001,A12", "77777"}
-                                                       << QList<qint64>{6, 5, 1, 4};
+        // A passed-over key ends a batch: a batch's range never reaches over it.
+        QTest::newRow("two-character keys passed over") << true << 2 << QStringList{"1001", "A12", "77777"}
+                                                       << QList<qint64>{6, 5, 1, 1};
         QTest::newRow("one batch") << false << 500 << QStringList{"1001,12,A12,가나,77777"} << QList<qint64>{11, 0, 1, 11};
         QTest::newRow("a batch per key") << true << 1 << QStringList{"1001", "A12", "77777"} << QList<qint64>{6, 5, 1, 1};
     }
@@ -124,8 +125,9 @@ private slots:
         plan.table = "Mixed";
         plan.column = "qty";
         plan.key = "CODE";
-        QCOMPARE(bulk::UpdateStatement(plan, 1), QString("UPDATE \"Mixed\" SET \"qty\" = ? WHERE \"CODE\" = ?"));
-        QCOMPARE(bulk::UpdateStatement(plan, 3), QString("UPDATE \"Mixed\" SET \"qty\" = ? WHERE \"CODE\" IN (?, ?, ?)"));
+        QCOMPARE(bulk::UpdateStatement(plan, false), QString("UPDATE \"Mixed\" SET \"qty\" = ? WHERE \"CODE\" = ?"));
+        QCOMPARE(bulk::UpdateStatement(plan, true),
+                 QString("UPDATE \"Mixed\" SET \"qty\" = ? WHERE \"CODE\" BETWEEN ? AND ?"));
     }
 
     void previewSaysWhatChanges()
