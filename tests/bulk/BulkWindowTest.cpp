@@ -21,13 +21,18 @@
 
 namespace {
 
+const char* const kTables = R"(
+CREATE TABLE BULK_CHECKED (K VARCHAR(10), Q INTEGER, CONSTRAINT BULK_CHECKED_Q CHECK (K <> 'LOCKED' OR Q > 0));
+COMMIT;
+)";
+
 const char* const kRows = R"(
+DELETE FROM BAS_PDSTOCK;
+DELETE FROM BULK_CHECKED;
 INSERT INTO BAS_PDSTOCK VALUES ('8801000000011', 5);
 INSERT INTO BAS_PDSTOCK VALUES ('12', 7);
 INSERT INTO BAS_PDSTOCK VALUES ('A1234', -3);
 INSERT INTO BAS_PDSTOCK VALUES ('9', 2);
-CREATE TABLE BULK_CHECKED (K VARCHAR(10), Q INTEGER, CONSTRAINT BULK_CHECKED_Q CHECK (K <> 'LOCKED' OR Q > 0));
-COMMIT;
 INSERT INTO BULK_CHECKED VALUES ('K1', 1);
 INSERT INTO BULK_CHECKED VALUES ('LOCKED', 2);
 INSERT INTO BULK_CHECKED VALUES ('K3', 3);
@@ -82,9 +87,14 @@ class BulkWindowTest : public QObject
     QString status() const { return m_window->statusBar()->currentMessage(); }
 
 private slots:
-    void init()
+    void initTestCase()
     {
         m_db = testdb::create(QStringLiteral("bulkwindow"));
+        testdb::run(m_db, QString::fromUtf8(kTables));
+    }
+
+    void init()
+    {
         testdb::run(m_db, QString::fromUtf8(kRows));
         m_fx = std::make_unique<WindowFixture>();
         m_window = &m_fx->openWindow(m_db.path);

@@ -22,6 +22,7 @@
 namespace {
 
 const char* const kRows = R"(
+DELETE FROM BAS_PDSTOCK;
 INSERT INTO BAS_PDSTOCK VALUES ('8801000000011', 5);
 INSERT INTO BAS_PDSTOCK VALUES ('12', 7);
 INSERT INTO BAS_PDSTOCK VALUES ('가나', 8);
@@ -73,9 +74,10 @@ class SqlPanelWindowTest : public QObject
     QString status() const { return m_window->statusBar()->currentMessage(); }
 
 private slots:
+    void initTestCase() { m_db = testdb::create(QStringLiteral("sqlpanel")); }
+
     void init()
     {
-        m_db = testdb::create(QStringLiteral("sqlpanel"));
         testdb::run(m_db, QString::fromUtf8(kRows));
         m_fx = std::make_unique<WindowFixture>();
         m_window = &m_fx->openWindow(m_db.path);
