@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 const QString kPrefix = QStringLiteral("BULKBENCH");
 
 void removeRows(const FirebirdTarget& target)

@@ -17,8 +17,9 @@ class TDM;
 // and one commit each; a key passed over ends a batch, so no range reaches over it.
 namespace bulk {
 
-// Key values per batch: a commit and a progress step for every so many.
-inline constexpr int kBatchKeys = 2000;
+// Key values per batch: a commit and a progress step for every so many. Each commit waits for the
+// disk (forced writes), so fewer, larger batches are faster; 100,000 keys still go in 20 steps.
+inline constexpr int kBatchKeys = 5000;
 
 // What the user asked for, names as typed (trimmed).
 struct Request
