@@ -101,7 +101,7 @@ void BulkTab::btnExeClick()
         return;
     TDM* dm = context()->dm();
     if (!dm || !dm->isOpen(DbLink::IB_Connection1) || !dm->isFirebird(DbLink::IB_Connection1)) {
-        ShowError(window(), bulk_text::firebirdNotOpen());
+        ShowError(window(), db_text::notOpen(QStringLiteral("IB_Connection1")));
         return;
     }
 

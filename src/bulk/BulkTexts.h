@@ -47,7 +47,6 @@ inline QString columnMissing(const QString& label, const QString& name, const QS
 {
     return QStringLiteral("%1 '%2'은(는) 테이블 %3의 필드 목록에 없습니다.").arg(label, name, table);
 }
-inline QString firebirdNotOpen() { return QStringLiteral("Firebird 데이터베이스가 열려 있지 않습니다. 먼저 DB를 여십시오."); }
 
 inline QString changed(std::int64_t rows) { return FormatAmount(rows) + QStringLiteral("행 변경"); }
 inline QString stopped(std::int64_t rows, std::int64_t passed, std::int64_t count)

@@ -106,7 +106,7 @@ void SqlPanel::Button15Click()
     try {
         TDM* dm = context()->dm();
         if (!dm)
-            throw DbError(sqlpanel_text::firebirdNotOpen(), DbFailure::NotOpen);
+            throw DbError(db_text::notOpen(QStringLiteral("IB_Connection1")), DbFailure::NotOpen);
         const sql_text::RunOutcome outcome = sql_text::RunSql(*dm, sql);
         if (!outcome.returnedRows) {
             say(sqlpanel_text::rowsChanged(outcome.rowCount));

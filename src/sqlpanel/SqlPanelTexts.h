@@ -24,7 +24,6 @@ inline QString askBeforeRunning(const QStringList& dangers)
     return dangers.join(QLatin1Char('\n')) + QStringLiteral("\n\n그래도 실행할까요?");
 }
 
-inline QString firebirdNotOpen() { return QStringLiteral("Firebird 데이터베이스가 열려 있지 않습니다. 먼저 DB를 여십시오."); }
 inline QString refused(const QString& reason) { return QStringLiteral("실행 실패: ") + reason; }
 
 // After a select: the count, and how many of them the grid shows when it cannot show them all.

@@ -1,7 +1,6 @@
 #include "sqlpanel/SqlRun.h"
 
 #include "core/DataModule.h"
-#include "sqlpanel/SqlPanelTexts.h"
 #include "sqlpanel/SqlStatement.h"
 
 namespace sql_text {
@@ -10,7 +9,7 @@ RunOutcome RunSql(TDM& dm, const QString& sql, int maxRows)
 {
     const DbLink link = DbLink::IB_Connection1;
     if (!dm.isOpen(link) || !dm.isFirebird(link))
-        throw DbError(sqlpanel_text::firebirdNotOpen(), DbFailure::NotOpen);
+        throw DbError(db_text::notOpen(QStringLiteral("IB_Connection1")), DbFailure::NotOpen);
     RunOutcome outcome;
     if (Classify(sql).returnsRows) {
         outcome.returnedRows = true;

@@ -228,7 +228,7 @@ private slots:
         m_window->ActionCloseDBExecute();
         run();
         QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(m_boxes[0].text, bulk_text::firebirdNotOpen());
+        QCOMPARE(m_boxes[0].text, db_text::notOpen("IB_Connection1"));
     }
 
     void sqlServerDoesNothing()

@@ -189,7 +189,7 @@ private slots:
         m_window->ActionCloseDBExecute();
         runText("SELECT 1 FROM RDB$DATABASE");
         QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(m_boxes[0].text, sqlpanel_text::firebirdNotOpen());
+        QCOMPARE(m_boxes[0].text, db_text::notOpen("IB_Connection1"));
     }
 
     // A select shows at most the first rows it is allowed, and counts them all.
