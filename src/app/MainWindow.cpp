@@ -2,12 +2,14 @@
 
 #include "address/AddressTab.h"
 #include "address/SysSujForm.h"
+#include "bulk/BulkTab.h"
 #include "core/BackendChoice.h"
 #include "core/DataModule.h"
 #include "core/Global.h"
 #include "core/KoreanBox.h"
 #include "core/LogLine.h"
 #include "core/MessageBox.h"
+#include "core/NamedWidget.h"
 #include "core/RegistryKey.h"
 #include "core/Settings.h"
 #include "core/SqlServerTarget.h"
@@ -16,6 +18,7 @@
 #include "margins/MarginTab.h"
 #include "products/ProductTab.h"
 #include "sales/SalesDetailTab.h"
+#include "sqlpanel/SqlPanel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -180,7 +183,9 @@ void TcontMIMC::buildUi()
     m_marginTab->setObjectName(QStringLiteral("TabSheet6"));
     m_tabs = {m_memberTab, m_ledgerTab, m_productTab, m_salesDetailTab, m_addressTab, m_marginTab};
     TabSheet4 = page("TabSheet4");
-    TabSheet5 = page("TabSheet5");
+    auto* bulkTab = named<BulkTab>(nullptr, "TabSheet5");
+    TabSheet5 = bulkTab;
+    m_tabs.push_back(bulkTab);
     TabSheet6 = m_marginTab;
     pgGR->addTab(tsMBR, QStringLiteral("회원 거래 내역"));
     pgGR->addTab(tsMIMC, QStringLiteral("매출/매입내역 및 정리"));
@@ -193,8 +198,9 @@ void TcontMIMC::buildUi()
     pgGR->setCurrentWidget(tsMIMC);
 
     // The SQL tidier's panel lives on the import tab and starts hidden.
-    pnSQL = new QWidget(TabSheet4);
-    pnSQL->setObjectName(QStringLiteral("pnSQL"));
+    auto* sqlPanel = named<SqlPanel>(TabSheet4, "pnSQL");
+    pnSQL = sqlPanel;
+    m_tabs.push_back(sqlPanel);
     auto* importLayout = new QVBoxLayout(TabSheet4);
     importLayout->addWidget(pnSQL);
     importLayout->addStretch();
