@@ -4,6 +4,8 @@
 //   ledger_build_customer  the same for the heavy customer
 //   ledger_record          RecordBalances writing 10,000 rows against isql-fb running the same delete
 //                          and inserts in one transaction
+//   record_with_compare    the record step with the stored rows read and compared first, against the
+//                          record step alone (what the comparison adds)
 #include "BenchSupport.h"
 #include "LedgerBenchSupport.h"
 
@@ -11,6 +13,7 @@
 #include "core/AppState.h"
 #include "core/DataModule.h"
 #include "core/GridModel.h"
+#include "ledger/BalanceComparison.h"
 #include "ledger/BalanceRecords.h"
 #include "ledger/LedgerBuilder.h"
 #include "ledger/LedgerSql.h"
@@ -120,6 +123,26 @@ void benchRecord(TDM& dm, const FirebirdTarget& target)
     const double floor = bench::isqlBestOf(3, target, script);
     std::fprintf(stderr, "ledger_record: %d rows, ours %.3f s, isql-fb %.3f s\n", kRecordRows, ours, floor);
     bench::reportRatio(QStringLiteral("ledger_record"), ours / floor, 1.5);
+
+    // "기록" as the tab runs it: the stored rows read and compared day by day before the same write.
+    auto compareAndRecord = [&] {
+        const RecordPlan plan = PlanRecord(dm, state, ledger, stamp, QStringLiteral("0"));
+        if (!plan.refusal.isEmpty())
+            throw std::runtime_error("record refused: " + plan.refusal.toStdString());
+        const BalanceComparison comparison =
+            CompareBalances(ReadStoredBalances(dm, state.PartnerCode, state.LedgerKind), plan.rows);
+        if (comparison.same != kRecordRows)
+            throw std::runtime_error("the stored rows differ from the ledger recorded just before");
+        const RecordResult result = WriteRecord(dm, state, plan.rows, nullptr);
+        if (!result.written)
+            throw std::runtime_error("record failed: " + result.message.toStdString());
+    };
+    compareAndRecord();
+    const double withCompare = bench::bestOf(3, compareAndRecord);
+    const double plain = bench::bestOf(3, record);
+    std::fprintf(stderr, "record_with_compare: %d rows, with the comparison %.3f s, without %.3f s\n", kRecordRows,
+                 withCompare, plain);
+    bench::reportRatio(QStringLiteral("record_with_compare"), withCompare / plain, 1.2);
     dm.execute(DbLink::IB_Connection1, ledger_sql::firebirdBalanceDelete(), {state.PartnerCode});
 }
 
