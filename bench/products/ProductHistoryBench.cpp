@@ -18,7 +18,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -67,19 +66,6 @@ void writeCells(const GridModel& grid, const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size())
         throw std::runtime_error("cannot write the cells for the floor program");
-}
-
-double floorSeconds(const QString& cells, const QString& workbook)
-{
-    QProcess floor;
-    floor.start(QStringLiteral(KIVOADD_XLSX_FLOOR), {cells, workbook});
-    if (!floor.waitForFinished(600000) || floor.exitStatus() != QProcess::NormalExit || floor.exitCode() != 0)
-        throw std::runtime_error("xlsx_floor failed: " + floor.readAllStandardError().toStdString());
-    bool ok = false;
-    const double seconds = QString::fromLatin1(floor.readAllStandardOutput()).trimmed().toDouble(&ok);
-    if (!ok)
-        throw std::runtime_error("xlsx_floor printed no time");
-    return seconds;
 }
 
 } // namespace
@@ -138,7 +124,7 @@ int main(int argc, char** argv)
                 if (!out.result.ok)
                     throw std::runtime_error(out.result.error.toStdString());
             }));
-            exportFloor = std::min(exportFloor, floorSeconds(cells, dir.filePath(QStringLiteral("floor.xlsx"))));
+            exportFloor = std::min(exportFloor, bench::xlsxFloorSeconds(QStringLiteral(KIVOADD_XLSX_FLOOR), cells, dir.filePath(QStringLiteral("floor.xlsx"))));
         }
         std::fprintf(stderr, "product_export: %d rows, ours %.3f s, libxlsxwriter from C %.3f s\n", grid.rowCount(),
                      exportOurs, exportFloor);

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,6 +131,19 @@ void reportMegabytes(const QString& name, double megabytes, double goal)
 {
     std::printf("%s mb=%.1f goal=%.1f\n", qPrintable(name), megabytes, goal);
     std::fflush(stdout);
+}
+
+double xlsxFloorSeconds(const QString& program, const QString& cells, const QString& workbook)
+{
+    QProcess floor;
+    floor.start(program, {cells, workbook});
+    if (!floor.waitForFinished(600000) || floor.exitStatus() != QProcess::NormalExit || floor.exitCode() != 0)
+        throw std::runtime_error("xlsx_floor failed: " + floor.readAllStandardError().toStdString());
+    bool ok = false;
+    const double seconds = QString::fromLatin1(floor.readAllStandardOutput()).trimmed().toDouble(&ok);
+    if (!ok)
+        throw std::runtime_error("xlsx_floor printed no time");
+    return seconds;
 }
 
 } // namespace bench

@@ -24,6 +24,10 @@ double isqlSeconds(const FirebirdTarget& target, const QString& sql);
 // trivial query: the benchmarks time their own work on a connection already open.
 double isqlBestOf(int runs, const FirebirdTarget& target, const QString& sql);
 
+// The time the plain C export floor (bench/products/xlsx_floor.c) takes to write `cells` as `workbook`,
+// as it prints it (its writing only). Throws when it fails.
+double xlsxFloorSeconds(const QString& program, const QString& cells, const QString& workbook);
+
 // Peak resident memory of this process so far (VmHWM of /proc/self/status), in megabytes.
 double peakMegabytes();
 // Peak resident memory in megabytes of `work` run in a child process of its own (fork), so that

@@ -324,6 +324,17 @@ void BandedGrid::placePinned()
     }
 }
 
+std::vector<int> BandedGrid::columnWidths() const
+{
+    std::vector<int> widths;
+    const int columns = m_model ? m_model->columnCount() : 0;
+    widths.reserve(static_cast<size_t>(columns));
+    // Each column shows in one of the three views; the others hide it (width 0 there).
+    for (int c = 0; c < columns; ++c)
+        widths.push_back(std::max({m_views[0]->columnWidth(c), m_views[1]->columnWidth(c), m_views[2]->columnWidth(c)}));
+    return widths;
+}
+
 int BandedGrid::currentRow() const
 {
     const QModelIndex current = m_views[kMiddle]->selectionModel() ? m_views[kMiddle]->selectionModel()->currentIndex() : QModelIndex();

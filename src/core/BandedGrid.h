@@ -4,6 +4,8 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <vector>
+
 class QScrollBar;
 class ReportModel;
 
@@ -35,6 +37,8 @@ public:
     // The footer strip under a view (0 left, 1 middle, 2 right).
     QWidget* footerStrip(int view) const { return m_footers[view]; }
 
+    // The width each column has now, in pixels (an export sizes its columns the same).
+    std::vector<int> columnWidths() const;
     // Current data row (from 0); -1 when there is none.
     int currentRow() const;
     void setCurrentRow(int row);

@@ -1,5 +1,8 @@
 #include "core/MessageBox.h"
 
+#include "core/Amounts.h"
+#include "core/Cp949.h"
+
 #include <QAbstractButton>
 
 #include <utility>
@@ -72,6 +75,10 @@ bool RunReportingErrors(QWidget* parent, const std::function<void()>& handler)
         handler();
         return true;
     } catch (const DbError& e) {
+        ShowError(parent, e.message());
+    } catch (const cp949::Unencodable& e) {
+        ShowError(parent, e.message());
+    } catch (const AmountOverflow& e) {
         ShowError(parent, e.message());
     } catch (const std::exception& e) {
         ShowError(parent, QString::fromUtf8(e.what()));

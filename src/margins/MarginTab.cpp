@@ -253,7 +253,7 @@ void MarginTab::analyse()
     BandedGrid* grid = gridFor(v);
     pnMarginGrids->setCurrentWidget(grid);
     model->clear();
-    try {
+    RunReportingErrors(window(), [&] {
         TDM* dm = context()->dm();
         if (!dm)
             throw DbError(db_text::notOpen(QStringLiteral("DB")), DbFailure::NotOpen);
@@ -265,19 +265,10 @@ void MarginTab::analyse()
         request.key = txtMarginCode->text().trimmed();
         if (request.narrowing != margin_sql::Narrowing::None && request.key.isEmpty()) {
             say(QStringLiteral("%1을(를) 입력하세요").arg(cbMarginDetailGB->currentText()));
-            chMargin->draw({});
             return;
         }
         model->setRows(margin::Run(*dm, request));
-    } catch (const DbError& e) {
-        ShowError(window(), e.message());
-    } catch (const AmountOverflow& e) {
-        ShowError(window(), e.message());
-    } catch (const ConversionError& e) {
-        ShowError(window(), QString::fromStdString(e.what()));
-    } catch (const cp949::Unencodable& e) {
-        ShowError(window(), e.message());
-    }
+    });
     chMargin->draw(margin::TopBySales(model->rows(), margin::ChartColumnsFor(v), MarginChart::kTop));
     if (model->rowTotal() > 0)
         grid->setCurrentRow(model->rowTotal() - 1);
@@ -289,16 +280,9 @@ void MarginTab::btnMajinExcelClick()
 {
     if (!context())
         return;
-    QString folder = context()->settings().exportFolder;
-    if (folder.isEmpty())
-        folder = ProgramDir();
     const View v = view();
-    const QString path = margin::ExportPath(folder, v);
-    const ReportModel* model = modelFor(v);
-    std::vector<int> widths;
-    for (int c = 0; c < model->columnCount(); ++c)
-        widths.push_back(gridFor(v)->middleView()->columnWidth(c));
-    const ExportResult result = ExportReportToXlsx(*model, path, QStringLiteral("판매이익"), widths);
+    const QString path = margin::ExportPath(context()->settings().exportFolder, v);
+    const ExportResult result = ExportReportToXlsx(*modelFor(v), path, QStringLiteral("판매이익"), gridFor(v)->columnWidths());
     if (result.ok)
         say(status_text::exported(path));
     else

@@ -166,7 +166,7 @@ void SalesDetailTab::ShowSalesDetail()
     const AppState& state = context()->shared().values();
     detailModel->clear();
     m_balance = 0;
-    try {
+    RunReportingErrors(window(), [&] {
         TDM* dm = context()->dm();
         if (!dm)
             throw DbError(db_text::notOpen(QStringLiteral("DB")), DbFailure::NotOpen);
@@ -174,15 +174,7 @@ void SalesDetailTab::ShowSalesDetail()
             sales_detail::Run(*dm, state.BackendKind, state.PartnerCode, dtFDate->date(), dtTDate->date());
         m_balance = report.balance;
         detailModel->setRows(std::move(report.rows));
-    } catch (const DbError& e) {
-        ShowError(window(), e.message());
-    } catch (const AmountOverflow& e) {
-        ShowError(window(), e.message());
-    } catch (const ConversionError& e) {
-        ShowError(window(), QString::fromStdString(e.what()));
-    } catch (const cp949::Unencodable& e) {
-        ShowError(window(), e.message());
-    }
+    });
     showBalanceFooter();
     if (detailModel->rowTotal() > 0)
         grdTVDetail->setCurrentRow(detailModel->rowTotal() - 1);
@@ -194,14 +186,8 @@ void SalesDetailTab::btnMCDetailToExelClick()
 {
     if (!context())
         return;
-    QString folder = context()->settings().exportFolder;
-    if (folder.isEmpty())
-        folder = ProgramDir();
-    const QString path = sales_detail::ExportPath(folder, context()->shared().values().PartnerName);
-    std::vector<int> widths;
-    for (int c = 0; c < detailModel->columnCount(); ++c)
-        widths.push_back(grdTVDetail->middleView()->columnWidth(c));
-    const ExportResult result = ExportReportToXlsx(*detailModel, path, QStringLiteral("매출상세내역"), widths);
+    const QString path = sales_detail::ExportPath(context()->settings().exportFolder, context()->shared().values().PartnerName);
+    const ExportResult result = ExportReportToXlsx(*detailModel, path, QStringLiteral("매출상세내역"), grdTVDetail->columnWidths());
     if (result.ok)
         say(status_text::exported(path));
     else

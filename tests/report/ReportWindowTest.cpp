@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -133,6 +135,11 @@ private slots:
         QCOMPARE(cells.size(), 2 + 8 + 1);  // bands, headers, rows, footer
         const QJsonObject footerBalance = cells.last().toArray().at(sales_detail::kBalance).toObject();
         QCOMPARE(footerBalance.value(QStringLiteral("t")).toString(), QStringLiteral("n"));
+        // The pinned columns keep their width in the sheet (they are hidden in the scrolling view).
+        const QJsonObject widths = book.value(QStringLiteral("widths")).toObject();
+        QVERIFY2(widths.value(QStringLiteral("A")).toDouble() > 5, qPrintable(QJsonDocument(widths).toJson()));
+        QVERIFY(widths.value(QStringLiteral("S")).toDouble() > 5);
+        QVERIFY(!book.value(QStringLiteral("hidden")).toObject().value(QStringLiteral("A")).toBool());
         QCOMPARE(footerBalance.value(QStringLiteral("v")).toDouble(), 174000.0);
     }
 
