@@ -97,15 +97,20 @@ QSettings windowPlaceFile()
 
 void TcontMIMC::restoreWindowPlace()
 {
-    const QByteArray geometry = windowPlaceFile().value(QStringLiteral("Window/Geometry")).toByteArray();
+    const QSettings file = windowPlaceFile();
+    const QByteArray geometry = file.value(QStringLiteral("Window/Geometry")).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
+    for (Tab* tab : m_tabs)
+        tab->restorePlace(file);
 }
 
 void TcontMIMC::saveWindowPlace()
 {
     QSettings file = windowPlaceFile();
     file.setValue(QStringLiteral("Window/Geometry"), saveGeometry());
+    for (Tab* tab : m_tabs)
+        tab->savePlace(file);
 }
 
 TcontMIMC::~TcontMIMC()

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QSettings;
+
 class TabContext;
 
 // A page of the main window. It builds its own widgets, grids, headers and widths and holds its
@@ -22,6 +24,10 @@ public:
     // While a long run goes, nothing on the tab may start a database action; the run's own stop
     // button stays usable.
     virtual void setBusy(bool busy) { setEnabled(!busy); }
+    // What the user arranged on the tab (splitters, column widths), kept between starts in the
+    // window's own place file, under the tab's objectName.
+    virtual void savePlace(QSettings& /*file*/) const {}
+    virtual void restorePlace(const QSettings& /*file*/) {}
 
 protected:
     TabContext* context() const { return m_context; }

@@ -41,7 +41,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -136,8 +140,12 @@ LedgerTab::LedgerTab(QWidget* parent) : Tab(parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(sgMI, 3);
-    layout->addWidget(chBalance, 1);
+    spLedger = named<QSplitter>(this, "spLedger", Qt::Vertical);
+    spLedger->addWidget(sgMI);
+    spLedger->addWidget(chBalance);
+    spLedger->setStretchFactor(0, 3);
+    spLedger->setStretchFactor(1, 1);
+    layout->addWidget(spLedger, 1);
     layout->addWidget(Memo4);
     layout->addLayout(repair);
 }
@@ -382,8 +390,39 @@ void LedgerTab::BuildLedger()
         throw DbError(result.message);
 }
 
+void LedgerTab::savePlace(QSettings& file) const
+{
+    file.setValue(QStringLiteral("%1/Splitter").arg(objectName()), spLedger->saveState());
+    QStringList widths;
+    for (int c = 0; c < kFirstRecordOnlyColumn; ++c)
+        widths << QString::number(sgMIModel->colWidth(c));
+    file.setValue(QStringLiteral("%1/ColumnWidths").arg(objectName()), widths.join(QLatin1Char(',')));
+}
+
+void LedgerTab::restorePlace(const QSettings& file)
+{
+    spLedger->restoreState(file.value(QStringLiteral("%1/Splitter").arg(objectName())).toByteArray());
+    m_userWidths.clear();
+    const QStringList widths = file.value(QStringLiteral("%1/ColumnWidths").arg(objectName())).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& w : widths) {
+        bool ok = false;
+        const int width = w.toInt(&ok);
+        m_userWidths.push_back(ok ? std::clamp(width, 0, 2000) : 0);
+    }
+    applyUserWidths();
+}
+
+// A column the user made wider stays so; a fill only widens further.
+void LedgerTab::applyUserWidths()
+{
+    for (size_t c = 0; c < m_userWidths.size() && static_cast<int>(c) < sgMIModel->colCount(); ++c)
+        if (m_userWidths[c] > sgMIModel->colWidth(static_cast<int>(c)))
+            sgMIModel->setColWidth(static_cast<int>(c), m_userWidths[c]);
+}
+
 void LedgerTab::showLedgerExtras()
 {
+    applyUserWidths();
     const bool firebirdLedger = m_stamp.built && m_stamp.backend == backend::Firebird
                                 && (m_ledger.kind == ledger_kind::SalesCustomer || m_ledger.kind == ledger_kind::PurchaseSupplier);
     // Columns 15 to 30 belong to the SQL Server record view; a Firebird ledger never fills them.

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class GridModel;
 class QComboBox;
@@ -15,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
+class QSplitter;
 class QPushButton;
 class StringGrid;
 class LedgerBalanceChart;
@@ -37,6 +39,8 @@ public:
     void created() override;
     void shown() override;
     void setBusy(bool busy) override;
+    void savePlace(QSettings& file) const override;
+    void restorePlace(const QSettings& file) override;
 
     // Handlers.
     void btnSearchMIMCClick();
@@ -86,6 +90,7 @@ public:
     QProgressBar* pbRepair = nullptr;     // shown while the all-partner repair runs
     QPushButton* btnStopRepair = nullptr; // 중지, shown while the all-partner repair runs
     LedgerBalanceChart* chBalance = nullptr;  // the running balance by date, below the ledger
+    QSplitter* spLedger = nullptr;            // between the ledger and the chart
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -97,6 +102,7 @@ private:
     // After a build or a shift: the columns a Firebird ledger leaves unused hidden, the current
     // balance large, the chart redrawn.
     void showLedgerExtras();
+    void applyUserWidths();
 
     LedgerStamp m_stamp;
     bool m_recordEnabled = true;
@@ -109,4 +115,6 @@ private:
     std::unique_ptr<UndoJournal> m_repairJournal;
     RepairResultDialog* m_repairResult = nullptr;
     bool m_pickerChoseNothing = false;  // the last picker was closed by Enter without a row
+    // Column widths the user set, kept as the least each column gets after a fill.
+    std::vector<int> m_userWidths;
 };

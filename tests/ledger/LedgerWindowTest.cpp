@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -289,6 +290,20 @@ private slots:
         QVERIFY2(m_fx->boxes.first().text.contains(QStringLiteral("서버 주소")), qPrintable(m_fx->boxes.first().text));
         QVERIFY(m_dm->isOpen(DbLink::IB_Connection1));
         QVERIFY(m_window->lbDatabase->text().contains(m_db.path));
+    }
+
+    void placeIsKeptBetweenStarts()
+    {
+        m_window->resize(900, 640);
+        tab().spLedger->setSizes({400, 100});
+        tab().sgMIModel->setColWidth(1, 333);
+        QVERIFY(m_window->close());
+        m_window = &m_fx->openWindow(m_db.path);
+        QCOMPARE(m_window->size(), QSize(900, 640));
+        typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        QVERIFY(tab().sgMIModel->colWidth(1) >= 333);
+        QVERIFY(tab().spLedger->sizes().at(0) > tab().spLedger->sizes().at(1));
     }
 
     void recordRefusesALedgerBuiltForAnotherPartner()
