@@ -9,6 +9,7 @@
 #include "core/RegistryKey.h"
 #include "core/Settings.h"
 #include "core/SqlServerTarget.h"
+#include "import/ImportTab.h"
 #include "ledger/LedgerTab.h"
 #include "members/MemberTab.h"
 #include "products/ProductTab.h"
@@ -144,8 +145,10 @@ void TcontMIMC::buildUi()
     m_salesDetailTab = new SalesDetailTab;
     m_salesDetailTab->setObjectName(QStringLiteral("TabSheet2"));
     TabSheet2 = m_salesDetailTab;
-    m_tabs = {m_memberTab, m_ledgerTab, m_productTab, m_salesDetailTab};
-    TabSheet4 = page("TabSheet4");
+    m_importTab = new ImportTab;
+    m_importTab->setObjectName(QStringLiteral("TabSheet4"));
+    TabSheet4 = m_importTab;
+    m_tabs = {m_memberTab, m_ledgerTab, m_productTab, m_salesDetailTab, m_importTab};
     TabSheet3 = page("TabSheet3");
     TabSheet5 = page("TabSheet5");
     TabSheet6 = page("TabSheet6");
@@ -160,11 +163,9 @@ void TcontMIMC::buildUi()
     pgGR->setCurrentWidget(tsMIMC);
 
     // The SQL tidier's panel lives on the import tab and starts hidden.
-    pnSQL = new QWidget(TabSheet4);
+    pnSQL = new QWidget;
     pnSQL->setObjectName(QStringLiteral("pnSQL"));
-    auto* importLayout = new QVBoxLayout(TabSheet4);
-    importLayout->addWidget(pnSQL);
-    importLayout->addStretch();
+    m_importTab->placeSqlPanel(pnSQL);
     pnSQL->hide();
 
     lstLog = new QListWidget;

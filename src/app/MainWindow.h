@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class ImportTab;
 class LedgerTab;
 class MemberTab;
 class ProductTab;
@@ -53,6 +54,7 @@ public:
     MemberTab* memberTab() const { return m_memberTab; }
     ProductTab* productTab() const { return m_productTab; }
     SalesDetailTab* salesDetailTab() const { return m_salesDetailTab; }
+    ImportTab* importTab() const { return m_importTab; }
 
     // Appends "[yyyy mm dd hh:nn:ss] " + message to the activity log.
     void WriteLog(const QString& message);
@@ -136,6 +138,7 @@ private:
     MemberTab* m_memberTab = nullptr;
     ProductTab* m_productTab = nullptr;
     SalesDetailTab* m_salesDetailTab = nullptr;
+    ImportTab* m_importTab = nullptr;
     ServDbFile m_servDb;
     QString m_servDbPath;  // empty unless the table was loaded, so a file we could not read is never overwritten
 };
