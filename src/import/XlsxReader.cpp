@@ -3,8 +3,7 @@
 #include "import/CellText.h"
 #include "import/WorkbookReader.h"
 
-#include <quazip.h>
-#include <quazipfile.h>
+#include "import/ZipArchive.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -18,34 +17,23 @@ const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeD
 
 [[noreturn]] void fail(const QString& why) { throw std::runtime_error(why.toStdString()); }
 
-// One part of the package, opened for streaming. The zip allows one open part at a time.
+// One part of the package, opened for streaming.
 class Part
 {
 public:
-    Part(QuaZip& zip, const QString& name) : m_file(&zip)
-    {
-        QString inZip = name;
-        if (inZip.startsWith(QLatin1Char('/')))
-            inZip.remove(0, 1);
-        m_found = zip.setCurrentFile(inZip, QuaZip::csInsensitive);
-        if (m_found && !m_file.open(QIODevice::ReadOnly))
-            fail(QStringLiteral("%1 부분을 풀 수 없습니다 (%2)").arg(inZip).arg(m_file.getZipError()));
-    }
-    ~Part()
-    {
-        if (m_file.isOpen())
-            m_file.close();
-    }
-    bool found() const { return m_found; }
-    QIODevice* device() { return &m_file; }
+    Part(const ZipArchive& zip, const QString& name) : m_device(zip.open(name)) {}
+    bool found() const { return m_device != nullptr; }
+    QIODevice* device() { return m_device.get(); }
 
 private:
-    QuaZipFile m_file;
-    bool m_found = false;
+    std::unique_ptr<QIODevice> m_device;
 };
 
 void checkXml(const QXmlStreamReader& xml, const QString& part)
 {
+    if (xml.hasError() && xml.device() && !xml.device()->errorString().isEmpty() &&
+        xml.device()->errorString() != QLatin1String("Unknown error"))
+        fail(QStringLiteral("%1: %2").arg(part, xml.device()->errorString()));
     if (xml.hasError())
         fail(QStringLiteral("%1의 XML이 올바르지 않습니다 (%2행: %3)").arg(part).arg(xml.lineNumber()).arg(xml.errorString()));
 }
@@ -79,7 +67,7 @@ struct Relation
 };
 
 // The relations of a part, by id.
-QHash<QString, Relation> readRelations(QuaZip& zip, const QString& part)
+QHash<QString, Relation> readRelations(const ZipArchive& zip, const QString& part)
 {
     const QString relsName = folderOf(part) + QStringLiteral("_rels/") + part.mid(folderOf(part).size()) + QStringLiteral(".rels");
     QHash<QString, Relation> rels;
@@ -150,7 +138,7 @@ QString readStringItem(QXmlStreamReader& xml)
     return unescapeOoxml(text);
 }
 
-std::vector<QString> readSharedStrings(QuaZip& zip, const QString& part)
+std::vector<QString> readSharedStrings(const ZipArchive& zip, const QString& part)
 {
     std::vector<QString> strings;
     if (part.isEmpty())
@@ -175,7 +163,7 @@ std::vector<QString> readSharedStrings(QuaZip& zip, const QString& part)
 }
 
 // For each cell style index: whether its number format shows a date.
-std::vector<bool> readDateStyles(QuaZip& zip, const QString& part)
+std::vector<bool> readDateStyles(const ZipArchive& zip, const QString& part)
 {
     std::vector<bool> dates;
     if (part.isEmpty())
@@ -220,9 +208,7 @@ int columnOfRef(QStringView ref)
 
 SheetCells ReadXlsx(const QString& path)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
-        fail(QStringLiteral("zip 형식으로 열 수 없습니다 (%1)").arg(zip.getZipError()));
+    const ZipArchive zip(path);
 
     QString workbook = relationOfType(readRelations(zip, QString()), QStringLiteral("officeDocument"));
     if (workbook.isEmpty())

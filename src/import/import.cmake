@@ -1,6 +1,6 @@
-# The product master import: workbook readers (.xlsx through QuaZip, .xls through FreeXL), the column
-# mapping and its saved profiles, the row rules and the batched insert, and the tab.
-find_package(QuaZip-Qt6 REQUIRED)
+# The product master import: workbook readers (.xlsx through our zip reader over zlib, .xls through
+# FreeXL), the column mapping and its saved profiles, the row rules and the batched insert, and the tab.
+find_package(ZLIB REQUIRED)
 find_library(FREEXL freexl REQUIRED)
 list(APPEND CORE_SOURCES
   src/import/CellText.cpp
@@ -13,8 +13,9 @@ list(APPEND CORE_SOURCES
   src/import/WorkbookReader.cpp
   src/import/XlsReader.cpp
   src/import/XlsxReader.cpp
+  src/import/ZipArchive.cpp
 )
-list(APPEND CORE_LIBRARIES QuaZip::QuaZip ${FREEXL})
+list(APPEND CORE_LIBRARIES ZLIB::ZLIB ${FREEXL})
 list(APPEND GUI_SOURCES
   src/import/ImportTab.cpp
 )

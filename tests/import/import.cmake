@@ -1,0 +1,2 @@
+kivo_add_test(test_import_reader SOURCES import/WorkbookReaderTest.cpp)
+kivo_add_test(test_import_rules SOURCES import/ImportRulesTest.cpp)
