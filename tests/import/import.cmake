@@ -1,2 +1,3 @@
 kivo_add_test(test_import_reader SOURCES import/WorkbookReaderTest.cpp)
 kivo_add_test(test_import_rules SOURCES import/ImportRulesTest.cpp)
+kivo_add_test(test_import_run SOURCES import/ImportRunTest.cpp DB)
