@@ -1,15 +1,19 @@
-// The .xlsx side of the workbook reader: a zip of XML parts, read as streams so that a sheet of tens
-// of thousands of rows never sits in memory as XML.
+// The .xlsx side of the workbook reader: a zip of XML parts. The small parts go through
+// QXmlStreamReader; the sheet and the shared strings, which grow with the rows, through XmlScan.
 #include "import/CellText.h"
 #include "import/WorkbookReader.h"
 
+#include "import/XmlScan.h"
 #include "import/ZipArchive.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <charconv>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -115,27 +119,47 @@ QString unescapeOoxml(const QString& text)
 }
 
 // The text of a string item (<si> or <is>): its <t> elements, plain or in rich-text runs, without the
-// phonetic guides (<rPh>) Excel does not show in the cell. The reader stands on the item's start.
-QString readStringItem(QXmlStreamReader& xml)
+// phonetic guides (<rPh>) Excel does not show in the cell. The scanner stands on the item's start.
+QString readStringItem(XmlScan& xml)
 {
+    if (xml.selfClosing())
+        return QString();
     QString text;
-    const QString item = xml.name().toString();
     int phonetic = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (xml.name() == QLatin1String("rPh"))
-                ++phonetic;
-            else if (xml.name() == QLatin1String("t") && phonetic == 0)
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        } else if (xml.isEndElement()) {
-            if (xml.name() == QLatin1String("rPh"))
+    for (XmlScan::Token t = xml.next(); t != XmlScan::Token::Eof; t = xml.next()) {
+        if (t == XmlScan::Token::Start) {
+            if (xml.name() == "rPh")
+                phonetic += xml.selfClosing() ? 0 : 1;
+            else if (xml.name() == "t" && phonetic == 0)
+                text += xml.elementText();
+        } else if (t == XmlScan::Token::End) {
+            if (xml.name() == "rPh")
                 --phonetic;
-            else if (xml.name() == item)
+            else if (xml.name() == "si" || xml.name() == "is")
                 break;
         }
     }
     return unescapeOoxml(text);
+}
+
+// A whole part at once, read into a buffer of its final size.
+QByteArray readPart(QIODevice* device, const QString& part)
+{
+    QByteArray bytes;
+    const qint64 size = device->property("partSize").toLongLong();
+    bytes.resize(qsizetype(size));
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = device->read(bytes.data() + got, size - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    if (got != size || device->read(1).size() != 0)
+        fail(QStringLiteral("%1: %2").arg(part, device->errorString().isEmpty() || device->errorString() == QLatin1String("Unknown error")
+                                                    ? QStringLiteral("풀린 크기가 맞지 않습니다")
+                                                    : device->errorString()));
+    return bytes;
 }
 
 std::vector<QString> readSharedStrings(const ZipArchive& zip, const QString& part)
@@ -146,19 +170,18 @@ std::vector<QString> readSharedStrings(const ZipArchive& zip, const QString& par
     Part file(zip, part);
     if (!file.found())
         return strings;
-    QXmlStreamReader xml(file.device());
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (xml.name() == QLatin1String("sst")) {
-                if (const int n = xml.attributes().value(QLatin1String("uniqueCount")).toInt(); n > 0)
-                    strings.reserve(static_cast<size_t>(std::min(n, 10'000'000)));
-            } else if (xml.name() == QLatin1String("si")) {
-                strings.push_back(readStringItem(xml));
-            }
+    const QByteArray bytes = readPart(file.device(), part);
+    XmlScan xml(bytes);
+    for (XmlScan::Token t = xml.next(); t != XmlScan::Token::Eof; t = xml.next()) {
+        if (t != XmlScan::Token::Start)
+            continue;
+        if (xml.name() == "sst") {
+            if (const int n = [&] { const auto v = xml.attribute("uniqueCount"); return QByteArray(v.data(), qsizetype(v.size())).toInt(); }(); n > 0)
+                strings.reserve(static_cast<size_t>(std::min(n, 10'000'000)));
+        } else if (xml.name() == "si") {
+            strings.push_back(readStringItem(xml));
         }
     }
-    checkXml(xml, part);
     return strings;
 }
 
@@ -195,12 +218,19 @@ std::vector<bool> readDateStyles(const ZipArchive& zip, const QString& part)
 }
 
 // "BC12" -> column 54 (0-based), or -1.
-int columnOfRef(QStringView ref)
+int columnOfRef(std::string_view ref)
 {
     int col = 0;
-    qsizetype i = 0;
-    for (; i < ref.size() && ref[i].isLetter(); ++i)
-        col = col * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+    size_t i = 0;
+    for (; i < ref.size() && col <= 16384; ++i) {
+        const char c = ref[i];
+        if (c >= 'A' && c <= 'Z')
+            col = col * 26 + (c - 'A' + 1);
+        else if (c >= 'a' && c <= 'z')
+            col = col * 26 + (c - 'a' + 1);
+        else
+            break;
+    }
     return i == 0 || col > 16384 ? -1 : col - 1;
 }
 
@@ -248,69 +278,117 @@ SheetCells ReadXlsx(const QString& path)
     Part file(zip, sheetPart);
     if (!file.found())
         fail(QStringLiteral("시트 부분(%1)이 없습니다").arg(sheetPart));
-    QXmlStreamReader xml(file.device());
+    const QByteArray bytes = readPart(file.device(), sheetPart);
+    XmlScan xml(bytes);
     int rowIndex = -1;
     int colIndex = -1;
-    QString type;
+    std::string_view type;
     int style = 0;
     QString value;
+    // A <v> of plain text stays bytes until the cell's kind says what it is.
+    std::string_view raw;
+    bool rawPlain = false;
     bool hasValue = false;
+    // The sheet's declared size ("A1:AE50001"), when it gives one, sizes the lists once.
+    int declaredCols = 0;
     const auto place = [&](QString text) {
         if (rowIndex < 0 || colIndex < 0 || text.isEmpty())
             return;
         if (sheet.rows.size() <= static_cast<size_t>(rowIndex))
             sheet.rows.resize(static_cast<size_t>(rowIndex) + 1);
         QStringList& row = sheet.rows[static_cast<size_t>(rowIndex)];
-        while (row.size() <= colIndex)
-            row.append(QString());
+        if (row.size() <= colIndex) {
+            row.reserve(std::max({colIndex + 1, sheet.colCount, declaredCols}));
+            row.resize(colIndex + 1);
+        }
         row[colIndex] = std::move(text);
         sheet.colCount = std::max(sheet.colCount, colIndex + 1);
     };
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            const auto name = xml.name();
-            if (name == QLatin1String("row")) {
-                const int r = xml.attributes().value(QLatin1String("r")).toInt();
+    const auto toInt = [](std::string_view v, int fallback) {
+        int n = 0;
+        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+        return ec == std::errc() && end == v.data() + v.size() ? n : fallback;
+    };
+
+    for (XmlScan::Token t = xml.next(); t != XmlScan::Token::Eof; t = xml.next()) {
+        if (t == XmlScan::Token::Start) {
+            const std::string_view name = xml.name();
+            if (name == "dimension") {
+                const std::string_view ref = xml.attribute("ref");
+                const std::string_view last = ref.substr(ref.find(':') == std::string_view::npos ? 0 : ref.find(':') + 1);
+                const int cols = columnOfRef(last);
+                const size_t digits = last.find_first_of("0123456789");
+                const int rows = digits == std::string_view::npos ? 0 : toInt(last.substr(digits), 0);
+                if (cols > 0 && cols < 16384)
+                    declaredCols = cols + 1;
+                if (rows > 0 && rows <= 1048576)
+                    sheet.rows.reserve(static_cast<size_t>(rows));
+            } else if (name == "row") {
+                const int r = toInt(xml.attribute("r"), 0);
                 rowIndex = r > 0 ? r - 1 : rowIndex + 1;
                 colIndex = -1;
-            } else if (name == QLatin1String("c")) {
-                const auto a = xml.attributes();
-                const auto ref = a.value(QLatin1String("r"));
-                colIndex = ref.isEmpty() ? colIndex + 1 : columnOfRef(ref);
-                type = a.value(QLatin1String("t")).toString();
-                style = a.value(QLatin1String("s")).toInt();
+            } else if (name == "c") {
+                std::string_view ref, styleText;
+                type = {};
+                xml.attributes([&](std::string_view name, std::string_view v) {
+                    if (name == "r")
+                        ref = v;
+                    else if (name == "t")
+                        type = v;
+                    else if (name == "s")
+                        styleText = v;
+                });
+                colIndex = ref.empty() ? colIndex + 1 : columnOfRef(ref);
+                style = toInt(styleText, 0);
                 value.clear();
+                raw = {};
+                rawPlain = false;
                 hasValue = false;
-            } else if (name == QLatin1String("v")) {
-                value = xml.readElementText();
+            } else if (name == "v") {
+                if (xml.elementRaw(raw, value))
+                    value.clear();
+                else
+                    raw = {};
+                rawPlain = value.isEmpty();
                 hasValue = true;
-            } else if (name == QLatin1String("is")) {
+            } else if (name == "is") {
                 value = readStringItem(xml);
+                rawPlain = false;
                 hasValue = true;
             }
-        } else if (xml.isEndElement() && xml.name() == QLatin1String("c")) {
+        } else if (t == XmlScan::Token::End && xml.name() == "c") {
             if (!hasValue)
                 continue;
-            if (type == QLatin1String("s")) {
-                bool ok = false;
-                const qsizetype i = value.toLongLong(&ok);
-                if (!ok || i < 0 || static_cast<size_t>(i) >= strings.size())
-                    fail(QStringLiteral("시트의 공유 문자열 번호 %1이(가) 없습니다").arg(value));
+            if (rawPlain && type != "s" && (type == "str" || type == "e" || type == "inlineStr" || type == "b" || type == "d"))
+                value = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+            if (type == "s") {
+                const std::string_view index = rawPlain ? raw : std::string_view();
+                long long i = -1;
+                const auto [end, ec] = std::from_chars(index.data(), index.data() + index.size(), i);
+                if (ec != std::errc() || end != index.data() + index.size() || i < 0 || static_cast<size_t>(i) >= strings.size())
+                    fail(QStringLiteral("시트의 공유 문자열 번호 %1이(가) 없습니다")
+                             .arg(rawPlain ? QString::fromUtf8(raw.data(), qsizetype(raw.size())) : value));
                 place(strings[static_cast<size_t>(i)]);
-            } else if (type == QLatin1String("inlineStr")) {
+            } else if (type == "inlineStr") {
                 place(value);
-            } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+            } else if (type == "str" || type == "e") {
                 place(unescapeOoxml(value));
-            } else if (type == QLatin1String("b")) {
+            } else if (type == "b") {
                 place(value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-            } else if (type == QLatin1String("d")) {
+            } else if (type == "d") {
                 place(value.left(10));
             } else {
-                bool ok = false;
-                const double number = value.toDouble(&ok);
+                double number = 0;
+                QByteArray latin;
+                std::string_view digits = raw;
+                if (!rawPlain) {
+                    latin = value.trimmed().toLatin1();
+                    digits = std::string_view(latin.constData(), size_t(latin.size()));
+                }
+                const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+                const bool ok = ec == std::errc() && end == digits.data() + digits.size() && !digits.empty();
                 if (!ok)
-                    place(value);
+                    place(rawPlain ? QString::fromUtf8(raw.data(), qsizetype(raw.size())) : value);
                 else if (style >= 0 && static_cast<size_t>(style) < dateStyles.size() && dateStyles[static_cast<size_t>(style)])
                     place(cell_text::dateFromSerial(number, date1904));
                 else
@@ -318,6 +396,5 @@ SheetCells ReadXlsx(const QString& path)
             }
         }
     }
-    checkXml(xml, sheetPart);
     return sheet;
 }

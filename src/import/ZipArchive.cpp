@@ -1,6 +1,7 @@
 #include "import/ZipArchive.h"
 
 #include <QFile>
+#include <QVariant>
 
 #include <zlib.h>
 
@@ -28,6 +29,8 @@ public:
         if (m_deflated && inflateInit2(&m_stream, -MAX_WBITS) != Z_OK)
             fail(QStringLiteral("압축을 풀 준비를 하지 못했습니다"));
         m_input.resize(64 * 1024);
+        // Lets a reader size its buffer once.
+        setProperty("partSize", QVariant::fromValue(static_cast<qlonglong>(size)));
         open(QIODevice::ReadOnly);
     }
     ~PartDevice() override

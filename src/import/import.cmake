@@ -13,6 +13,7 @@ list(APPEND CORE_SOURCES
   src/import/WorkbookReader.cpp
   src/import/XlsReader.cpp
   src/import/XlsxReader.cpp
+  src/import/XmlScan.cpp
   src/import/ZipArchive.cpp
 )
 list(APPEND CORE_LIBRARIES ZLIB::ZLIB ${FREEXL})
