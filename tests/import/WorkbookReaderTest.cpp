@@ -91,6 +91,22 @@ private slots:
                                                    QStringLiteral("1000"), QStringLiteral("12.25")}));
     }
 
+    // A workbook as other producers write it: the first sheet found through its relation under a
+    // prefix, entities, CDATA, rich text without its phonetic guide, escapes, formula strings.
+    void handWrittenWorkbookReadsAsExcelShowsIt()
+    {
+        const WorkbookRead read = ReadWorkbook(QStringLiteral(KIVOADD_FIXTURES "/import_handmade.xlsx"));
+        QVERIFY2(read.ok, qPrintable(read.error));
+        const SheetCells& s = read.sheet;
+        QCOMPARE(int(s.rows.size()), 4);
+        QCOMPARE(s.colCount, 5);
+        QCOMPARE(s.rows[0], (QStringList{QStringLiteral("A&B <1>"), QStringLiteral("한글 "), QStringLiteral("line\rbreak")}));
+        QCOMPARE(s.rows[1], (QStringList{QStringLiteral("<raw> & kept"), QStringLiteral("2024-03-05"), QStringLiteral("1234.5"),
+                                         QString(), QStringLiteral("A&Bx")}));
+        QVERIFY(s.rows[2].isEmpty());
+        QCOMPARE(s.rows[3], (QStringList{QStringLiteral("FALSE"), QStringLiteral("#N/A"), QStringLiteral("한글")}));
+    }
+
     // What is not a workbook is refused with the file's name and why.
     void unreadableFilesAreNamed_data()
     {
