@@ -181,6 +181,7 @@ RowPlan DetailRow(const GridModel& grid, int row, const ImportMapping& m, Detail
 
     RowPlan plan;
     plan.key = QString::number(state.seq) + QLatin1Char('\x1f') + code;
+    plan.barcode = barcode;
     // 4.
     add(plan, "SEQNO", QString::number(state.seq));
     add(plan, "PDCODE", code);

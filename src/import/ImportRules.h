@@ -21,6 +21,7 @@ struct RowPlan
     QVariantList values;  // texts, one per column
     QString reason;       // why a row is refused
     QString key;          // the matching key (product code; detail number and product code)
+    QString barcode;      // a detail row's barcode
 };
 
 // What the detail insert carries from row to row: the previous row's product code cell and its

@@ -51,9 +51,14 @@ void ImportRun::loadKeys()
 {
     const bool basic = m_request.kind == InsertKind::Basic;
     const QString sql = basic ? QStringLiteral("SELECT PDCODE FROM %1").arg(QLatin1String(store_tables::Products))
-                              : QStringLiteral("SELECT SEQNO, PDCODE FROM %1").arg(QLatin1String(store_tables::ProductDetail));
+                              : QStringLiteral("SELECT SEQNO, PDCODE, BARCODE FROM %1").arg(QLatin1String(store_tables::ProductDetail));
     m_dm.forEachRow(kLink, sql, {}, [&](const RowView& row) {
-        m_keys.insert(basic ? row.at(0) : row.at(0) + QLatin1Char('\x1f') + row.at(1));
+        const QString key = basic ? row.at(0) : row.at(0) + QLatin1Char('\x1f') + row.at(1);
+        m_keys.insert(key);
+        if (!basic && !row.at(2).isEmpty()) {
+            m_barcodeOwner.insert(row.at(2), key);
+            m_keyBarcode.insert(key, row.at(2));
+        }
     });
     m_keysLoaded = true;
 }
@@ -83,9 +88,12 @@ bool ImportRun::step()
 
     std::vector<RowResult> results;
     QSet<QString> newKeys;
+    Claims claims;
     try {
         if (!m_keysLoaded)
             loadKeys();
+        if (m_request.kind == InsertKind::Detail)
+            refuseDuplicateBarcodes(plans, claims);
         if (!m_inTransaction) {
             m_dm.begin(kLink);
             m_inTransaction = true;
@@ -110,6 +118,14 @@ bool ImportRun::step()
     }
 
     m_keys.unite(newKeys);
+    for (auto it = claims.owner.cbegin(); it != claims.owner.cend(); ++it) {
+        if (it.value().isEmpty())
+            m_barcodeOwner.remove(it.key());
+        else
+            m_barcodeOwner.insert(it.key(), it.value());
+    }
+    for (auto it = claims.barcode.cbegin(); it != claims.barcode.cend(); ++it)
+        m_keyBarcode.insert(it.key(), it.value());
     m_carry = state;
     m_lastRow = rows.back();
     m_nextRow = rows.back() + 1;
@@ -124,6 +140,28 @@ bool ImportRun::step()
     }
     m_onlyDone = only;
     return !only && m_nextRow < m_endRow;
+}
+
+// A barcode already held by another detail row refuses the row; a row that rewrites its own detail
+// gives its old barcode up.
+void ImportRun::refuseDuplicateBarcodes(std::vector<RowPlan>& plans, Claims& claims) const
+{
+    for (RowPlan& plan : plans) {
+        if (plan.outcome != RowPlan::Outcome::Write || plan.barcode.isEmpty())
+            continue;
+        const QString owner = claims.owner.contains(plan.barcode) ? claims.owner.value(plan.barcode) : m_barcodeOwner.value(plan.barcode);
+        if (!owner.isEmpty() && owner != plan.key) {
+            const qsizetype cut = owner.indexOf(QLatin1Char('\x1f'));
+            plan.outcome = RowPlan::Outcome::Refuse;
+            plan.reason = import_text::duplicateBarcode(plan.barcode, owner.mid(cut + 1), owner.left(cut));
+            continue;
+        }
+        const QString previous = claims.barcode.contains(plan.key) ? claims.barcode.value(plan.key) : m_keyBarcode.value(plan.key);
+        if (!previous.isEmpty() && previous != plan.barcode)
+            claims.owner.insert(previous, QString());
+        claims.owner.insert(plan.barcode, plan.key);
+        claims.barcode.insert(plan.key, plan.barcode);
+    }
 }
 
 // Rows with the same columns go to the server as one prepared statement; when the server refuses

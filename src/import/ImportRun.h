@@ -3,6 +3,7 @@
 #include "import/ImportMapping.h"
 #include "import/ImportRules.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -77,6 +78,13 @@ public:
 
 private:
     void loadKeys();
+    // Barcode claims of a batch, kept only when the batch is.
+    struct Claims
+    {
+        QHash<QString, QString> owner;    // barcode -> key ("" when the barcode was given up)
+        QHash<QString, QString> barcode;  // key -> barcode
+    };
+    void refuseDuplicateBarcodes(std::vector<RowPlan>& plans, Claims& claims) const;
     void writeBatch(const std::vector<RowPlan>& plans, const std::vector<int>& rows, std::vector<RowResult>& results,
                     QSet<QString>& newKeys);
 
@@ -93,6 +101,10 @@ private:
     ImportCounts m_counts;
     QString m_failure;
     QSet<QString> m_keys;  // matching keys present in the table (and written by this run)
+    // The detail table's barcodes: which key holds each, and each key's barcode. A barcode belongs to
+    // one detail row; another row with it is refused by name rather than left to the database.
+    QHash<QString, QString> m_barcodeOwner;
+    QHash<QString, QString> m_keyBarcode;
     bool m_keysLoaded = false;
     bool m_inTransaction = false;
     bool m_onlyDone = false;

@@ -20,6 +20,10 @@ inline QString consumerPriceNotNumber(const QString& cell)
 {
     return QStringLiteral("소비자가(SBJAMT) \"%1\"이(가) 숫자가 아니어서 퍼센트 판매가를 정할 수 없습니다").arg(cell);
 }
+inline QString duplicateBarcode(const QString& barcode, const QString& code, const QString& seq)
+{
+    return QStringLiteral("바코드 중복: %1 (이미 %2의 %3번 상세에 있음)").arg(barcode, code, seq);
+}
 inline QString passedOver() { return QStringLiteral("건너뜀"); }
 inline QString inserted() { return QStringLiteral("새로 넣음"); }
 inline QString updated() { return QStringLiteral("고침"); }

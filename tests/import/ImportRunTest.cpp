@@ -169,8 +169,33 @@ private slots:
         QVERIFY(!out.results[1].reason.isEmpty());
         QVERIFY(!out.results[1].reason.contains(QStringLiteral("코드 페이지")));
         QCOMPARE(out.results[2].reason, QStringLiteral("코드 페이지 949로 쓸 수 없는 글자: 😀"));
-        QCOMPARE(dump(dm(), kBasicDump), (QStringList{"P001|새이름|1kg|EA|700|1000|PO|101", "P004|넷째||||||PO|101"}));
+        QCOMPARE(dump(dm(), kBasicDump), (QStringList{"P001|새이름|1kg|EA|700|1000|PO|101", "P004|넷째|||0|0|PO|101"}));
         QCOMPARE(out.nextRow, 6);
+    }
+
+    // A barcode belongs to one detail row: another row with it is refused by name, also within a run;
+    // a row that rewrites its own detail keeps or changes its barcode.
+    void duplicateBarcodesAreRefused()
+    {
+        testdb::run(m_target, QStringLiteral("INSERT INTO BAS_PRODDETAIL (SEQNO, PDCODE, BARCODE) VALUES (1, 'A001', '0880123'); COMMIT;"));
+        const ImportMapping m = mappingFor();
+        const auto grid = gridOf({
+            {{1, "A001"}, {2, "same detail"}, {7, "EA"}, {9, "1"}, {31, "0880123"}},
+            {{1, "A009"}, {2, "other"}, {7, "EA"}, {9, "1"}, {31, "0880123"}},
+            {{1, "A010"}, {2, "new"}, {7, "EA"}, {9, "1"}, {31, "0880999"}},
+            {{1, "A011"}, {2, "new again"}, {7, "EA"}, {9, "1"}, {31, "0880999"}},
+        });
+        const Outcome dry = runAll(dm(), *grid, InsertKind::Detail, m, true, 1);
+        const Outcome out = runAll(dm(), *grid, InsertKind::Detail, m, false, 1);
+        for (const Outcome* o : {&dry, &out}) {
+            QCOMPARE(kinds(o->results, RowResult::Kind::Update), QList<int>{2});
+            QCOMPARE(kinds(o->results, RowResult::Kind::Insert), QList<int>{4});
+            QCOMPARE(kinds(o->results, RowResult::Kind::Refuse), (QList<int>{3, 5}));
+            QCOMPARE(o->results[1].reason, QStringLiteral("바코드 중복: 0880123 (이미 A001의 1번 상세에 있음)"));
+            QCOMPARE(o->results[3].reason, QStringLiteral("바코드 중복: 0880999 (이미 A010의 1번 상세에 있음)"));
+        }
+        QCOMPARE(dump(dm(), QStringLiteral("SELECT PDCODE, BARCODE FROM BAS_PRODDETAIL ORDER BY PDCODE")),
+                 (QStringList{"A001|0880123", "A010|0880999"}));
     }
 
     // A setting the insert needs as a column stops the run before its first row.
