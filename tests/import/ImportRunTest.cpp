@@ -291,6 +291,53 @@ private slots:
         QCOMPARE(dump(dm(), kDetailDump), expected);
     }
 
+    // The server dies in the middle of a batch: nothing of that batch stays, the run says why, and the
+    // start row it gives resumes to the same tables as one uninterrupted run.
+    void failureMidBatchResumesWithoutGapOrRepeat()
+    {
+        ImportMapping m = mappingFor();
+        std::vector<Cells> rows;
+        const QStringList codes{"A001", "A001", "A001", "A001", "A002", "A002"};
+        for (int i = 0; i < codes.size(); ++i)
+            rows.push_back({{1, codes[i]}, {2, QStringLiteral("상품%1").arg(i)}, {7, "EA"}, {9, "10"}, {31, QStringLiteral("77%1").arg(i)}});
+        const auto grid = gridOf(rows);
+        runAll(dm(), *grid, InsertKind::Detail, m);
+        const QStringList expected = dump(dm(), kDetailDump);
+
+        testdb::PrivateServer server;
+        const FirebirdTarget target = server.create(QStringLiteral("importloss"));
+        auto lossy = std::make_unique<TDM>();
+        lossy->OpenFirebird(target);
+        ImportRun run(*lossy, *grid, {InsertKind::Detail, m, false, 3, {}});
+        QVERIFY(run.step());
+        QCOMPARE(run.nextRow(), 5);
+        // The second batch's second row kills the server.
+        lossy->setRowHook([&server, armed = true](DbLink, long long count) mutable {
+            if (armed && count == 2) {
+                armed = false;
+                server.kill();
+            }
+        });
+        QVERIFY(!run.step());
+        QVERIFY(!run.failure().isEmpty());
+        QCOMPARE(run.nextRow(), 5);
+        const DetailState carry = run.carry();
+        run.finish();
+        lossy.reset();
+
+        server.start();
+        TDM again;
+        again.OpenFirebird(target);
+        QCOMPARE(dump(again, QStringLiteral("SELECT COUNT(*) FROM BAS_PRODDETAIL")), QStringList{"3"});
+        ImportMapping resume = m;
+        resume.startRow = 5;
+        ImportRun rest(again, *grid, {InsertKind::Detail, resume, false, 3, carry});
+        while (rest.step()) {
+        }
+        QVERIFY2(rest.failure().isEmpty(), qPrintable(rest.failure()));
+        QCOMPARE(dump(again, kDetailDump), expected);
+    }
+
     // "이 자료만 처리": the detail insert ends after its first row that was not passed over.
     void onlyThisRowStopsAfterItsRow()
     {
