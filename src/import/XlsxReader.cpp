@@ -134,7 +134,7 @@ QString readStringItem(XmlScan& xml)
                 text += xml.elementText();
         } else if (t == XmlScan::Token::End) {
             if (xml.name() == "rPh")
-                --phonetic;
+                phonetic = std::max(0, phonetic - 1);
             else if (xml.name() == "si" || xml.name() == "is")
                 break;
         }
@@ -142,23 +142,28 @@ QString readStringItem(XmlScan& xml)
     return unescapeOoxml(text);
 }
 
-// A whole part at once, read into a buffer of its final size.
+// A whole part at once. The size the package declares only sizes the first buffer (a damaged or
+// hostile package may claim gigabytes); what is really there decides, up to a limit no product sheet
+// comes near.
 QByteArray readPart(QIODevice* device, const QString& part)
 {
+    constexpr qint64 kLimit = qint64(1) << 30;
+    constexpr qint64 kChunk = qint64(1) << 20;
     QByteArray bytes;
-    const qint64 size = device->property("partSize").toLongLong();
-    bytes.resize(qsizetype(size));
+    bytes.reserve(qsizetype(std::clamp<qint64>(device->property("partSize").toLongLong(), 0, 64 * kChunk)));
     qint64 got = 0;
-    while (got < size) {
-        const qint64 n = device->read(bytes.data() + got, size - got);
-        if (n <= 0)
-            break;
+    for (;;) {
+        if (got + kChunk > kLimit)
+            fail(QStringLiteral("%1: 1GB가 넘어서 읽지 않습니다").arg(part));
+        bytes.resize(qsizetype(got + kChunk));
+        const qint64 n = device->read(bytes.data() + got, kChunk);
+        if (n < 0)
+            fail(QStringLiteral("%1: %2").arg(part, device->errorString()));
         got += n;
+        if (n == 0)
+            break;
     }
-    if (got != size || device->read(1).size() != 0)
-        fail(QStringLiteral("%1: %2").arg(part, device->errorString().isEmpty() || device->errorString() == QLatin1String("Unknown error")
-                                                    ? QStringLiteral("풀린 크기가 맞지 않습니다")
-                                                    : device->errorString()));
+    bytes.resize(qsizetype(got));
     return bytes;
 }
 

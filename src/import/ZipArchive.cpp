@@ -49,8 +49,9 @@ protected:
             return 0;
         qint64 produced = 0;
         if (!m_deflated) {
-            const qint64 n = m_file.read(data, static_cast<qint64>(std::min<quint64>(m_remaining, quint64(maxSize))));
-            if (n < 0)
+            const qint64 want = static_cast<qint64>(std::min<quint64>(m_remaining, quint64(maxSize)));
+            const qint64 n = m_file.read(data, want);
+            if (n < 0 || (want > 0 && n == 0))
                 return failed(QStringLiteral("읽기 오류"));
             m_remaining -= quint64(n);
             produced = n;
@@ -62,7 +63,7 @@ protected:
                 if (m_stream.avail_in == 0) {
                     const qint64 want = static_cast<qint64>(std::min<quint64>(m_remaining, quint64(m_input.size())));
                     const qint64 n = want > 0 ? m_file.read(m_input.data(), want) : 0;
-                    if (n < 0)
+                    if (n < 0 || (want > 0 && n == 0))
                         return failed(QStringLiteral("읽기 오류"));
                     m_remaining -= quint64(n);
                     m_stream.next_in = reinterpret_cast<Bytef*>(m_input.data());
