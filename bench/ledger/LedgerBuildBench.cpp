@@ -37,7 +37,7 @@ LedgerBuildResult build(TDM& dm, LedgerKind kind, const QString& code, GridModel
     request.PartnerCode = code;
     QString label;
     QString memo;
-    LedgerTargets targets{sgMI, sgMB, [&label](const QString& t) { label = t; }, [&memo](const QString& t) { memo = t; }};
+    LedgerTargets targets{sgMI, sgMB, [&label](const QString& t) { label = t; }, [&memo](const QString& t) { memo = t; }, {}};
     const LedgerBuildResult result = BuildLedger(dm, request, targets);
     if (result.outcome != LedgerBuildResult::Built)
         throw std::runtime_error("the ledger was not built");

@@ -155,7 +155,7 @@ void benchRepair(TDM& dm)
     };
     AllPartnerRepair repair(dm, state,
                             LedgerTargets{sgMI, sgMB, [&label](const QString& t) { label = t; },
-                                          [&memo](const QString& t) { memo = t; }},
+                                          [&memo](const QString& t) { memo = t; }, {}},
                             callbacks);
 
     double repairBest = std::numeric_limits<double>::max();

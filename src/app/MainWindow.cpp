@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "address/AddressTab.h"
+#include "address/SysSujForm.h"
 #include "core/BackendChoice.h"
 #include "core/DataModule.h"
 #include "core/Global.h"
@@ -12,6 +14,7 @@
 #include "import/ImportTab.h"
 #include "ledger/LedgerTab.h"
 #include "members/MemberTab.h"
+#include "margins/MarginTab.h"
 #include "products/ProductTab.h"
 #include "sales/SalesDetailTab.h"
 
@@ -145,13 +148,17 @@ void TcontMIMC::buildUi()
     m_salesDetailTab = new SalesDetailTab;
     m_salesDetailTab->setObjectName(QStringLiteral("TabSheet2"));
     TabSheet2 = m_salesDetailTab;
+    m_addressTab = new AddressTab;
+    m_addressTab->setObjectName(QStringLiteral("TabSheet3"));
+    TabSheet3 = m_addressTab;
     m_importTab = new ImportTab;
     m_importTab->setObjectName(QStringLiteral("TabSheet4"));
     TabSheet4 = m_importTab;
-    m_tabs = {m_memberTab, m_ledgerTab, m_productTab, m_salesDetailTab, m_importTab};
-    TabSheet3 = page("TabSheet3");
+    m_marginTab = new MarginTab;
+    m_marginTab->setObjectName(QStringLiteral("TabSheet6"));
+    m_tabs = {m_memberTab, m_ledgerTab, m_productTab, m_salesDetailTab, m_addressTab, m_importTab, m_marginTab};
     TabSheet5 = page("TabSheet5");
-    TabSheet6 = page("TabSheet6");
+    TabSheet6 = m_marginTab;
     pgGR->addTab(tsMBR, QStringLiteral("회원 거래 내역"));
     pgGR->addTab(tsMIMC, QStringLiteral("매출/매입내역 및 정리"));
     pgGR->addTab(TabSheet1, QStringLiteral("상품입출고 내역"));
@@ -198,6 +205,7 @@ void TcontMIMC::wireActions()
     connect(ActionCloseSocket, &QAction::triggered, this, guarded(&TcontMIMC::ActionCloseSocketExecute));
     connect(NxButton1, &QPushButton::clicked, this, guarded(&TcontMIMC::NxButton1Click));
     connect(Button6, &QPushButton::clicked, this, guarded(&TcontMIMC::Button6Click));
+    connect(N2, &QAction::triggered, this, guarded(&TcontMIMC::N2Click));
     connect(IdTCPServer1, &QTcpServer::newConnection, this, [this] { dropPendingConnections(IdTCPServer1); });
     connect(TcpServer1, &QTcpServer::newConnection, this, [this] { dropPendingConnections(TcpServer1); });
 }
@@ -227,6 +235,11 @@ void TcontMIMC::setDataModule(TDM* dm)
         WriteLog(QStringLiteral("Connection to the database server lost; the database is closed"));
         UpdateDbActions();
     });
+}
+
+void TcontMIMC::N2Click()
+{
+    ChangeBusinessSite(this, requireDm(), state().BackendKind);
 }
 
 TDM& TcontMIMC::requireDm() const
@@ -309,6 +322,20 @@ bool TcontMIMC::FormCloseQuery()
 
 void TcontMIMC::closeEvent(QCloseEvent* event)
 {
+    // A long run (the all-partner repair) is stopped between two steps before the window goes, so
+    // that no partner is left half done.
+    if (m_runner.running()) {
+        event->ignore();
+        if (MessageBox::question(this, QStringLiteral("닫기"), QStringLiteral("진행 중인 작업이 있습니다. 중지하고 닫을까요?"))
+            != QMessageBox::Yes)
+            return;
+        connect(&m_runner, &LongRun::runningChanged, this, [this](bool running) {
+            if (!running)
+                QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        }, Qt::SingleShotConnection);
+        m_runner.stop();
+        return;
+    }
     if (!FormCloseQuery()) {
         event->ignore();
         return;

@@ -11,9 +11,11 @@
 
 #include <vector>
 
+class AddressTab;
 class ImportTab;
 class LedgerTab;
 class MemberTab;
+class MarginTab;
 class ProductTab;
 class SalesDetailTab;
 class QAction;
@@ -54,6 +56,8 @@ public:
     MemberTab* memberTab() const { return m_memberTab; }
     ProductTab* productTab() const { return m_productTab; }
     SalesDetailTab* salesDetailTab() const { return m_salesDetailTab; }
+    AddressTab* addressTab() const { return m_addressTab; }
+    MarginTab* marginTab() const { return m_marginTab; }
     ImportTab* importTab() const { return m_importTab; }
 
     // Appends "[yyyy mm dd hh:nn:ss] " + message to the activity log.
@@ -73,6 +77,8 @@ public:
     void ActionOpenSocketExecute();
     void ActionCloseSocketExecute();
     void Button6Click();
+    // 사업장 주소 변경: the business-site dialog.
+    void N2Click();
 
 
     // Top bar.
@@ -138,6 +144,8 @@ private:
     MemberTab* m_memberTab = nullptr;
     ProductTab* m_productTab = nullptr;
     SalesDetailTab* m_salesDetailTab = nullptr;
+    AddressTab* m_addressTab = nullptr;
+    MarginTab* m_marginTab = nullptr;
     ImportTab* m_importTab = nullptr;
     ServDbFile m_servDb;
     QString m_servDbPath;  // empty unless the table was loaded, so a file we could not read is never overwritten

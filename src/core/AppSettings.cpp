@@ -55,7 +55,11 @@ AppSettings AppSettings::load()
     r.text("SqlServer", "TdsVersion", s.tdsVersion);
     r.text("Postal", "Host", s.postalHost);
     r.text("Postal", "ServiceKey", s.postalKey);
+    r.number("Postal", "Port", s.postalPort, 1, 65535);
+    r.number("Postal", "Timeout", s.postalTimeoutSeconds, 1, 3600);
     r.text("Update", "Host", s.updateHost);
+    r.number("Update", "Port", s.updatePort, 1, 65535);
+    r.number("Update", "Timeout", s.updateTimeoutSeconds, 1, 3600);
     r.text("Export", "Folder", s.exportFolder);
     if (s.exportFolder.isEmpty())
         s.exportFolder = ProgramDir();

@@ -21,8 +21,12 @@ struct AppSettings
     // [Postal]
     QString postalHost;                                // Host
     QString postalKey;                                 // ServiceKey
+    int postalPort = 80;                               // Port
+    int postalTimeoutSeconds = 10;                     // Timeout: a search the server does not answer fails after this
     // [Update]
-    QString updateHost;                                // Host
+    QString updateHost;                                // Host: empty, no update check at all
+    int updatePort = 280;                              // Port
+    int updateTimeoutSeconds = 5;                      // Timeout: start-up goes on without the check after this
     // [Export]
     QString exportFolder;                              // Folder (default: the program folder)
 

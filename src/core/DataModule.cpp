@@ -417,6 +417,8 @@ void TDM::OpenFirebird(const FirebirdTarget& target)
     l.firebird = true;
     l.lockTimeoutSeconds = target.lockTimeoutSeconds;
     m_firebirdTarget = target;
+    m_places[static_cast<size_t>(DbLink::IB_Connection1)] = target.service();
+    m_places[static_cast<size_t>(DbLink::IB_Transaction2)] = target.service();
 }
 
 void TDM::CloseFirebird()
@@ -454,6 +456,15 @@ void TDM::OpenSqlServer(const OdbcTarget& target)
             fail(e);
         }
     }
+    // Host and database only: the rest of the connection text may hold the password.
+    QStringList place;
+    for (const char* key : {"SERVER", "DATABASE"}) {
+        const QRegularExpression part(QStringLiteral(R"((?:^|;)\s*%1\s*=\s*([^;]*))").arg(QLatin1String(key)),
+                                      QRegularExpression::CaseInsensitiveOption);
+        place << part.match(target.connectionString).captured(1).trimmed();
+    }
+    for (DbLink which : {DbLink::ZCon, DbLink::ZCon1})
+        m_places[static_cast<size_t>(which)] = place.join(QLatin1Char('/'));
 }
 
 void TDM::OpenSqlServerStandIn(const FirebirdTarget& target)
@@ -464,7 +475,13 @@ void TDM::OpenSqlServerStandIn(const FirebirdTarget& target)
         l.session = connectFirebird(target);
         l.firebird = true;
         l.lockTimeoutSeconds = target.lockTimeoutSeconds;
+        m_places[static_cast<size_t>(which)] = target.service();
     }
+}
+
+QString TDM::placeOf(DbLink which) const
+{
+    return isOpen(which) ? m_places[static_cast<size_t>(which)] : QString();
 }
 
 void TDM::CloseSqlServer()

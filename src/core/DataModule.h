@@ -61,6 +61,9 @@ public:
     void OpenSqlServerStandIn(const FirebirdTarget& target);
 
     bool isOpen(DbLink link) const;
+    // Where the link is open, without any secret: the Firebird service ("host:path"), or the SQL
+    // Server host and database ("host/database"); empty when it is closed.
+    QString placeOf(DbLink link) const;
     bool isFirebird(DbLink link) const;
 
     QueryResult query(DbLink link, const QString& sql, const QVariantList& params = {});
@@ -102,6 +105,7 @@ private:
 
     std::array<std::unique_ptr<Link>, 4> m_links;
     FirebirdTarget m_firebirdTarget;
+    std::array<QString, 4> m_places;
     std::function<void(DbLink)> m_onLost;
     std::function<void(DbLink, long long)> m_rowHook;
 };

@@ -5,8 +5,9 @@
 
 #include <functional>
 
-// The start-up window. It is never shown: creating it fixes the date format, remembers the first
-// command-line argument, runs the update check and then waits, before the settings are read.
+// The start-up window. Creating it fixes the date format, remembers the first command-line argument,
+// runs the update check and then waits, before the settings are read. It is shown while the check
+// and the wait run, so that the start is not a blank screen.
 class TSplashForm : public QWidget
 {
     Q_OBJECT
@@ -25,10 +26,14 @@ public:
     // object and the main window exist.
     bool ContinueStartup = true;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     TSplashForm();
-    // The update check of the start: descriptor download from the update host, version
-    // comparison, the question and the hand-over to the updater. Not in yet: it does nothing, and
-    // start-up goes on.
+    // The update check ("KivoAdd.ini" [Update]): descriptor download from the update host, version
+    // comparison, the question and the hand-over to the updater.
     void RunUpdateCheck();
+
+    QString m_version;  // installed, from "Kivo.dat"; drawn on the window
 };

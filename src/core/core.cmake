@@ -21,6 +21,7 @@ list(APPEND CORE_SOURCES
   src/core/SharedState.cpp
   src/core/SqlServerTarget.cpp
   src/core/StoreCodes.cpp
+  src/core/UpdateCheck.cpp
   src/core/XlsxExport.cpp
 )
 list(APPEND GUI_SOURCES

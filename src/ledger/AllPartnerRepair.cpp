@@ -2,9 +2,12 @@
 
 #include "core/AppState.h"
 #include "core/DataModule.h"
+#include "ledger/BalanceComparison.h"
+#include "ledger/BalanceRecords.h"
 #include "ledger/LedgerSql.h"
 #include "ledger/LedgerTexts.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -63,12 +66,18 @@ int AllPartnerRepair::begin(int kindItem, bool showWrittenRows)
     return m_result.listed;
 }
 
+int AllPartnerRepair::Result::count(PartnerOutcome::State state) const
+{
+    return static_cast<int>(std::count_if(outcomes.begin(), outcomes.end(), [state](const PartnerOutcome& o) { return o.state == state; }));
+}
+
 bool AllPartnerRepair::step(int i)
 {
     if (i < 0 || i >= m_result.listed)
         return false;
     const auto& [code, name] = m_partners[static_cast<size_t>(i)];
-    const Step step{i, code, name, ledger_text::partnerBox(code, name), QStringLiteral("0"), ledger_text::progress(i)};
+    const Step step{i, code, name, ledger_text::partnerBox(code, name), QStringLiteral("0"),
+                    ledger_text::progress(i, m_result.listed)};
     m_state.PartnerCode = code;
     m_state.PartnerName = name;
     if (m_callbacks.partnerStarting)
@@ -81,23 +90,43 @@ bool AllPartnerRepair::step(int i)
     request.LedgerKind = m_kind;
     request.PartnerCode = code;
     request.showWrittenRows = m_showWrittenRows;
+    const bool sqlServer = m_state.BackendKind == backend::SqlServer;
+    PartnerOutcome outcome{code, name, PartnerOutcome::Same, 0, {}};
+    const auto failed = [&](const QString& reason) {
+        outcome.state = PartnerOutcome::Failed;
+        outcome.reason = reason;
+        m_result.outcomes.push_back(outcome);
+    };
     LedgerBuildResult built;
+    std::vector<StoredBalance> before;
     try {
         m_result.lastStamp = {};
+        before = ReadStoredBalances(m_dm, code, m_kind, m_state.BackendKind);
         built = BuildLedger(m_dm, request, m_targets);
+        if (built.outcome == LedgerBuildResult::RebuildFailed) {
+            // Rolled back: the partner keeps its old rows.
+            failed(built.message);
+            return true;
+        }
+        // What changed: on SQL Server the rows the rebuild wrote, on Firebird the rows "기록" would
+        // write from the ledger built (the repair itself writes nothing there).
+        const BalanceComparison comparison =
+            sqlServer ? CompareBalances(before, ReadStoredBalances(m_dm, code, m_kind, m_state.BackendKind))
+                      : CompareBalances(before, BalanceRowsFromLedger(built.partnerLedger, code, name, 0));
+        outcome.changedDays = ChangedDays(comparison);
+        outcome.state = outcome.changedDays > 0 ? PartnerOutcome::Changed : PartnerOutcome::Same;
     } catch (const DbError& e) {
-        m_result.error = ledger_text::repairFailed(code, e.message());
-        return false;
+        failed(e.message());
+        if (e.connectionGone()) {
+            m_result.error = ledger_text::repairFailed(code, e.message());
+            return false;
+        }
+        return true;
     } catch (const std::exception& e) {
-        m_result.error = ledger_text::repairFailed(code, QString::fromStdString(e.what()));
-        return false;
+        failed(QString::fromStdString(e.what()));
+        return true;
     }
-    if (built.outcome == LedgerBuildResult::RebuildFailed) {
-        // Rolled back: the partner keeps its old rows. The run stops here so that the user sees
-        // which partner failed rather than a run that looks complete.
-        m_result.error = ledger_text::repairFailed(code, built.message);
-        return false;
-    }
+    m_result.outcomes.push_back(outcome);
     ++m_result.processed;
     if (built.outcome == LedgerBuildResult::Built)
         m_result.lastStamp = built.stamp;

@@ -18,7 +18,7 @@ struct AppState;
 // On SQL Server each run rebuilds the partner's daily balances; on Firebird it only builds the
 // ledger on screen. The window steps it one partner at a time from the long-run runner:
 //   int n = repair.begin(kindItem, showWrittenRows);   // lists the partners
-//   runner: step(0) ... step(n - 1), each returning false when that partner failed
+//   runner: step(0) ... step(n - 1), false only when the server was lost
 //   repair.result()                                     // what was done; never throws
 // start() does the same at once on the caller's thread. Callbacks (all optional):
 //   partnerListed(code, name)  the tab's lists of the partners to go through
@@ -36,7 +36,19 @@ public:
         QString name;
         QString partnerBox;   // "(" + code + ")" + name
         QString carriedOver;  // "0"
-        QString progress;     // "진행수: " + index
+        QString progress;     // "진행: " + (index + 1) + " / " + count
+    };
+
+    // What the run did to one partner: its balance days changed (how many), stayed the same, or it
+    // failed (why; on SQL Server its old rows stay).
+    struct PartnerOutcome
+    {
+        enum State { Changed, Same, Failed };
+        QString code;
+        QString name;
+        State state = Same;
+        int changedDays = 0;
+        QString reason;
     };
 
     struct Callbacks
@@ -52,9 +64,12 @@ public:
         int processed = 0;
         bool stopped = false;          // requestStop() ended the run early
         QString listError;             // the partner list failed (kept, as the run goes on with what was listed)
-        QString error;                 // a partner failed (its ledger query, or its rebuild was rolled
-                                       // back); the run stopped there, partnerDone was not called for it
+        QString error;                 // the server was lost; the run ended there
         LedgerStamp lastStamp;         // the ledger left on screen
+        // One per partner reached, in list order. A partner that fails is listed with its reason and
+        // the run goes on with the next (partnerDone is not called for it).
+        std::vector<PartnerOutcome> outcomes;
+        int count(PartnerOutcome::State state) const;
     };
 
     AllPartnerRepair(TDM& dm, AppState& state, LedgerTargets targets, Callbacks callbacks);
@@ -65,8 +80,8 @@ public:
     void requestStop() { m_stopRequested = true; }
 
     // The same run one partner at a time, for a runner that steps from the event loop: begin()
-    // lists the partners and returns how many; step(i) processes partner i and returns false when it
-    // failed (result().error says why). A failed partner list that lost the server lists none.
+    // lists the partners and returns how many; step(i) processes partner i and returns false only when the
+    // server was lost (result().error says why). A failed partner list that lost the server lists none.
     int begin(int kindItem, bool showWrittenRows = true);
     bool step(int index);
     Result& result() { return m_result; }

@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/StoreTables.h"
 #include "ledger/AmountLimits.h"
+#include "ledger/BalanceUndo.h"
 #include "ledger/LedgerSql.h"
 #include "ledger/LedgerTexts.h"
 #include "ledger/RowInUse.h"
@@ -109,35 +110,48 @@ QString CheckBalanceColumns(const std::vector<BalanceRow>& rows, const AmountLim
     return {};
 }
 
-RecordResult RecordBalances(TDM& dm, const AppState& state, const PartnerLedgerRows& ledger, const LedgerStamp& stamp,
-                            const QString& carriedOverText)
+RecordPlan PlanRecord(TDM& dm, const AppState& state, const PartnerLedgerRows& ledger, const LedgerStamp& stamp,
+                      const QString& carriedOverText)
 {
     const bool partnerKind =
         state.LedgerKind == ledger_kind::SalesCustomer || state.LedgerKind == ledger_kind::PurchaseSupplier;
     const bool knownBackend = state.BackendKind == backend::Firebird || state.BackendKind == backend::SqlServer;
     if (state.PartnerCode.isEmpty() || !partnerKind || !knownBackend)
-        return {false, 0, ledger_text::nothingToRecord()};
+        return {ledger_text::nothingToRecord(), {}};
     // On SQL Server building the ledger already rewrote the rows; the grid is the record view, which
     // must not be read back as a ledger.
     if (state.BackendKind == backend::SqlServer)
-        return {false, 0, ledger_text::sqlServerWritesOnBuild()};
+        return {ledger_text::sqlServerWritesOnBuild(), {}};
     if (!stamp.matches(state.PartnerCode, state.LedgerKind, state.BackendKind) || ledger.kind != state.LedgerKind)
-        return {false, 0, ledger_text::staleLedger()};
+        return {ledger_text::staleLedger(), {}};
     const std::optional<std::int64_t> carriedOver = WholeNumber(carriedOverText);
     if (!carriedOver && !WholeNumberBeyond64Bits(carriedOverText))
-        return {false, 0, ledger_text::badCarriedOver(carriedOverText)};
-
-    // Every amount is checked against its column before anything is written: one that does not fit
-    // would be stored wrapped, not refused.
-    const AmountLimits limits = balanceLimits(dm);
-    if (!carriedOver || !limits.fits(kOpeningColumn, *carriedOver))
-        return {false, 0, ledger_text::carriedOverBeyondColumn(carriedOverText, limits.of(kOpeningColumn))};
-
-    const std::vector<BalanceRow> rows = BalanceRowsFromLedger(ledger, state.PartnerCode, state.PartnerName, *carriedOver);
-    if (const QString beyond = CheckBalanceColumns(rows, limits); !beyond.isEmpty())
-        return {false, 0, ledger_text::recordFailed(beyond)};
+        return {ledger_text::badCarriedOver(carriedOverText), {}};
 
     try {
+        // Every amount is checked against its column before anything is written: one that does not fit
+        // would be stored wrapped, not refused.
+        const AmountLimits limits = balanceLimits(dm);
+        if (!carriedOver || !limits.fits(kOpeningColumn, *carriedOver))
+            return {ledger_text::carriedOverBeyondColumn(carriedOverText, limits.of(kOpeningColumn)), {}};
+        std::vector<BalanceRow> rows = BalanceRowsFromLedger(ledger, state.PartnerCode, state.PartnerName, *carriedOver);
+        if (const QString beyond = CheckBalanceColumns(rows, limits); !beyond.isEmpty())
+            return {ledger_text::recordFailed(beyond), {}};
+        return {QString(), std::move(rows)};
+    } catch (const DbError& e) {
+        return {ledger_text::recordFailed(e.message()), {}};
+    }
+}
+
+RecordResult WriteRecord(TDM& dm, const AppState& state, const std::vector<BalanceRow>& rows, UndoJournal* journal)
+{
+    try {
+        if (journal) {
+            QString notKept;
+            if (!journal->add(SnapshotBalances(dm, DbLink::IB_Connection1, backend::Firebird, state.PartnerCode, state.LedgerKind),
+                              &notKept))
+                return {false, 0, notKept};
+        }
         DbTransaction transaction(dm, DbLink::IB_Connection1);
         dm.execute(DbLink::IB_Connection1, ledger_sql::firebirdBalanceDelete(state.LedgerKind), {state.PartnerCode});
         // One prepared insert for all rows: a prepare per row costs more than the insert itself.
@@ -155,4 +169,13 @@ RecordResult RecordBalances(TDM& dm, const AppState& state, const PartnerLedgerR
         return {false, 0, ledger_text::recordFailed(QString::fromStdString(e.what()))};
     }
     return {true, static_cast<int>(rows.size()), ledger_text::recorded(static_cast<int>(rows.size()))};
+}
+
+RecordResult RecordBalances(TDM& dm, const AppState& state, const PartnerLedgerRows& ledger, const LedgerStamp& stamp,
+                            const QString& carriedOverText)
+{
+    RecordPlan plan = PlanRecord(dm, state, ledger, stamp, carriedOverText);
+    if (!plan.refusal.isEmpty())
+        return {false, 0, plan.refusal};
+    return WriteRecord(dm, state, plan.rows, nullptr);
 }

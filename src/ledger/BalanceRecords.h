@@ -11,6 +11,7 @@
 #include <vector>
 
 class AmountLimits;
+class UndoJournal;
 class TDM;
 struct AppState;
 
@@ -58,6 +59,20 @@ struct RecordResult
     int rows = 0;
     QString message;  // for the user: what was done or why nothing was
 };
+
+// What "기록" would write, checked: the rows, or why nothing may be written (the same refusals as
+// RecordBalances, before anything is read from SAL_JAINFO).
+struct RecordPlan
+{
+    QString refusal;
+    std::vector<BalanceRow> rows;
+};
+RecordPlan PlanRecord(TDM& dm, const AppState& state, const PartnerLedgerRows& ledger, const LedgerStamp& stamp,
+                      const QString& carriedOverText);
+
+// Writes a plan's rows for the current partner as RecordBalances does. With a journal, the rows about
+// to be replaced are kept in it first; when that fails nothing is written. Never throws.
+RecordResult WriteRecord(TDM& dm, const AppState& state, const std::vector<BalanceRow>& rows, UndoJournal* journal);
 
 // The record step ("기록"): replaces the partner's SAL_JAINFO rows of its own side (the JAGB of its
 // ledger kind; a customer and a supplier may share a code) by the ledger built (with the carried-over

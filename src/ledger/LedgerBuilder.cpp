@@ -70,6 +70,15 @@ LedgerBuildResult BuildLedger(TDM& dm, const LedgerRequest& request, const Ledge
             std::vector<DayRecord> written;
             auto onDay = [&written](const DayRecord& day) { written.push_back(day); };
             RebuildResult rebuilt;
+            QString notKept;
+            if (targets.keepOldRows && !targets.keepOldRows(request.PartnerCode, kind, &notKept)) {
+                ShowRecordGrid(targets.ledgerGrid, {});
+                result.outcome = LedgerBuildResult::RebuildFailed;
+                result.message = notKept;
+                stamp.built = false;
+                result.stamp = stamp;
+                return result;
+            }
             try {
                 rebuilt = RebuildDailyBalances(dm, request.PartnerCode, kind,
                                                request.showWrittenRows ? onDay : std::function<void(const DayRecord&)>(),

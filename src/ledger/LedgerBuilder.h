@@ -34,6 +34,9 @@ struct LedgerTargets
     GridModel& memberGrid;  // the member ledger
     std::function<void(const QString&)> setBalanceLabel;  // the running balance as the rebuild goes, shown at once
     std::function<void(const QString&)> showStatement;    // the statement run, for diagnosis
+    // Called before the SQL Server rebuild rewrites a partner's rows, to keep the old ones for
+    // "되돌리기"; false (with the reason) stops that partner's rebuild before anything is written.
+    std::function<bool(const QString& partnerCode, LedgerKind kind, QString* error)> keepOldRows;
 };
 
 struct LedgerBuildResult

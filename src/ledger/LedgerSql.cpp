@@ -28,6 +28,13 @@ QString sideCondition(LedgerKind ledgerKind)
     return QStringLiteral("JAGB In (%1)").arg(quoted.join(QStringLiteral(", ")));
 }
 
+// The same rows read instead of deleted.
+QString balanceRows(const char* columns, const char* codeColumn, LedgerKind ledgerKind)
+{
+    return QStringLiteral("Select %1 From %2 Where %3 = ? And %4")
+        .arg(QString::fromLatin1(columns), table(store_tables::DailyBalances), table(codeColumn), sideCondition(ledgerKind));
+}
+
 } // namespace
 
 QString firebirdMemberLedger()
@@ -117,6 +124,20 @@ QString firebirdBalanceDelete(LedgerKind ledgerKind)
     static const QString supplier = balanceDelete("BUYERCD", ledger_kind::PurchaseSupplier);
     static const QString customer = balanceDelete("BUYERCD", ledger_kind::SalesCustomer);
     return ledgerKind == ledger_kind::SalesCustomer ? customer : supplier;
+}
+
+QString firebirdStoredBalances(LedgerKind ledgerKind)
+{
+    return balanceRows("SALEDT, JIJA, DIJA", "BUYERCD", ledgerKind) + QStringLiteral(" Order By SALEDT");
+}
+
+QString firebirdBalanceRows(LedgerKind ledgerKind) { return balanceRows("*", "BUYERCD", ledgerKind); }
+
+QString sqlServerBalanceRows(LedgerKind ledgerKind) { return balanceRows("*", "BuyerCD", ledgerKind); }
+
+QString sqlServerStoredBalances(LedgerKind ledgerKind)
+{
+    return balanceRows("JYDate, JIJA, DIJA", "BuyerCD", ledgerKind) + QStringLiteral(" Order By JYDate");
 }
 
 QString firebirdBalanceInsert()
@@ -225,6 +246,8 @@ QStringList sqlServerStatements()
             sqlServerRebuildSource(ledger_kind::PurchaseSupplier),
             sqlServerBalanceDelete(ledger_kind::SalesCustomer),
             sqlServerBalanceDelete(ledger_kind::PurchaseSupplier),
+            sqlServerBalanceRows(ledger_kind::SalesCustomer),
+            sqlServerStoredBalances(ledger_kind::PurchaseSupplier),
             sqlServerBalanceInsert(),
             sqlServerColumnTypes(),
             partnerList(ledger_kind::SalesCustomer),

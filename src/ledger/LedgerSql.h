@@ -29,6 +29,13 @@ QVariantList firebirdCustomerLedgerParams(const QString& partnerCode);
 // The default kind is there for the benchmarks' supplier only; the program always names the kind.
 QString firebirdBalanceDelete(LedgerKind ledgerKind = ledger_kind::PurchaseSupplier);
 QString firebirdBalanceInsert();
+// The stored balances the record step would replace, one value (the partner code): SALEDT, JIJA, DIJA.
+QString firebirdStoredBalances(LedgerKind ledgerKind);
+// Every column of the rows a rewrite would replace (the delete's rows), one value: the partner code.
+QString firebirdBalanceRows(LedgerKind ledgerKind);
+QString sqlServerBalanceRows(LedgerKind ledgerKind);
+// The same as firebirdStoredBalances in the SQL Server layout: JYDate, JIJA, DIJA.
+QString sqlServerStoredBalances(LedgerKind ledgerKind);
 
 // SQL Server rebuild source of a ledger kind (2 customer, 3 supplier): the union of vouchers and
 // payments of one partner, ordered by the date. Empty text for any other kind.

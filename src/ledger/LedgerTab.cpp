@@ -2,6 +2,7 @@
 
 #include "core/Amounts.h"
 #include "core/Cp949.h"
+#include "core/AppSettings.h"
 #include "core/DataModule.h"
 #include "core/FocusColour.h"
 #include "core/GridModel.h"
@@ -13,11 +14,15 @@
 #include "core/TabContext.h"
 #include "core/MessageBox.h"
 #include "core/StringGrid.h"
+#include "ledger/BalanceCompareDialog.h"
+#include "ledger/BalanceComparison.h"
 #include "ledger/BalanceRecords.h"
+#include "ledger/BalanceUndo.h"
 #include "ledger/CarriedOver.h"
 #include "ledger/LedgerColumns.h"
 #include "ledger/LedgerTexts.h"
 #include "ledger/PartnerSearch.h"
+#include "ledger/RepairResultDialog.h"
 #include "picker/SelGRCForm.h"
 
 #include <QCheckBox>
@@ -60,6 +65,8 @@ LedgerTab::LedgerTab(QWidget* parent) : Tab(parent)
     MakeKoreanBox(txtBuyerNm, {true, true, false});
     btnSearchMIMC = named<QPushButton>(this, "btnSearchMIMC", QStringLiteral("조회"));
     btnInsertMIMC = named<QPushButton>(this, "btnInsertMIMC", QStringLiteral("기록"));
+    btnUndo = named<QPushButton>(this, "btnUndo", QStringLiteral("되돌리기"));
+    btnUndo->setToolTip(QStringLiteral("마지막 기록이나 정리 전의 잔금 기록으로 되돌립니다"));
     auto* zanLabel = new QLabel(QStringLiteral("이월잔금:"), this);
     txtZan = named<QLineEdit>(this, "txtZan", QStringLiteral("0"));
     txtZan->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -97,6 +104,7 @@ LedgerTab::LedgerTab(QWidget* parent) : Tab(parent)
     top->addWidget(txtBuyerNm, 1);
     top->addWidget(btnSearchMIMC);
     top->addWidget(btnInsertMIMC);
+    top->addWidget(btnUndo);
     top->addSpacing(12);
     top->addWidget(zanLabel);
     top->addWidget(txtZan);
@@ -132,6 +140,7 @@ void LedgerTab::attach(TabContext& context)
     connect(txtZan, &QLineEdit::textChanged, this, [this] { btnZanClick(); });
     connect(txtLastZan, &QLineEdit::textChanged, this, [this] { btnZanClick(); });
     connect(btnInsertMIMC, &QPushButton::clicked, this, [this] { btnInsertMIMCClick(); });
+    connect(btnUndo, &QPushButton::clicked, this, [this] { btnUndoClick(); });
     connect(btnAllRepair, &QPushButton::clicked, this, [this] { btnAllRepairClick(); });
     connect(btnStopRepair, &QPushButton::clicked, this, [this] { btnStopRepairClick(); });
     txtBuyerNm->installEventFilter(this);
@@ -157,7 +166,7 @@ void LedgerTab::setBusy(bool busy)
 {
     // Everything that starts a database action idles; the repair's progress and "중지" stay.
     for (QWidget* w : {static_cast<QWidget*>(cbBuyerGB), static_cast<QWidget*>(txtBuyerNm),
-                       static_cast<QWidget*>(btnSearchMIMC), static_cast<QWidget*>(txtZan)})
+                       static_cast<QWidget*>(btnSearchMIMC), static_cast<QWidget*>(txtZan), static_cast<QWidget*>(btnUndo)})
         w->setEnabled(!busy);
     btnInsertMIMC->setEnabled(!busy && m_recordEnabled);
     // After its own run the repair's button comes back when the run has handed over its result.
@@ -277,12 +286,31 @@ void LedgerTab::SearchPartner(int filter, const QString& fragment)
 
 LedgerTargets LedgerTab::targets()
 {
-    return LedgerTargets{*sgMIModel, *context()->memberLedgerGrid(),
-                         [this](const QString& text) {
-                             lbZan->setText(text);
-                             lbZan->repaint();
-                         },
-                         [this](const QString& text) { Memo4->setPlainText(text); }};
+    LedgerTargets t{*sgMIModel, *context()->memberLedgerGrid(),
+                    [this](const QString& text) {
+                        lbZan->setText(text);
+                        lbZan->repaint();
+                    },
+                    [this](const QString& text) { Memo4->setPlainText(text); },
+                    {}};
+    // The SQL Server rebuild keeps the rows it replaces: in the repair's file while a repair runs,
+    // else in a file of this one rebuild.
+    t.keepOldRows = [this](const QString& code, LedgerKind kind, QString* error) {
+        TDM& dm = *context()->dm();
+        std::unique_ptr<UndoJournal> single;
+        UndoJournal* journal = m_repairJournal.get();
+        if (!journal) {
+            single = std::make_unique<UndoJournal>(UndoFolder(), backend::SqlServer, UndoDatabaseName(dm, DbLink::ZCon1));
+            journal = single.get();
+        }
+        try {
+            return journal->add(SnapshotBalances(dm, DbLink::ZCon, backend::SqlServer, code, kind), error);
+        } catch (const DbError& e) {
+            *error = e.message();
+            return false;
+        }
+    };
+    return t;
 }
 
 void LedgerTab::BuildLedger()
@@ -353,13 +381,70 @@ void LedgerTab::btnInsertMIMCClick()
     setRecordEnabled(false);
     if (!context() || !context()->dm())
         return;
-    const RecordResult result = RecordBalances(*context()->dm(), context()->shared().values(), m_ledger, m_stamp, txtZan->text());
-    if (result.message.isEmpty())
+    TDM& dm = *context()->dm();
+    const AppState& state = context()->shared().values();
+    const RecordPlan plan = PlanRecord(dm, state, m_ledger, m_stamp, txtZan->text());
+    if (!plan.refusal.isEmpty()) {
+        MessageBox::warning(this, QStringLiteral("기록"), plan.refusal);
         return;
+    }
+    // What writing would change, day by day, before anything is written.
+    BalanceComparison comparison;
+    try {
+        comparison = CompareBalances(ReadStoredBalances(dm, state.PartnerCode, state.LedgerKind), plan.rows);
+    } catch (const DbError& e) {
+        MessageBox::warning(this, QStringLiteral("기록"), ledger_text::recordFailed(e.message()));
+        return;
+    }
+    const QString partner = ledger_text::partnerBox(state.PartnerCode, state.PartnerName);
+    const bool confirmed = confirmRecord ? confirmRecord(partner, comparison)
+                                         : BalanceCompareDialog(partner, comparison, this).exec() == QDialog::Accepted;
+    if (!confirmed) {
+        showNote(QStringLiteral("기록하지 않았습니다."));
+        return;
+    }
+    UndoJournal journal(UndoFolder(), backend::Firebird, UndoDatabaseName(dm, DbLink::IB_Connection1));
+    const RecordResult result = WriteRecord(dm, state, plan.rows, &journal);
     if (result.written)
         showNote(result.message);
     else
         MessageBox::warning(this, QStringLiteral("기록"), result.message);
+}
+
+void LedgerTab::btnUndoClick()
+{
+    if (!context() || !context()->dm() || busy())
+        return;
+    QString error;
+    const std::optional<LoadedUndo> undo = LoadLastUndo(UndoFolder(), &error);
+    if (!undo) {
+        if (error.isEmpty())
+            showNote(QStringLiteral("되돌릴 기록이 없습니다."));
+        else
+            MessageBox::warning(this, QStringLiteral("되돌리기"), error);
+        return;
+    }
+    const int partners = static_cast<int>(undo->run.partners.size());
+    const QString question = QStringLiteral("%1에 기록하기 전의 잔금 기록으로 거래처 %2곳을 되돌립니다. 계속할까요?")
+                                 .arg(undo->run.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                                 .arg(partners);
+    if (MessageBox::question(this, QStringLiteral("되돌리기"), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    const DbLink link = undo->run.backend == backend::SqlServer ? DbLink::ZCon1 : DbLink::IB_Connection1;
+    const RestoreResult result = RestoreUndo(*context()->dm(), link, *undo);
+    if (!result.refusal.isEmpty()) {
+        MessageBox::warning(this, QStringLiteral("되돌리기"), result.refusal);
+        return;
+    }
+    if (!result.failures.isEmpty()) {
+        MessageBox::warning(this, QStringLiteral("되돌리기"),
+                            QStringLiteral("%1곳을 되돌리고 %2곳은 되돌리지 못했습니다:\n%3")
+                                .arg(result.restored)
+                                .arg(result.failures.size())
+                                .arg(result.failures.join(QLatin1Char('\n'))));
+        return;
+    }
+    showNote(QStringLiteral("거래처 %1곳의 잔금 기록을 되돌렸습니다.").arg(result.restored));
 }
 
 void LedgerTab::showNote(const QString& text)
@@ -372,6 +457,11 @@ void LedgerTab::btnAllRepairClick()
 {
     if (!context() || !context()->dm() || busy())
         return;
+    // "전체" lists no partners: the run would end at once and look done.
+    if (cbBuyerGB->currentIndex() != 1 && cbBuyerGB->currentIndex() != 2) {
+        MessageBox::information(this, QStringLiteral("전체조회기록"), ledger_text::repairNeedsKind());
+        return;
+    }
     btnAllRepair->setEnabled(false);
     cbNoCode->clear();
     cbNoName->clear();
@@ -398,6 +488,9 @@ void LedgerTab::btnAllRepairClick()
 
     // The repair works on a copy of the shared values and hands each partner back as it starts.
     m_repairState = context()->shared().values();
+    if (m_repairState.BackendKind == backend::SqlServer)
+        m_repairJournal = std::make_unique<UndoJournal>(UndoFolder(), backend::SqlServer,
+                                                        UndoDatabaseName(*context()->dm(), DbLink::ZCon1));
     m_repair = std::make_unique<AllPartnerRepair>(*context()->dm(), m_repairState, targets(), callbacks);
     const int partners = m_repair->begin(cbBuyerGB->currentIndex(), context()->showWrittenRows());
     if (m_repairState.LedgerKind != LedgerKind::None)
@@ -417,6 +510,7 @@ void LedgerTab::btnAllRepairClick()
         AllPartnerRepair::Result result = m_repair->result();
         result.stopped = outcome.stopped;
         m_repair.reset();
+        m_repairJournal.reset();
         pbRepair->hide();
         btnStopRepair->hide();
         btnAllRepair->setEnabled(true);
@@ -424,6 +518,14 @@ void LedgerTab::btnAllRepairClick()
             ShowError(this, result.error);
         else if (result.stopped)
             showNote(ledger_text::repairStopped(result.processed));
+        if (!result.outcomes.empty()) {
+            if (m_repairResult)
+                m_repairResult->deleteLater();
+            m_repairResult = new RepairResultDialog(result, context()->settings().exportFolder, this);
+            m_repairResult->setAttribute(Qt::WA_DeleteOnClose);
+            connect(m_repairResult, &QObject::destroyed, this, [this] { m_repairResult = nullptr; });
+            m_repairResult->show();
+        }
     };
     context()->runner().start(std::move(job));
 }

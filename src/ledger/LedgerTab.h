@@ -6,6 +6,7 @@
 #include "ledger/LedgerStamp.h"
 #include "ledger/PartnerLedgerRows.h"
 
+#include <functional>
 #include <memory>
 
 class GridModel;
@@ -16,6 +17,9 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class StringGrid;
+class RepairResultDialog;
+class UndoJournal;
+struct BalanceComparison;
 
 // The partner ledger tab ("매출/매입내역 및 정리"): partner search, the ledger grid with its running
 // balance, the balance record buttons and the all-partner repair. The controls keep the names the
@@ -44,11 +48,19 @@ public:
     void btnZanClick();
     void txtZanClick();
     void btnInsertMIMCClick();
+    void btnUndoClick();
     void btnAllRepairClick();
     void btnStopRepairClick();
 
     // What the ledger on screen was built for ("기록" writes it only for that partner).
     const LedgerStamp& ledgerStamp() const { return m_stamp; }
+    // Asked before "기록" writes, with what writing would change; true writes. By default the
+    // comparison dialog; tests may answer instead.
+    std::function<bool(const QString& partner, const BalanceComparison&)> confirmRecord;
+
+    // The result list of the last all-partner repair (shown when it ends); null before one.
+    RepairResultDialog* repairResult() const { return m_repairResult; }
+
     // The message of the last search that failed; searches fail silently in the grid.
     const QString& lastSearchError() const { return m_lastSearchError; }
 
@@ -56,6 +68,7 @@ public:
     QLineEdit* txtBuyerNm = nullptr;      // partner name typed, later "(code)name"
     QPushButton* btnSearchMIMC = nullptr; // 조회
     QPushButton* btnInsertMIMC = nullptr; // 기록
+    QPushButton* btnUndo = nullptr;       // 되돌리기: the last rewrite's partners back to their old rows
     QLineEdit* txtZan = nullptr;          // carried-over balance
     QPushButton* btnZan = nullptr;        // hidden: applies the carried-over balance
     QLineEdit* txtLastZan = nullptr;      // hidden
@@ -86,4 +99,7 @@ private:
     AppState m_repairState;
     QString m_lastSearchError;
     std::unique_ptr<AllPartnerRepair> m_repair;
+    // The undo file of the all-partner repair going on (one per run); none between runs.
+    std::unique_ptr<UndoJournal> m_repairJournal;
+    RepairResultDialog* m_repairResult = nullptr;
 };

@@ -32,7 +32,8 @@ inline QStringList salesSides() { return {salesSide(), QStringLiteral("CA")}; }
 
 // Label texts.
 inline QString currentBalance(const QString& formattedAmount) { return QStringLiteral("현재잔금: ") + formattedAmount; }
-inline QString progress(int index) { return QStringLiteral("진행수: ") + QString::number(index); }
+// Counted from 1: the partner in hand of all of them.
+inline QString progress(int index, int total) { return QStringLiteral("진행: %1 / %2").arg(index + 1).arg(total); }
 inline QString partnerBox(const QString& code, const QString& name)
 {
     return QLatin1Char('(') + code + QLatin1Char(')') + name;
@@ -109,6 +110,7 @@ inline QString carriedOverNotOnRecordGrid()
 }
 
 // All-partner repair.
+inline QString repairNeedsKind() { return QStringLiteral("전체조회기록은 거래처 구분(매출처 또는 매입처)을 골라야 합니다."); }
 inline QString repairStopped(int processed) { return QStringLiteral("중지했습니다: %1곳 처리").arg(processed); }
 inline QString repairFailed(const QString& code, const QString& dbMessage)
 {

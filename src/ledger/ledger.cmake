@@ -4,7 +4,9 @@ list(APPEND CORE_SOURCES
   src/ledger/AllPartnerRepair.cpp
   src/ledger/AmountLimits.cpp
   src/ledger/BalanceRebuild.cpp
+  src/ledger/BalanceComparison.cpp
   src/ledger/BalanceRecords.cpp
+  src/ledger/BalanceUndo.cpp
   src/ledger/CarriedOver.cpp
   src/ledger/LedgerBuilder.cpp
   src/ledger/LedgerColumns.cpp
@@ -12,9 +14,12 @@ list(APPEND CORE_SOURCES
   src/ledger/MemberLedger.cpp
   src/ledger/PartnerLedger.cpp
   src/ledger/PartnerSearch.cpp
+  src/ledger/RepairResult.cpp
   src/ledger/RowInUse.cpp
   src/ledger/WholeNumber.cpp
 )
 list(APPEND GUI_SOURCES
+  src/ledger/BalanceCompareDialog.cpp
   src/ledger/LedgerTab.cpp
+  src/ledger/RepairResultDialog.cpp
 )

@@ -156,7 +156,9 @@ Report Run(TDM& dm, BackendKind backend, const QString& customerCode, const QDat
 
 QString ExportPath(const QString& folder, const QString& partnerName)
 {
-    return QDir(folder).filePath(SafeFileName(partnerName) + QStringLiteral(".xlsx"));
+    // No partner chosen yet still gives a visible name rather than a hidden ".xlsx".
+    const QString name = SafeFileName(partnerName);
+    return QDir(folder).filePath((name.isEmpty() ? QStringLiteral("매출상세내역") : name) + QStringLiteral(".xlsx"));
 }
 
 } // namespace sales_detail

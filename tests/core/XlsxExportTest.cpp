@@ -2,6 +2,8 @@
 #include "core/GridModel.h"
 #include "core/XlsxExport.h"
 
+#include "WorkbookReadBack.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -21,45 +23,6 @@
 #endif
 
 namespace {
-
-// Reads a workbook back the way another program would: openpyxl, from Debian's python3-openpyxl.
-const char* const kReader = R"PY(
-import json, sys, openpyxl
-wb = openpyxl.load_workbook(sys.argv[1])
-ws = wb.worksheets[0]
-out = {"sheets": wb.sheetnames, "freeze": ws.freeze_panes, "filter": ws.auto_filter.ref,
-       "cells": [], "widths": {}, "hidden": {}}
-for row in ws.iter_rows(min_row=1, max_row=ws.max_row, max_col=ws.max_column):
-    cells = []
-    for c in row:
-        v = c.value
-        if hasattr(v, "isoformat"):
-            v = v.isoformat()
-        cells.append({"v": v, "t": c.data_type, "f": c.number_format, "date": c.is_date})
-    out["cells"].append(cells)
-for letter, dim in ws.column_dimensions.items():
-    out["widths"][letter] = dim.width
-    out["hidden"][letter] = bool(dim.hidden)
-print(json.dumps(out, ensure_ascii=False))
-)PY";
-
-QString python()
-{
-    // Debian's interpreter is the one python3-openpyxl installs into.
-    return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                  : QStringLiteral("python3");
-}
-
-QJsonObject readBack(const QString& path)
-{
-    QProcess p;
-    p.start(python(), {QStringLiteral("-c"), QString::fromUtf8(kReader), path});
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        qWarning().noquote() << "reading" << path << "failed:" << QString::fromUtf8(p.readAllStandardError());
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
 
 QStringList folderEntries(const QString& folder)
 {
@@ -118,7 +81,7 @@ private slots:
         const ExportResult result = ExportGridToXlsx(m_grid, kColumns, path, QStringLiteral("매출상세"));
         QVERIFY2(result.ok, qPrintable(result.error));
         QVERIFY(result.error.isEmpty());
-        m_book = readBack(path);
+        m_book = readWorkbookBack(path);
         QVERIFY2(!m_book.isEmpty(), "the workbook could not be read back (is python3-openpyxl installed?)");
     }
 
@@ -223,7 +186,7 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("sheet.xlsx"));
         const ExportResult result = ExportGridToXlsx(m_grid, kColumns, path, wanted);
         QVERIFY2(result.ok, qPrintable(result.error));
-        QCOMPARE(readBack(path)["sheets"].toArray(), QJsonArray({expected}));
+        QCOMPARE(readWorkbookBack(path)["sheets"].toArray(), QJsonArray({expected}));
     }
 
     // A failure names the file, gives a reason and leaves nothing behind.
@@ -356,7 +319,7 @@ private slots:
 #ifdef Q_OS_UNIX
         QCOMPARE(QFile::permissions(path), shared);
 #endif
-        const QJsonObject book = readBack(path);
+        const QJsonObject book = readWorkbookBack(path);
         QCOMPARE(book["cells"].toArray()[1].toArray()[1].toObject()["v"].toString(), m_grid.cell(1, 1));
         QCOMPARE(folderEntries(dir.path()), QStringList({QStringLiteral("원장.xlsx")}));
     }

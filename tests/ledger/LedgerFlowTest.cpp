@@ -375,7 +375,7 @@ private:
 
     LedgerTargets targets()
     {
-        return LedgerTargets{*m_sgMI, *m_sgMB, {}, [this](const QString& text) { m_memo4 = text; }};
+        return LedgerTargets{*m_sgMI, *m_sgMB, {}, [this](const QString& text) { m_memo4 = text; }, {}};
     }
 
     LedgerBuildResult build(const QString& box = supplierBox())

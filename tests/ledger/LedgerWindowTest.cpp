@@ -7,6 +7,8 @@
 #include "core/GridModel.h"
 #include "app/MainWindow.h"
 #include "core/StringGrid.h"
+#include "ledger/BalanceCompareDialog.h"
+#include "ledger/BalanceComparison.h"
 #include "ledger/LedgerTab.h"
 #include "ledger/LedgerTexts.h"
 #include "members/MemberTab.h"
@@ -21,6 +23,7 @@
 #include <QStatusBar>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -83,6 +86,8 @@ private slots:
         m_window = &m_fx->openWindow(m_db.path);
         m_dm = &m_fx->dm();
         QCOMPARE(m_window->state().BackendKind, backend::Firebird);
+        // "기록" asks first with the comparison; these tests write.
+        tab().confirmRecord = [](const QString&, const BalanceComparison&) { return true; };
     }
 
     void cleanup() { m_fx.reset(); }
@@ -155,6 +160,55 @@ private slots:
         QCOMPARE(tab().txtBuyerNm->text(), QStringLiteral("(S002)바다수산"));
         QCOMPARE(grid().cell(3, 2), QStringLiteral("7,000"));
         QVERIFY(tab().ledgerStamp().matches(QStringLiteral("S002"), ledger_kind::PurchaseSupplier, backend::Firebird));
+    }
+
+    void recordShowsTheComparisonFirstAndUndoPutsTheRowsBack()
+    {
+        typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S002"));
+        const QueryResult before = balances(QStringLiteral("S002"));
+        tab().confirmRecord = nullptr;  // the real dialog
+
+        // Answers the comparison dialog with the button named, once it is up.
+        QString summary;
+        int rows = -1;
+        const auto answer = [&](const char* button) {
+            QTimer::singleShot(0, this, [&, button] {
+                auto* dialog = qobject_cast<BalanceCompareDialog*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                summary = dialog->lbSummary->text();
+                rows = dialog->grdCompare->rowCount();
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+            });
+        };
+        answer("btnCancel");
+        tab().btnInsertMIMCClick();
+        QVERIFY2(summary.contains(QStringLiteral("같음 0일, 다름 0일, 새로 2일, 지움 0일")), qPrintable(summary));
+        QCOMPARE(rows, 2);
+        QCOMPARE(balances(QStringLiteral("S002")).rows, before.rows);
+
+        summary.clear();
+        answer("btnWrite");
+        tab().btnInsertMIMCClick();
+        QVERIFY(!summary.isEmpty());
+        QCOMPARE(balances(QStringLiteral("S002")).size(), 2);
+        QVERIFY2(m_fx->boxes.isEmpty(), m_fx->boxes.isEmpty() ? "" : qPrintable(m_fx->boxes.first().text));
+
+        // "되돌리기" asks, naming how many partners, and puts the old rows back.
+        MessageBox::setHandler([this](const MessageBox::Request& request) {
+            m_fx->boxes << request;
+            return QMessageBox::Yes;
+        });
+        QTest::mouseClick(tab().btnUndo, Qt::LeftButton);
+        QCOMPARE(m_fx->boxes.size(), 1);
+        QVERIFY2(m_fx->boxes.first().text.contains(QStringLiteral("1곳")), qPrintable(m_fx->boxes.first().text));
+        QCOMPARE(balances(QStringLiteral("S002")).rows, before.rows);
+        // Nothing is left to undo.
+        QTest::mouseClick(tab().btnUndo, Qt::LeftButton);
+        QCOMPARE(m_fx->boxes.size(), 1);
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("되돌릴 기록이 없습니다."));
     }
 
     void recordRefusesALedgerBuiltForAnotherPartner()

@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 #include <map>
 #include <memory>
 
@@ -168,7 +170,9 @@ private slots:
         QVERIFY(boxes.contains(QStringLiteral("(S1)첫째상회")));
         QVERIFY(boxes.contains(QStringLiteral("(S2)둘째상회")));
         QCOMPARE(result.processed, 3);
-        QCOMPARE(progress, QStringLiteral("진행수: 2"));
+        QCOMPARE(progress, QStringLiteral("진행: 3 / 3"));
+        QCOMPARE(result.outcomes.size(), size_t(3));
+        QCOMPARE(result.count(AllPartnerRepair::PartnerOutcome::Changed), 3);
         QCOMPARE(state.LedgerKind, ledger_kind::PurchaseSupplier);
         QCOMPARE(state.PartnerCode, listed.last());
         QVERIFY(result.lastStamp.matches(listed.last(), ledger_kind::PurchaseSupplier, backend::SqlServer));
@@ -207,20 +211,24 @@ private slots:
         }
     }
 
-    void aFailingLedgerStopsTheRun()
+    void aFailingLedgerIsListedAndTheRunGoesOn()
     {
-        // The Firebird ledger statement meets the SQL Server layout: its source query fails.
+        // The Firebird ledger statement meets the SQL Server layout: every partner's query fails, and
+        // each failure is listed with the database's reason.
         AppState state{backend::Firebird, LedgerKind::None, {}, {}};
         m_dm->OpenFirebird(m_target);
         AllPartnerRepair repair(*m_dm, state, targets(), {});
         const AllPartnerRepair::Result result = repair.start(2);
         QCOMPARE(result.listed, 3);
         QCOMPARE(result.processed, 0);
-        QVERIFY(!result.error.isEmpty());
+        QVERIFY(result.error.isEmpty());  // only a lost server ends the run
+        QCOMPARE(result.outcomes.size(), size_t(3));
+        QCOMPARE(result.count(AllPartnerRepair::PartnerOutcome::Failed), 3);
+        QVERIFY(!result.outcomes.front().reason.isEmpty());
         QVERIFY(!result.lastStamp.built);
     }
 
-    void aRolledBackRebuildStopsTheRun()
+    void aRolledBackRebuildIsListedAndTheRunGoesOn()
     {
         testdb::run(m_target, QStringLiteral(
             "CREATE EXCEPTION E_REFUSED 'refused by the test';\n"
@@ -238,12 +246,18 @@ private slots:
         callbacks.partnerDone = [&](const AllPartnerRepair::Step& step, const LedgerBuildResult&) { done << step.code; };
         AllPartnerRepair repair(*m_dm, state, targets(), callbacks);
         const AllPartnerRepair::Result result = repair.start(2);
-        QVERIFY2(result.error.contains(QStringLiteral("S2")), qPrintable(result.error));
-        QVERIFY(result.error.contains(QStringLiteral("refused by the test")));
-        // Every partner listed before S2 was done; S2 and those after it were not.
-        const qsizetype failedAt = listed.indexOf(QStringLiteral("S2"));
-        QCOMPARE(done, listed.mid(0, failedAt));
-        QCOMPARE(result.processed, int(failedAt));
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        // Every partner but S2 was done; S2 is listed as failed with the reason and keeps its rows.
+        QStringList others = listed;
+        others.removeAll(QStringLiteral("S2"));
+        QCOMPARE(done, others);
+        QCOMPARE(result.processed, int(others.size()));
+        const auto failed = std::find_if(result.outcomes.begin(), result.outcomes.end(),
+                                         [](const auto& o) { return o.state == AllPartnerRepair::PartnerOutcome::Failed; });
+        QVERIFY(failed != result.outcomes.end());
+        QCOMPARE(failed->code, QStringLiteral("S2"));
+        QVERIFY2(failed->reason.contains(QStringLiteral("refused by the test")), qPrintable(failed->reason));
+        QCOMPARE(result.count(AllPartnerRepair::PartnerOutcome::Failed), 1);
         QCOMPARE(rows(QStringLiteral("S2")), QStringList{"2023-12-31 MI 0 0 0 0 888"});
     }
 
@@ -373,7 +387,7 @@ private:
     LedgerTargets targets()
     {
         return LedgerTargets{*m_sgMI, *m_sgMB, [this](const QString& t) { m_balances << t; },
-                             [this](const QString& t) { m_memo4 = t; }};
+                             [this](const QString& t) { m_memo4 = t; }, {}};
     }
 
     LedgerBuildResult rebuild(const QString& code, LedgerKind kind, bool cbMiss = true)

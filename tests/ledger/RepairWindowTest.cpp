@@ -1,5 +1,6 @@
 #include "TestDb.h"
 #include "WindowFixture.h"
+#include "WorkbookReadBack.h"
 
 #include "core/DataModule.h"
 #include "core/Global.h"
@@ -7,8 +8,11 @@
 #include "app/MainWindow.h"
 #include "core/LongRun.h"
 #include "ledger/LedgerTab.h"
+#include "ledger/RepairResultDialog.h"
 
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -95,7 +99,7 @@ private slots:
         QCOMPARE(tab().cbNoCode->count(), 3);
         QCOMPARE(tab().cbNoCode->itemText(0), QStringLiteral("S3"));
         QCOMPARE(tab().cbNoName->itemText(0), QStringLiteral("셋째상회"));
-        QCOMPARE(tab().Label65->text(), QStringLiteral("진행수: 2"));
+        QCOMPARE(tab().Label65->text(), QStringLiteral("진행: 3 / 3"));
         QVERIFY(tab().btnAllRepair->isEnabled());
         QVERIFY(!tab().btnStopRepair->isVisible());
         QCOMPARE(tab().txtBuyerNm->text(), QStringLiteral("(S2)둘째상회"));
@@ -109,6 +113,23 @@ private slots:
         // Written in the order the database listed the suppliers.
         QCOMPARE(column(QStringLiteral("SELECT CODE FROM WRITE_ORDER ORDER BY N")),
                  (QStringList{"S3", "S3", "S1", "S1", "S2", "S2"}));
+    }
+
+    void undoPutsTheRepairsPartnersBackExactly()
+    {
+        const QString every = QStringLiteral("SELECT * FROM SAL_JAINFO ORDER BY BuyerCD, JYDate, JAGB");
+        const QStringList before = column(every);
+        runRepair();
+        QVERIFY(column(every) != before);
+
+        MessageBox::setHandler([this](const MessageBox::Request& request) {
+            m_fx->boxes << request;
+            return QMessageBox::Yes;
+        });
+        QTest::mouseClick(tab().btnUndo, Qt::LeftButton);
+        QCOMPARE(m_fx->boxes.size(), 1);
+        QVERIFY2(m_fx->boxes.first().text.contains(QStringLiteral("3곳")), qPrintable(m_fx->boxes.first().text));
+        QCOMPARE(column(every), before);
     }
 
     void stopAfterTheFirstPartner()
@@ -125,7 +146,7 @@ private slots:
         runRepair();
 
         QVERIFY(stopSeen);
-        QCOMPARE(tab().Label65->text(), QStringLiteral("진행수: 0"));
+        QCOMPARE(tab().Label65->text(), QStringLiteral("진행: 1 / 3"));
         QVERIFY(tab().btnAllRepair->isEnabled());
         QCOMPARE(column(QStringLiteral("SELECT DISTINCT CODE FROM WRITE_ORDER")), QStringList{"S3"});
         // The partners after the stop keep their rows.
@@ -133,7 +154,9 @@ private slots:
                  (QStringList{"S1/111", "S2/222"}));
     }
 
-    void aFailingPartnerStopsTheRunAndFreesTheButton()
+    // The middle partner fails (a trigger refuses its rows): the other two are finished, and the
+    // result list says 변경, 같음 or 실패 with the reason per partner, and is written as a workbook.
+    void aFailingPartnerIsListedAndTheRunGoesOn()
     {
         testdb::run(m_db, QStringLiteral(
             "SET TERM ^ ;\n"
@@ -143,13 +166,62 @@ private slots:
             "SET TERM ; ^\n"));
         runRepair();
 
-        QCOMPARE(m_fx->boxes.size(), 1);
-        QVERIFY2(m_fx->boxes.first().text.contains(QStringLiteral("S1")), qPrintable(m_fx->boxes.first().text));
+        QVERIFY2(m_fx->boxes.isEmpty(), m_fx->boxes.isEmpty() ? "" : qPrintable(m_fx->boxes.first().text));
         QVERIFY(tab().btnAllRepair->isEnabled());
-        QCOMPARE(tab().Label65->text(), QStringLiteral("진행수: 0"));
-        // S3 before it stays rebuilt; S1 keeps its old row whole; S2 was never reached.
+        QCOMPARE(tab().Label65->text(), QStringLiteral("진행: 3 / 3"));
+        // S1 keeps its old row whole; S3 and S2 around it are rebuilt.
         QCOMPARE(column(QStringLiteral("SELECT BuyerCD, JYDate, CAST(DIJA AS INTEGER) FROM SAL_JAINFO ORDER BY BuyerCD, JYDate")),
-                 (QStringList{"S1/2019-01-01/111", "S2/2019-01-01/222", "S3/2001-01-01/0", "S3/2024-03-01/3000"}));
+                 (QStringList{"S1/2019-01-01/111", "S2/2001-01-01/0", "S2/2024-03-01/2000", "S3/2001-01-01/0",
+                              "S3/2024-03-01/3000"}));
+
+        RepairResultDialog* list = tab().repairResult();
+        QVERIFY(list && list->isVisible());
+        QCOMPARE(list->lbCounts->text(), QStringLiteral("변경 2곳, 같음 0곳, 실패 1곳"));
+        GridModel& rows = *list->resultModel;
+        QCOMPARE(rows.rowCount(), 4);
+        QCOMPARE(rows.rowTexts(1).mid(0, 4), (QStringList{"S3", "셋째상회", "변경", "3"}));
+        QCOMPARE(rows.rowTexts(2).mid(0, 3), (QStringList{"S1", "첫째상회", "실패"}));
+        QVERIFY2(rows.cell(4, 2).contains(QStringLiteral("refused by the test")), qPrintable(rows.cell(4, 2)));
+        QCOMPARE(rows.rowTexts(3).mid(0, 3), (QStringList{"S2", "둘째상회", "변경"}));
+
+        const QString path = list->exportList();
+        QVERIFY2(!path.isEmpty(), qPrintable(list->lbExport->text()));
+        const QJsonArray cells = readWorkbookBack(path).value(QStringLiteral("cells")).toArray();
+        QCOMPARE(cells.size(), 4);
+        QCOMPARE(cells.at(2).toArray().at(2).toObject().value(QStringLiteral("v")).toString(), QStringLiteral("실패"));
+        QCOMPARE(cells.at(1).toArray().at(3).toObject().value(QStringLiteral("v")).toDouble(), 3.0);
+    }
+
+    void allPartnersNeedsAKind()
+    {
+        tab().cbBuyerGB->setCurrentIndex(0);
+        QTest::mouseClick(tab().btnAllRepair, Qt::LeftButton);
+        QCOMPARE(m_fx->boxes.size(), 1);
+        QVERIFY(m_fx->boxes.first().text.contains(QStringLiteral("매출처 또는 매입처")));
+        QVERIFY(!m_window->longRun().running());
+        QVERIFY(!tab().repairResult());
+    }
+
+    // Closing the window while the repair runs asks first; "예" stops the run after the partner in
+    // hand and then closes.
+    void closingDuringTheRunAsksAndStops()
+    {
+        bool asked = false;
+        MessageBox::setHandler([&](const MessageBox::Request& request) {
+            asked = request.caption == QStringLiteral("닫기");
+            return QMessageBox::Yes;
+        });
+        QObject closer;
+        connect(&m_window->longRun(), &LongRun::progressed, &closer, [&] {
+            if (!asked)
+                m_window->close();
+        });
+        runRepair();
+        QVERIFY(asked);
+        QTRY_VERIFY(!m_window->isVisible());
+        // Stopped after the first partner: the others keep their rows.
+        QCOMPARE(column(QStringLiteral("SELECT BuyerCD, CAST(DIJA AS INTEGER) FROM SAL_JAINFO WHERE BuyerCD <> 'S3' ORDER BY BuyerCD")),
+                 (QStringList{"S1/111", "S2/222"}));
     }
 
     // While the run goes nothing else reaches the database: the search, "기록", Enter in the partner

@@ -7,6 +7,7 @@
 #include "core/GridModel.h"
 #include "app/MainWindow.h"
 #include "ledger/LedgerBuilder.h"
+#include "ledger/BalanceComparison.h"
 #include "ledger/LedgerTab.h"
 
 #include <QAction>
@@ -96,6 +97,7 @@ private:
         m_window->setDataModule(m_dm.get());
         m_window->show();
         QVERIFY(m_dm->isOpen(DbLink::IB_Connection1));
+        m_window->ledgerTab()->confirmRecord = [](const QString&, const BalanceComparison&) { return true; };
     }
 
     LedgerTab& tab() { return *m_window->ledgerTab(); }
@@ -208,7 +210,7 @@ private slots:
         request.LedgerKind = ledger_kind::PurchaseSupplier;
         request.PartnerCode = QStringLiteral("S001");
         request.showWrittenRows = true;
-        const LedgerTargets targets{sgMI, sgMB, [](const QString&) {}, [](const QString&) {}};
+        const LedgerTargets targets{sgMI, sgMB, [](const QString&) {}, [](const QString&) {}, {}};
 
         // The rebuild writes its day records on ZCon1; the server goes halfway through them.
         killAfter(DbLink::ZCon1, kDays / 2);

@@ -1,5 +1,6 @@
 #include "ProductFixture.h"
 #include "TestDb.h"
+#include "WorkbookReadBack.h"
 #include "WindowFixture.h"
 
 #include "app/MainWindow.h"
@@ -67,31 +68,6 @@ QStringList columnTexts(const GridModel& grid, int col)
     for (int r = 1; r < grid.rowCount(); ++r)
         texts << grid.cell(col, r);
     return texts;
-}
-
-// Reads a workbook back as another program would (Debian's python3-openpyxl): the sheet names and
-// every cell's value and type.
-const char* const kReader = R"PY(
-import json, sys, openpyxl
-wb = openpyxl.load_workbook(sys.argv[1])
-ws = wb.worksheets[0]
-rows = []
-for row in ws.iter_rows(min_row=1, max_row=ws.max_row, max_col=ws.max_column):
-    rows.append([{"v": c.value.isoformat() if hasattr(c.value, "isoformat") else c.value, "t": c.data_type} for c in row])
-print(json.dumps({"sheets": wb.sheetnames, "rows": rows}, ensure_ascii=False))
-)PY";
-
-QJsonObject readBack(const QString& path)
-{
-    QProcess p;
-    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                                 : QStringLiteral("python3");
-    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(kReader), path});
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        qWarning().noquote() << "reading" << path << "failed:" << QString::fromUtf8(p.readAllStandardError());
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
 enum class Action { BarcodeEnter, NameEnter, PartnerEnter };
@@ -547,10 +523,10 @@ private slots:
         QVERIFY2(QFileInfo::exists(path), qPrintable(status()));
         QVERIFY2(status().contains(QDir::toNativeSeparators(path)), qPrintable(status()));
 
-        const QJsonObject book = readBack(path);
+        const QJsonObject book = readWorkbookBack(path);
         QVERIFY2(!book.isEmpty(), "the workbook could not be read back (is python3-openpyxl installed?)");
         QCOMPARE(book.value(QStringLiteral("sheets")).toArray().first().toString(), QString::fromLatin1(kOneProduct));
-        const QJsonArray rows = book.value(QStringLiteral("rows")).toArray();
+        const QJsonArray rows = book.value(QStringLiteral("cells")).toArray();
         QCOMPARE(rows.size(), grid().rowCount());
         const GridColumns& columns = ProductHistoryColumns();
         for (int r = 0; r < grid().rowCount(); ++r) {

@@ -2,8 +2,10 @@
 # (TestDb), the isql runner (Isql), the T-SQL syntax check (TSqlCheck) and the window fixture.
 add_library(kivoadd_testsupport STATIC
   support/Isql.cpp
+  support/LoopbackHttp.cpp
   support/TSqlCheck.cpp
   support/TestDb.cpp
+  support/WorkbookReadBack.cpp
   support/WindowFixture.cpp
 )
 target_link_libraries(kivoadd_testsupport PUBLIC kivoadd_gui Qt6::Test Qt6::Network)

@@ -1,0 +1,165 @@
+// The report tabs on the benchmark database:
+//   sales_detail    the heavy customer's sales detail over the year (KIVOADD_BENCH_HEAVY_CUSTOMER) read
+//                   into report rows with the running balance, against isql-fb fetching the same
+//                   statement
+//   margin_product  the product view of the margin analysis over the year (every sales line of it),
+//                   against isql-fb fetching the same statement
+//   report_export   the sales detail written as a workbook with its bands and footer, against a plain C
+//                   program writing the same cells with libxlsxwriter
+#include "BenchSupport.h"
+#include "LedgerBenchSupport.h"
+
+#include "core/DataModule.h"
+#include "core/ReportModel.h"
+#include "core/XlsxExport.h"
+#include "margins/MarginAnalysis.h"
+#include "margins/MarginSql.h"
+#include "sales/SalesDetail.h"
+#include "sales/SalesDetailSql.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+const QDate kFrom(2024, 1, 1);
+const QDate kTo(2024, 12, 31);
+constexpr int kRounds = 3;
+
+// Ours and the floor take turns, so that a busy moment of the machine weighs on both alike.
+std::pair<double, double> alternate(const std::function<void()>& ours, const FirebirdTarget& target, const QString& sql)
+{
+    double best = std::numeric_limits<double>::max();
+    double floor = std::numeric_limits<double>::max();
+    for (int round = 0; round < kRounds; ++round) {
+        best = std::min(best, bench::bestOf(1, ours));
+        floor = std::min(floor, bench::isqlBestOf(1, target, sql + QStringLiteral(";")));
+    }
+    return {best, floor};
+}
+
+// The report's cells in the floor program's input (see xlsx_floor.c): the header row, then each row,
+// amounts as whole numbers.
+void writeFloorCells(const ReportModel& report, const QString& path)
+{
+    const GridColumns& columns = report.layout().columns;
+    QByteArray out = QByteArray::number(report.rowTotal() + 1) + ' ' + QByteArray::number(report.columnCount()) + '\n';
+    for (const GridColumn& column : columns)
+        out += column.kind == CellKind::Amount ? 'a' : column.kind == CellKind::Number ? 'n' : column.kind == CellKind::Code ? 'c' : 't';
+    out += '\n';
+    for (size_t c = 0; c < columns.size(); ++c)
+        out += QByteArray::number(columns[c].width) + (c + 1 < columns.size() ? '\t' : '\n');
+    for (size_t c = 0; c < columns.size(); ++c)
+        out += columns[c].header.toUtf8() + (c + 1 < columns.size() ? '\t' : '\n');
+    for (int r = 0; r < report.rowTotal(); ++r) {
+        for (int c = 0; c < report.columnCount(); ++c) {
+            const QVariant v = report.value(r, c);
+            QString text = columns[static_cast<size_t>(c)].kind == CellKind::Amount && v.isValid()
+                               ? QString::number(v.toLongLong())
+                               : report.text(r, c);
+            out += text.toUtf8() + (c + 1 < report.columnCount() ? '\t' : '\n');
+        }
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size())
+        throw std::runtime_error("cannot write the cells for the floor program");
+}
+
+double floorSeconds(const QString& cells, const QString& workbook)
+{
+    QProcess floor;
+    floor.start(QStringLiteral(KIVOADD_XLSX_FLOOR), {cells, workbook});
+    if (!floor.waitForFinished(600000) || floor.exitStatus() != QProcess::NormalExit || floor.exitCode() != 0)
+        throw std::runtime_error("xlsx_floor failed: " + floor.readAllStandardError().toStdString());
+    bool ok = false;
+    const double seconds = QString::fromLatin1(floor.readAllStandardOutput()).trimmed().toDouble(&ok);
+    if (!ok)
+        throw std::runtime_error("xlsx_floor printed no time");
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        const FirebirdTarget target = bench::target();
+        const QString customer = qEnvironmentVariable("KIVOADD_BENCH_HEAVY_CUSTOMER");
+        if (customer.isEmpty())
+            throw std::runtime_error("KIVOADD_BENCH_HEAVY_CUSTOMER is not set: run the benchmarks through bench/run");
+        TDM dm;
+        dm.OpenFirebird(target);
+
+        // Sales detail: the rows and the balance, as the tab reads them.
+        ReportModel detail;
+        detail.setLayout(sales_detail::Layout());
+        const auto readDetail = [&] {
+            detail.clear();
+            sales_detail::Report report = sales_detail::Run(dm, backend::Firebird, customer, kFrom, kTo);
+            detail.setRows(std::move(report.rows));
+        };
+        readDetail();  // warms the server's page cache for both sides
+        if (detail.rowTotal() < 2)
+            throw std::runtime_error("the heavy customer has no sales: was the data made with --heavy-rows?");
+        const auto [detailOurs, detailFloor] =
+            alternate(readDetail, target,
+                      ledger_bench::withLiterals(sales_detail_sql::firebird(),
+                                                 sales_detail_sql::firebirdParams(customer, kFrom, kTo)));
+        std::fprintf(stderr, "sales_detail: %s, %d rows, ours %.3f s, isql-fb %.3f s\n", qPrintable(customer),
+                     detail.rowTotal(), detailOurs, detailFloor);
+        bench::reportRatio(QStringLiteral("sales_detail"), detailOurs / detailFloor, 1.3);
+
+        // Margins by product over the year.
+        ReportModel margins;
+        margins.setLayout(margin::ProductLayout());
+        const margin::Request request{margin::View::Product, kFrom, kTo, margin_sql::Narrowing::None, {}};
+        const auto readMargins = [&] {
+            margins.clear();
+            margins.setRows(margin::Run(dm, request));
+        };
+        readMargins();
+        const auto [marginOurs, marginFloor] = alternate(
+            readMargins, target,
+            ledger_bench::withLiterals(margin_sql::byProduct(margin_sql::Narrowing::None),
+                                       margin_sql::byProductParams(sales_detail_sql::lowVoucher(kFrom),
+                                                                   sales_detail_sql::highVoucher(kTo),
+                                                                   margin_sql::Narrowing::None, {})));
+        std::fprintf(stderr, "margin_product: %d rows, ours %.3f s, isql-fb %.3f s\n", margins.rowTotal(), marginOurs,
+                     marginFloor);
+        bench::reportRatio(QStringLiteral("margin_product"), marginOurs / marginFloor, 1.2);
+
+        // The sales detail as a workbook.
+        QTemporaryDir dir;
+        if (!dir.isValid())
+            throw std::runtime_error("no temporary folder");
+        const QString cells = dir.filePath(QStringLiteral("cells.tsv"));
+        writeFloorCells(detail, cells);
+        double exportOurs = std::numeric_limits<double>::max();
+        double exportFloor = std::numeric_limits<double>::max();
+        for (int round = 0; round < kRounds; ++round) {
+            exportOurs = std::min(exportOurs, bench::bestOf(1, [&] {
+                const ExportResult result = ExportReportToXlsx(detail, dir.filePath(QStringLiteral("ours.xlsx")));
+                if (!result.ok)
+                    throw std::runtime_error(result.error.toStdString());
+            }));
+            exportFloor = std::min(exportFloor, floorSeconds(cells, dir.filePath(QStringLiteral("floor.xlsx"))));
+        }
+        std::fprintf(stderr, "report_export: %d rows, ours %.3f s, libxlsxwriter from C %.3f s\n", detail.rowTotal(),
+                     exportOurs, exportFloor);
+        bench::reportRatio(QStringLiteral("report_export"), exportOurs / std::max(exportFloor, 0.001), 1.5);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "report bench: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,93 @@
+#include "address/AddressBook.h"
+
+#include "core/DataModule.h"
+
+namespace address_book {
+namespace {
+
+DbLink linkFor(BackendKind backend) { return backend == backend::Firebird ? DbLink::IB_Connection1 : DbLink::ZCon; }
+
+struct Kind
+{
+    const char* gb;
+    QString text;
+};
+const Kind kKinds[] = {{"MR", QStringLiteral("회원")}, {"MC", QStringLiteral("매출처")}, {"MI", QStringLiteral("매입처")}};
+
+} // namespace
+
+QString KindText(const QString& gb)
+{
+    for (const Kind& k : kKinds)
+        if (gb == QLatin1String(k.gb))
+            return k.text;
+    return {};
+}
+
+QString GbOfKindText(const QString& kindText)
+{
+    for (const Kind& k : kKinds)
+        if (kindText == k.text)
+            return QLatin1String(k.gb);
+    return {};
+}
+
+std::vector<PartnerAddress> FindPartners(TDM& dm, BackendKind backend, address_sql::PartnerKind kind, const QString& text)
+{
+    const QString pattern = QLatin1Char('%') + text.trimmed() + QLatin1Char('%');
+    QVariantList params;
+    for (int i = 0; i < address_sql::partnerSearchBinds(kind); ++i)
+        params << pattern;
+    const QueryResult result = dm.query(linkFor(backend), address_sql::partnerSearch(backend, kind), params);
+    std::vector<PartnerAddress> rows;
+    rows.reserve(result.rows.size());
+    for (const QStringList& r : result.rows) {
+        // A missing part reads as empty. Firebird's programs put a blank between the parts, SQL
+        // Server's none.
+        const QString address = backend == backend::Firebird ? r.at(4) + QLatin1Char(' ') + r.at(5) : r.at(4) + r.at(5);
+        rows.push_back({r.at(0), r.at(1), KindText(r.at(2)), r.at(3), address});
+    }
+    return rows;
+}
+
+QString BaseAddress(const QString& address)
+{
+    return QString(address).remove(QStringLiteral("번지")).trimmed();
+}
+
+AddressParts SplitRoadAddress(const QString& roadAddress, const QString& extra)
+{
+    const QString rest = extra.trimmed();
+    const qsizetype bracket = roadAddress.indexOf(QLatin1Char('('));
+    if (bracket < 0)
+        return {roadAddress, rest};
+    return {roadAddress.left(bracket), roadAddress.mid(bracket) + QLatin1Char(' ') + rest};
+}
+
+bool SavePartnerAddress(TDM& dm, BackendKind backend, const QString& kindText, const QString& code,
+                        const QString& zipCode, const AddressParts& parts)
+{
+    const QString sql = address_sql::savePartnerAddress(backend, GbOfKindText(kindText));
+    if (sql.isEmpty())
+        return false;
+    // Committed at once, as every single write of the data module is.
+    dm.execute(linkFor(backend), sql, {zipCode, parts.first, parts.second, code});
+    return true;
+}
+
+std::optional<BusinessSite> ReadBusinessSite(TDM& dm, BackendKind backend)
+{
+    const QueryResult result = dm.query(linkFor(backend), address_sql::readBusinessSite(backend));
+    if (result.isEmpty())
+        return std::nullopt;
+    const QStringList& r = result.rows.front();
+    return BusinessSite{r.at(0), r.at(1), r.at(2), r.at(3)};
+}
+
+void SaveBusinessSite(TDM& dm, BackendKind backend, const BusinessSite& site)
+{
+    dm.execute(linkFor(backend), address_sql::saveBusinessSite(backend),
+               {site.zipCode.trimmed(), site.addressUp.trimmed(), site.addressDown.trimmed(), site.key});
+}
+
+} // namespace address_book

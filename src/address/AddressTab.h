@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/Tab.h"
+
+class GridModel;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class StringGrid;
+
+namespace postal {
+class Client;
+struct SearchReply;
+} // namespace postal
+
+// The road-name address tab ("도로명주소로 변경"): find a member or partner, trim its address to the
+// part that names the place, look it up at the postal service's address search, choose a road-name
+// address, add the rest and store it. The postal search runs without blocking the window.
+class AddressTab : public Tab
+{
+    Q_OBJECT
+
+public:
+    explicit AddressTab(QWidget* parent = nullptr);
+
+    void attach(TabContext& context) override;
+    void created() override;
+
+    // Handlers.
+    bool txtCustomKeyPress(int key);
+    void btnFindClick();
+    void sgCustomClick();
+    void btnFindZipClick();
+    void btnChangeClick();
+
+    QComboBox* cbCustom = nullptr;
+    QLineEdit* txtCustom = nullptr;
+    QPushButton* btnFind = nullptr;
+    GridModel* sgCustomModel = nullptr;
+    StringGrid* sgCustom = nullptr;
+    QLineEdit* txtAdd = nullptr;
+    QGroupBox* RadioGroup1 = nullptr;
+    QRadioButton* rbRoad = nullptr;      // 도로명
+    QRadioButton* rbDistrict = nullptr;  // 동명
+    QPushButton* btnFindZip = nullptr;
+    GridModel* sgZipModel = nullptr;
+    StringGrid* sgZip = nullptr;
+    QLineEdit* txtAddAddr = nullptr;
+    QPushButton* btnChange = nullptr;
+
+signals:
+    // A postal search ended (its reply shown or its failure reported).
+    void postalSearchFinished();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showPostalReply(const postal::SearchReply& reply);
+    void say(const QString& text);
+
+    postal::Client* m_postal = nullptr;
+};

@@ -1,0 +1,78 @@
+#include "ledger/BalanceComparison.h"
+
+#include "core/Amounts.h"
+#include "core/DataModule.h"
+#include "ledger/LedgerSql.h"
+
+#include <algorithm>
+
+QString BalanceComparison::summary() const
+{
+    return QStringLiteral("같음 %1일, 다름 %2일, 새로 %3일, 지움 %4일").arg(same).arg(different).arg(added).arg(removed);
+}
+
+BalanceComparison CompareBalances(std::vector<StoredBalance> stored, const std::vector<BalanceRow>& written)
+{
+    std::vector<StoredBalance> next;
+    next.reserve(written.size());
+    for (const BalanceRow& row : written)
+        next.push_back({row.SALEDT, row.JIJA, row.DIJA});
+    return CompareBalances(std::move(stored), std::move(next));
+}
+
+BalanceComparison CompareBalances(std::vector<StoredBalance> stored, std::vector<StoredBalance> next)
+{
+    const auto byDate = [](const StoredBalance& a, const StoredBalance& b) { return a.date < b.date; };
+    // Stable: rows of one date keep their order, so the n-th stored row of a date meets the n-th new one.
+    std::stable_sort(stored.begin(), stored.end(), byDate);
+    std::stable_sort(next.begin(), next.end(), byDate);
+
+    BalanceComparison result;
+    result.days.reserve(std::max(stored.size(), next.size()));
+    size_t s = 0;
+    size_t n = 0;
+    while (s < stored.size() || n < next.size()) {
+        ComparedDay day;
+        if (n == next.size() || (s < stored.size() && stored[s].date < next[n].date)) {
+            day.date = stored[s].date;
+            day.stored = stored[s++];
+            day.state = ComparedDay::State::Removed;
+            ++result.removed;
+        } else if (s == stored.size() || next[n].date < stored[s].date) {
+            day.date = next[n].date;
+            day.written = next[n++];
+            day.state = ComparedDay::State::New;
+            ++result.added;
+        } else {
+            day.date = next[n].date;
+            day.stored = stored[s++];
+            day.written = next[n++];
+            const bool same = day.stored->JIJA == day.written->JIJA && day.stored->DIJA == day.written->DIJA;
+            day.state = same ? ComparedDay::State::Same : ComparedDay::State::Different;
+            ++(same ? result.same : result.different);
+        }
+        if (day.state != ComparedDay::State::Same && result.firstDifference < 0)
+            result.firstDifference = static_cast<int>(result.days.size());
+        result.days.push_back(std::move(day));
+    }
+    return result;
+}
+
+int ChangedDays(const BalanceComparison& comparison)
+{
+    return comparison.different + comparison.added + comparison.removed;
+}
+
+std::vector<StoredBalance> ReadStoredBalances(TDM& dm, const QString& partnerCode, LedgerKind ledgerKind, BackendKind backend)
+{
+    const bool sqlServer = backend == backend::SqlServer;
+    std::vector<StoredBalance> rows;
+    dm.forEachRow(sqlServer ? DbLink::ZCon : DbLink::IB_Connection1,
+                  sqlServer ? ledger_sql::sqlServerStoredBalances(ledgerKind) : ledger_sql::firebirdStoredBalances(ledgerKind),
+                  {partnerCode},
+                  [&](const RowView& row) {
+                      const auto amount = [](const QString& text) { return text.isEmpty() ? 0 : AmountShown(text); };
+                      rows.push_back({row.at(0), amount(row.at(1)), amount(row.at(2))});
+                  });
+    return rows;
+}

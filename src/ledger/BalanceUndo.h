@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/AppState.h"
+#include "core/DataModule.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+#include <vector>
+
+// The way back from a rewrite of daily balances: before a partner's SAL_JAINFO rows of one side are
+// replaced ("기록", the SQL Server rebuild, the all-partner repair), they are read and kept in a file
+// of our own beside the program, one file per run; "되돌리기" puts the last run's rows back.
+
+// One partner's rows as they stood: the columns as the table names them, every value as text (NULL
+// as an empty text).
+struct PartnerBalanceSnapshot
+{
+    QString code;
+    LedgerKind kind = LedgerKind::None;
+    QStringList columns;
+    std::vector<QStringList> rows;
+};
+
+// Where a run wrote: the back end and the database (never a password), and the partners it changed.
+struct UndoRun
+{
+    BackendKind backend = BackendKind::None;
+    QString database;
+    QDateTime created;
+    std::vector<PartnerBalanceSnapshot> partners;
+};
+
+// The database a link is open on, as an undo file names it: the Firebird service ("host:path") or
+// the SQL Server host and database, without any secret.
+QString UndoDatabaseName(const TDM& dm, DbLink link);
+
+// Reads the rows a rewrite of the partner's side would replace. Throws DbError.
+PartnerBalanceSnapshot SnapshotBalances(TDM& dm, DbLink link, BackendKind backend, const QString& partnerCode,
+                                        LedgerKind kind);
+
+// One run's file: created on the first partner added, rewritten (whole, atomically) with each further
+// one, so that a run broken off still keeps every partner it reached.
+class UndoJournal
+{
+public:
+    UndoJournal(QString folder, BackendKind backend, QString database);
+
+    // Keeps the partner's rows; false (and `error` says why) when the file could not be written, in
+    // which case the caller must not rewrite the partner.
+    bool add(PartnerBalanceSnapshot snapshot, QString* error);
+    const QString& path() const { return m_path; }
+    int partnerCount() const { return static_cast<int>(m_run.partners.size()); }
+
+private:
+    QString m_folder;
+    QString m_path;
+    UndoRun m_run;
+};
+
+// The folder of the undo files: "undo" beside the program.
+QString UndoFolder();
+
+// The newest run of the folder that has not been restored; nullopt when there is none. A file that
+// cannot be read gives nullopt and the reason.
+struct LoadedUndo
+{
+    QString path;
+    UndoRun run;
+};
+std::optional<LoadedUndo> LoadLastUndo(const QString& folder, QString* error);
+
+struct RestoreResult
+{
+    int restored = 0;
+    QStringList failures;  // "code: reason" per partner that kept its current rows
+    QString refusal;       // nothing was done, and why
+};
+
+// Puts every partner of the run back to its kept rows: per partner one transaction that deletes the
+// side's current rows and inserts the kept ones. Refused when the link is open on another back end
+// or database than the run's. A restored file is marked so it is not restored twice.
+RestoreResult RestoreUndo(TDM& dm, DbLink link, const LoadedUndo& undo);

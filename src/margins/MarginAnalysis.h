@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/GridColumns.h"
+#include "core/ReportModel.h"
+#include "margins/MarginSql.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class TDM;
+
+// The margin analysis of a period: what was sold, what it cost (the detail's cost price times the
+// quantity) and the margin it left, by product or by group.
+namespace margin {
+
+// The views of the selector, in its order.
+enum class View { Product = 0, Category = 1, Customer = 2, Supplier = 3, Maker = 4 };
+
+ReportLayout ProductLayout();
+ReportLayout CategoryLayout();
+// The customer and supplier views share one grid; the maker view has the same shape.
+ReportLayout PartnerLayout();
+ReportLayout MakerLayout();
+ReportLayout LayoutFor(View view);
+
+// Grid columns the chart reads: the label, the sales amount and the profit of a row.
+struct ChartColumns
+{
+    int label;
+    int sales;
+    int profit;
+};
+ChartColumns ChartColumnsFor(View view);
+
+// One bar pair of the chart.
+struct ChartPoint
+{
+    QString label;
+    double sales = 0;
+    double profit = 0;
+};
+// The `count` rows with the largest sales amount, largest first (equal amounts keep their order).
+std::vector<ChartPoint> TopBySales(const std::vector<GridRow>& rows, ChartColumns columns, int count);
+
+// The detail choices of a view (the first is "전체") and what each narrows.
+QStringList DetailChoices(View view);
+margin_sql::Narrowing NarrowingFor(View view, int detailIndex);
+// Whether a detail choice names a partner (the code box then looks partners up by name), and which
+// side: 1 sales customers, 2 purchase suppliers (the partner search's filters); 0 otherwise.
+int PartnerFilterFor(View view, int detailIndex);
+
+struct Request
+{
+    View view = View::Product;
+    QDate from;
+    QDate to;
+    margin_sql::Narrowing narrowing = margin_sql::Narrowing::None;
+    QString key;
+};
+
+// Runs the view's statement on IB_Connection1 and returns its rows as the view's grid shows them.
+// Throws DbError.
+std::vector<GridRow> Run(TDM& dm, const Request& request);
+
+// "판매이익-<view>.xlsx" in the folder.
+QString ExportPath(const QString& folder, View view);
+
+} // namespace margin

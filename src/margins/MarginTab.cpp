@@ -1,0 +1,306 @@
+#include "margins/MarginTab.h"
+
+#include "core/Amounts.h"
+#include "core/AppSettings.h"
+#include "core/BandedGrid.h"
+#include "core/Cp949.h"
+#include "core/DataModule.h"
+#include "core/DateFormat.h"
+#include "core/KoreanBox.h"
+#include "core/MessageBox.h"
+#include "core/NamedWidget.h"
+#include "core/PeriodButton.h"
+#include "core/ReportModel.h"
+#include "core/Settings.h"
+#include "core/SharedState.h"
+#include "core/StatusTexts.h"
+#include "core/TabContext.h"
+#include "core/XlsxExport.h"
+#include "ledger/PartnerSearch.h"
+#include "margins/MarginChart.h"
+#include "picker/PartnerChooser.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+using margin::View;
+
+// The grid of a view: customers and suppliers share one.
+int gridIndex(View view)
+{
+    switch (view) {
+    case View::Product: return 0;
+    case View::Category: return 1;
+    case View::Customer:
+    case View::Supplier: return 2;
+    case View::Maker: return 3;
+    }
+    return 0;
+}
+
+QDateEdit* dateBox(QWidget* parent, const char* name)
+{
+    auto* box = named<QDateEdit>(parent, name);
+    box->setDisplayFormat(QString::fromLatin1(date_format::Date));
+    box->setCalendarPopup(true);
+    box->setDate(QDate::currentDate());
+    return box;
+}
+
+QString onlyOnFirebird() { return QStringLiteral("판매이익은 Firebird 데이터베이스에서만 조회합니다"); }
+
+} // namespace
+
+MarginTab::MarginTab(QWidget* parent) : Tab(parent)
+{
+    deMarginFrom = dateBox(this, "deMarginFrom");
+    deMarginTo = dateBox(this, "deMarginTo");
+    NxButton16 = new PeriodButton(deMarginFrom, deMarginTo, QStringLiteral("pmMargin"), this);
+    NxButton16->setObjectName(QStringLiteral("NxButton16"));
+    cbMarginGB = named<QComboBox>(this, "cbMarginGB");
+    cbMarginGB->addItems({QStringLiteral("상품전체"), QStringLiteral("대분류"), QStringLiteral("매출처"),
+                          QStringLiteral("매입처"), QStringLiteral("제조사")});
+    cbMarginDetailGB = named<QComboBox>(this, "cbMarginDetailGB");
+    cbMarginDetailGB->addItems(margin::DetailChoices(View::Product));
+    lbMarginCode = named<QLabel>(this, "lbMarginCode", QStringLiteral("코드"));
+    txtMarginCode = named<QLineEdit>(this, "txtMarginCode");
+    MakeKoreanBox(txtMarginCode, {true, true, true});
+    lbMarginCode->hide();
+    txtMarginCode->hide();
+    btnMarginFind = named<QPushButton>(this, "btnMarginFind", QStringLiteral("조  회"));
+    btnMajinExcel = named<QPushButton>(this, "btnMajinExcel", QStringLiteral("엑셀로"));
+
+    pnMarginGrids = named<QStackedWidget>(this, "pnMarginGrids");
+    const char* const gridNames[] = {"grdMarginAll", "grdDBR", "grdMarginMCBUYER", "grdMarginJJS"};
+    const View layouts[] = {View::Product, View::Category, View::Customer, View::Maker};
+    BandedGrid* grids[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        m_models[static_cast<size_t>(i)] = new ReportModel(this);
+        m_models[static_cast<size_t>(i)]->setLayout(margin::LayoutFor(layouts[i]));
+        grids[i] = named<BandedGrid>(pnMarginGrids, gridNames[i]);
+        grids[i]->setReportModel(m_models[static_cast<size_t>(i)]);
+        pnMarginGrids->addWidget(grids[i]);
+    }
+    grdMarginAll = grids[0];
+    grdDBR = grids[1];
+    grdMarginMCBUYER = grids[2];
+    grdMarginJJS = grids[3];
+    chMargin = named<MarginChart>(this, "chMargin");
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(deMarginFrom);
+    top->addWidget(new QLabel(QStringLiteral("부터"), this));
+    top->addWidget(deMarginTo);
+    top->addWidget(new QLabel(QStringLiteral("까지"), this));
+    top->addWidget(NxButton16);
+    top->addSpacing(12);
+    top->addWidget(new QLabel(QStringLiteral("구분"), this));
+    top->addWidget(cbMarginGB);
+    top->addWidget(new QLabel(QStringLiteral("상세구분"), this));
+    top->addWidget(cbMarginDetailGB);
+    top->addWidget(lbMarginCode);
+    top->addWidget(txtMarginCode);
+    top->addWidget(btnMarginFind);
+    top->addWidget(btnMajinExcel);
+    top->addStretch(1);
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(pnMarginGrids);
+    split->addWidget(chMargin);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(split, 1);
+}
+
+void MarginTab::attach(TabContext& context)
+{
+    Tab::attach(context);
+    connect(btnMarginFind, &QPushButton::clicked, this, [this] { btnMarginFindClick(); });
+    connect(btnMajinExcel, &QPushButton::clicked, this, [this] { btnMajinExcelClick(); });
+    connect(cbMarginGB, &QComboBox::currentIndexChanged, this, [this] { cbMarginGBPropertiesChange(); });
+    connect(cbMarginDetailGB, &QComboBox::currentIndexChanged, this, [this] { cbMarginDetailGBPropertiesChange(); });
+    txtMarginCode->installEventFilter(this);
+}
+
+void MarginTab::setBusy(bool busy)
+{
+    btnMarginFind->setEnabled(!busy);
+    txtMarginCode->setReadOnly(busy);
+}
+
+View MarginTab::view() const
+{
+    return static_cast<View>(std::clamp(cbMarginGB->currentIndex(), 0, 4));
+}
+
+ReportModel* MarginTab::modelFor(View v) const
+{
+    return m_models[static_cast<size_t>(gridIndex(v))];
+}
+
+BandedGrid* MarginTab::gridFor(View v) const
+{
+    return static_cast<BandedGrid*>(pnMarginGrids->widget(gridIndex(v)));
+}
+
+bool MarginTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtMarginCode && event->type() == QEvent::KeyPress)
+        return txtMarginCodeKeyPress(static_cast<QKeyEvent*>(event)->key());
+    return Tab::eventFilter(watched, event);
+}
+
+void MarginTab::say(const QString& text)
+{
+    if (context())
+        context()->showStatus(text, 10000);
+}
+
+void MarginTab::cbMarginGBPropertiesChange()
+{
+    const QSignalBlocker quiet(cbMarginDetailGB);
+    cbMarginDetailGB->clear();
+    cbMarginDetailGB->addItems(margin::DetailChoices(view()));
+    cbMarginDetailGB->setCurrentIndex(0);
+    cbMarginDetailGBPropertiesChange();
+    pnMarginGrids->setCurrentIndex(gridIndex(view()));
+    chMargin->draw({});
+}
+
+void MarginTab::cbMarginDetailGBPropertiesChange()
+{
+    const bool narrowed = cbMarginDetailGB->currentIndex() > 0;
+    lbMarginCode->setVisible(narrowed);
+    txtMarginCode->setVisible(narrowed);
+}
+
+bool MarginTab::txtMarginCodeKeyPress(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    const int filter = margin::PartnerFilterFor(view(), cbMarginDetailGB->currentIndex());
+    if (filter != 0 && !choosePartnerForCode(filter))
+        return true;
+    btnMarginFindClick();
+    return true;
+}
+
+// A partner choice takes a name in the code box: the partner search finds the partner (a picker when
+// several match), the box then holds its code. False when no partner was chosen.
+bool MarginTab::choosePartnerForCode(int filter)
+{
+    if (!context() || busy())
+        return false;
+    SharedState& shared = context()->shared();
+    const AppState& state = shared.values();
+    const cp949::SearchText typed = cp949::searchText(txtMarginCode->text(), true);
+    if (!typed.refusal.isEmpty()) {
+        say(status_text::searchFailed(typed.refusal));
+        return false;
+    }
+    try {
+        TDM* dm = context()->dm();
+        if (!dm)
+            throw DbError(db_text::notOpen(QStringLiteral("DB")), DbFailure::NotOpen);
+        const PartnerChoice choice = ChoosePartner(*dm, backend::Firebird, filter, typed.text, window());
+        if (choice.outcome == PartnerChoice::NotFound)
+            say(status_text::nothingFound());
+        if (choice.outcome != PartnerChoice::Chosen || choice.code.isEmpty())
+            return false;
+        shared.setPartner(choice.code, choice.name);
+        shared.setLedgerKind(PartnerSearch::ledgerKindFor(choice.partnerKind, state.LedgerKind));
+        txtMarginCode->setText(choice.code);
+        return true;
+    } catch (const DbError& e) {
+        say(status_text::searchFailed(e.message()));
+    } catch (const cp949::Unencodable& e) {
+        say(status_text::searchFailed(e.message()));
+    }
+    return false;
+}
+
+void MarginTab::btnMarginFindClick()
+{
+    if (!context() || busy())
+        return;
+    if (context()->shared().values().BackendKind != backend::Firebird) {
+        say(onlyOnFirebird());
+        return;
+    }
+    btnMarginFind->setEnabled(false);
+    analyse();
+    btnMarginFind->setEnabled(true);
+}
+
+void MarginTab::analyse()
+{
+    const View v = view();
+    ReportModel* model = modelFor(v);
+    BandedGrid* grid = gridFor(v);
+    pnMarginGrids->setCurrentWidget(grid);
+    model->clear();
+    try {
+        TDM* dm = context()->dm();
+        if (!dm)
+            throw DbError(db_text::notOpen(QStringLiteral("DB")), DbFailure::NotOpen);
+        margin::Request request;
+        request.view = v;
+        request.from = deMarginFrom->date();
+        request.to = deMarginTo->date();
+        request.narrowing = margin::NarrowingFor(v, cbMarginDetailGB->currentIndex());
+        request.key = txtMarginCode->text().trimmed();
+        if (request.narrowing != margin_sql::Narrowing::None && request.key.isEmpty()) {
+            say(QStringLiteral("%1을(를) 입력하세요").arg(cbMarginDetailGB->currentText()));
+            chMargin->draw({});
+            return;
+        }
+        model->setRows(margin::Run(*dm, request));
+    } catch (const DbError& e) {
+        ShowError(window(), e.message());
+    } catch (const AmountOverflow& e) {
+        ShowError(window(), e.message());
+    } catch (const ConversionError& e) {
+        ShowError(window(), QString::fromStdString(e.what()));
+    } catch (const cp949::Unencodable& e) {
+        ShowError(window(), e.message());
+    }
+    chMargin->draw(margin::TopBySales(model->rows(), margin::ChartColumnsFor(v), MarginChart::kTop));
+    if (model->rowTotal() > 0)
+        grid->setCurrentRow(model->rowTotal() - 1);
+    else
+        say(status_text::nothingFound());
+}
+
+void MarginTab::btnMajinExcelClick()
+{
+    if (!context())
+        return;
+    QString folder = context()->settings().exportFolder;
+    if (folder.isEmpty())
+        folder = ProgramDir();
+    const View v = view();
+    const QString path = margin::ExportPath(folder, v);
+    const ReportModel* model = modelFor(v);
+    std::vector<int> widths;
+    for (int c = 0; c < model->columnCount(); ++c)
+        widths.push_back(gridFor(v)->middleView()->columnWidth(c));
+    const ExportResult result = ExportReportToXlsx(*model, path, QStringLiteral("판매이익"), widths);
+    if (result.ok)
+        say(status_text::exported(path));
+    else
+        ShowError(window(), status_text::exportFailed(result.error));
+}

@@ -1,0 +1,242 @@
+#include "TestDb.h"
+#include "WindowFixture.h"
+#include "WorkbookReadBack.h"
+#include "margins/MarginFixture.h"
+#include "sales/SalesFixture.h"
+
+#include "app/MainWindow.h"
+#include "core/BandedGrid.h"
+#include "core/PeriodButton.h"
+#include "core/ReportModel.h"
+#include "core/SharedState.h"
+#include "margins/MarginChart.h"
+#include "margins/MarginTab.h"
+#include "sales/SalesDetail.h"
+#include "sales/SalesDetailTab.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QAction* entry(QMenu* menu, const QString& caption)
+{
+    for (QAction* a : menu->actions())
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+// The two report tabs in the window: a customer's sales detail found by name, shown in the banded
+// grid with its balance footer and exported into the export folder; the margin views with their
+// narrowing code box; and the period menus, each writing only its own tab's dates.
+class ReportWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    FirebirdTarget m_db;
+    std::unique_ptr<WindowFixture> m_fx;
+    TcontMIMC* m_window = nullptr;
+    QString m_exportDir;
+
+    SalesDetailTab& sales() { return *m_window->salesDetailTab(); }
+    MarginTab& margins() { return *m_window->marginTab(); }
+    QString status() const { return m_window->statusBar()->currentMessage(); }
+
+    static void pressEnter(QLineEdit* box) { QTest::keyClick(box, Qt::Key_Return); }
+
+private slots:
+    void initTestCase()
+    {
+        m_db = testdb::create(QStringLiteral("reportwindow"));
+        testdb::run(m_db, QString::fromUtf8(sales_fixture::kFirebird));
+        testdb::run(m_db, QString::fromUtf8(margin_fixture::kFirebird));
+    }
+
+    void init()
+    {
+        m_fx = std::make_unique<WindowFixture>();
+        m_exportDir = m_fx->path(QStringLiteral("exports"));
+        QVERIFY(QDir().mkpath(m_exportDir));
+        m_window = &m_fx->openWindow(m_db.path, QStringLiteral("KIVOII.exe"),
+                                     QStringLiteral("[Export]\nFolder=%1\n").arg(m_exportDir));
+    }
+
+    void cleanup() { m_fx.reset(); }
+
+    void datesStartAtTodayAndMenusWriteOnlyTheirOwnTab()
+    {
+        const QDate today = QDate::currentDate();
+        for (QDateEdit* box : {sales().dtFDate, sales().dtTDate, margins().deMarginFrom, margins().deMarginTo})
+            QCOMPARE(box->date(), today);
+
+        QMenu* pmDate = sales().findChild<QMenu*>(QStringLiteral("pmDate"));
+        QMenu* pmMargin = margins().findChild<QMenu*>(QStringLiteral("pmMargin"));
+        QVERIFY(pmDate && pmMargin);
+        QCOMPARE(pmDate->actions().size(), 8);
+
+        sales().dtTDate->setDate(QDate(2024, 5, 31));
+        entry(pmDate, QStringLiteral("3개월"))->trigger();
+        QCOMPARE(sales().dtFDate->date(), QDate(2024, 2, 29));
+        QCOMPARE(sales().dtTDate->date(), QDate(2024, 5, 31));
+        QCOMPARE(margins().deMarginFrom->date(), today);
+        QCOMPARE(margins().deMarginTo->date(), today);
+
+        margins().deMarginTo->setDate(QDate(2024, 3, 5));
+        entry(pmMargin, QStringLiteral("1주일"))->trigger();
+        QCOMPARE(margins().deMarginFrom->date(), QDate(2024, 2, 27));
+        QCOMPARE(sales().dtFDate->date(), QDate(2024, 2, 29));
+        QCOMPARE(sales().dtTDate->date(), QDate(2024, 5, 31));
+    }
+
+    void salesDetailFoundByNameShownAndExported()
+    {
+        m_window->pgGR->setCurrentWidget(&sales());
+        sales().dtFDate->setDate(QDate(2024, 3, 1));
+        sales().dtTDate->setDate(QDate(2024, 3, 31));
+        WindowFixture::commitText(sales().txtBuyerNm3, QStringLiteral("가나상"));
+        pressEnter(sales().txtBuyerNm3);
+
+        ReportModel& model = *sales().detailModel;
+        QCOMPARE(model.rowTotal(), 8);
+        QCOMPARE(sales().txtBuyerNm3->text(), QStringLiteral("(C100)가나상회"));
+        QCOMPARE(model.footerText(sales_detail::kBalance), QStringLiteral("174,000"));
+        QCOMPARE(model.footerText(sales_detail::kFirstSummed), QStringLiteral("50,000"));
+        // The focus row is the last one.
+        QCOMPARE(sales().grdTVDetail->currentRow(), 7);
+
+        sales().btnMCDetailToExel->click();
+        const QString path = QDir(m_exportDir).filePath(QStringLiteral("가나상회.xlsx"));
+        QVERIFY2(QFileInfo::exists(path), qPrintable(status()));
+        QVERIFY2(status().contains(QDir::toNativeSeparators(path)), qPrintable(status()));
+        const QJsonObject book = readWorkbookBack(path);
+        const QJsonArray cells = book.value(QStringLiteral("cells")).toArray();
+        QCOMPARE(cells.size(), 2 + 8 + 1);  // bands, headers, rows, footer
+        const QJsonObject footerBalance = cells.last().toArray().at(sales_detail::kBalance).toObject();
+        QCOMPARE(footerBalance.value(QStringLiteral("t")).toString(), QStringLiteral("n"));
+        QCOMPARE(footerBalance.value(QStringLiteral("v")).toDouble(), 174000.0);
+    }
+
+    void nothingFoundLeavesFooterAtZero()
+    {
+        sales().dtFDate->setDate(QDate(2023, 1, 1));
+        sales().dtTDate->setDate(QDate(2023, 1, 31));
+        WindowFixture::commitText(sales().txtBuyerNm3, QStringLiteral("가나상"));
+        pressEnter(sales().txtBuyerNm3);
+        QCOMPARE(sales().detailModel->rowTotal(), 0);
+        QCOMPARE(sales().detailModel->footerText(sales_detail::kBalance), QStringLiteral("0"));
+        QVERIFY(!status().isEmpty());
+    }
+
+    void pinnedBandsStayInSightWhenScrolledSideways()
+    {
+        m_window->pgGR->setCurrentWidget(&sales());
+        sales().dtFDate->setDate(QDate(2024, 3, 1));
+        sales().dtTDate->setDate(QDate(2024, 3, 31));
+        WindowFixture::commitText(sales().txtBuyerNm3, QStringLiteral("가나상"));
+        pressEnter(sales().txtBuyerNm3);
+        BandedGrid& grid = *sales().grdTVDetail;
+        m_window->resize(640, 480);
+        QTest::qWait(50);
+
+        QScrollBar* sideways = grid.horizontalBar();
+        QVERIFY(sideways->maximum() > 0);
+        sideways->setValue(sideways->maximum());
+        QTest::qWait(20);
+        // The left view shows date and voucher at its left edge, the right view the balance.
+        QTableView* left = grid.leftView();
+        QTableView* right = grid.rightView();
+        QVERIFY(left->isVisible() && right->isVisible());
+        QCOMPARE(left->columnAt(1), sales_detail::kDate);
+        QCOMPARE(right->columnAt(1), sales_detail::kBalance);
+        QCOMPARE(right->model()->index(1, sales_detail::kBalance).data().toString(), QStringLiteral("170,000"));
+        // The middle view scrolled: its first visible column is no longer the first middle column.
+        QVERIFY(grid.middleView()->columnAt(1) > 2);
+        // Left and right edges of the three views follow each other, the footer below the rows.
+        QVERIFY(left->geometry().right() < grid.middleView()->geometry().left());
+        QVERIFY(grid.middleView()->geometry().right() < right->geometry().left());
+        QVERIFY(grid.footerStrip(1)->isVisible());
+        QVERIFY(grid.footerStrip(1)->geometry().top() >= grid.middleView()->geometry().bottom());
+    }
+
+    void marginViewsAndTheCodeBox()
+    {
+        m_window->pgGR->setCurrentWidget(&margins());
+        margins().deMarginFrom->setDate(QDate(2024, 5, 1));
+        margins().deMarginTo->setDate(QDate(2024, 5, 31));
+        QVERIFY(!margins().txtMarginCode->isVisible());
+
+        margins().btnMarginFind->click();
+        QCOMPARE(margins().pnMarginGrids->currentWidget(), margins().grdMarginAll);
+        QCOMPARE(margins().modelFor(margin::View::Product)->rowTotal(), 5);
+        QCOMPARE(margins().modelFor(margin::View::Product)->footerText(10), QStringLiteral("27,000"));
+        QVERIFY(margins().chMargin->isVisible());
+        QCOMPARE(margins().grdMarginAll->reportModel()->headerData(9, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                 QStringLiteral("실원가 × 판매수량"));
+
+        // The category view, narrowed by its code through Enter in the code box.
+        margins().cbMarginGB->setCurrentIndex(1);
+        QCOMPARE(margins().pnMarginGrids->currentWidget(), margins().grdDBR);
+        QCOMPARE(margins().cbMarginDetailGB->count(), 2);
+        QVERIFY(margins().cbMarginDetailGB->isVisible());
+        margins().cbMarginDetailGB->setCurrentIndex(1);
+        QVERIFY(margins().txtMarginCode->isVisible() && margins().lbMarginCode->isVisible());
+        margins().txtMarginCode->setText(QStringLiteral("D2"));
+        pressEnter(margins().txtMarginCode);
+        ReportModel& category = *margins().modelFor(margin::View::Category);
+        QCOMPARE(category.rowTotal(), 1);
+        QCOMPARE(category.text(0, 0), QStringLiteral("생활용품"));
+        // The product view kept its own rows.
+        QCOMPARE(margins().modelFor(margin::View::Product)->rowTotal(), 5);
+
+        // The customer choice in the product view takes a name: the code box then holds the code.
+        margins().cbMarginGB->setCurrentIndex(0);
+        margins().cbMarginDetailGB->setCurrentIndex(3);  // 매출처별
+        margins().txtMarginCode->clear();
+        WindowFixture::commitText(margins().txtMarginCode, QStringLiteral("다라상사"));
+        pressEnter(margins().txtMarginCode);
+        QCOMPARE(margins().txtMarginCode->text(), QStringLiteral("C2"));
+        QCOMPARE(margins().modelFor(margin::View::Product)->rowTotal(), 2);
+
+        margins().btnMajinExcel->click();
+        const QString path = QDir(m_exportDir).filePath(QStringLiteral("판매이익-상품전체.xlsx"));
+        QVERIFY2(QFileInfo::exists(path), qPrintable(status()));
+    }
+
+    void marginOnSqlServerSaysSo()
+    {
+        m_fx.reset();
+        m_fx = std::make_unique<WindowFixture>();
+        const FirebirdTarget standIn =
+            testdb::create(QStringLiteral("reportwindow_mssql"), {QStringLiteral("store_sqlserver_standin.sql")});
+        m_window = &m_fx->openWindow(m_db.path);
+        m_fx->dm().OpenSqlServerStandIn(standIn);
+        m_window->sharedState().setBackendKind(backend::SqlServer);
+        margins().btnMarginFind->click();
+        QCOMPARE(margins().modelFor(margin::View::Product)->rowTotal(), 0);
+        QVERIFY2(status().contains(QStringLiteral("Firebird")), qPrintable(status()));
+        QVERIFY(margins().btnMarginFind->isEnabled());
+    }
+};
+
+QTEST_MAIN(ReportWindowTest)
+#include "ReportWindowTest.moc"

@@ -1,0 +1,3 @@
+kivo_add_test(test_period_shortcuts SOURCES report/PeriodShortcutsTest.cpp)
+kivo_add_test(test_report_model SOURCES report/ReportModelTest.cpp)
+kivo_add_test(test_report_window SOURCES report/ReportWindowTest.cpp GUI DB)
