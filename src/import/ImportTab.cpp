@@ -1,6 +1,7 @@
 #include "import/ImportTab.h"
 
 #include "core/Amounts.h"
+#include "core/AppSettings.h"
 #include "core/DataModule.h"
 #include "core/GridColumns.h"
 #include "core/GridModel.h"
@@ -384,8 +385,10 @@ void ImportTab::btnStopImportClick()
 
 void ImportTab::btnExportRefusedClick()
 {
+    // The export folder of KivoAdd.ini, as the other exports use it.
+    const QString folder = context() && !context()->settings().exportFolder.isEmpty() ? context()->settings().exportFolder : ProgramDir();
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("거부된 행 저장"),
-                                                      QDir(ProgramDir()).filePath(QStringLiteral("거부된행.xlsx")),
+                                                      QDir(folder).filePath(QStringLiteral("거부된행.xlsx")),
                                                       QStringLiteral("엑셀 파일 (*.xlsx)"));
     if (!path.isEmpty())
         exportRefused(path);
