@@ -13,6 +13,7 @@
 #include "core/RegistryKey.h"
 #include "core/Settings.h"
 #include "core/SqlServerTarget.h"
+#include "import/ImportTab.h"
 #include "ledger/LedgerTab.h"
 #include "members/MemberTab.h"
 #include "margins/MarginTab.h"
@@ -50,13 +51,6 @@
 namespace {
 
 const QString RegistryKeyPath = QStringLiteral("Software\\CoolTrayIcon\\KivoAdd");
-
-QWidget* page(const char* name)
-{
-    auto* w = new QWidget;
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 // Accepted connections of the idle listeners: nothing is exchanged, so they are closed at once.
 void dropPendingConnections(QTcpServer* server)
@@ -184,10 +178,12 @@ void TcontMIMC::buildUi()
     m_addressTab = new AddressTab;
     m_addressTab->setObjectName(QStringLiteral("TabSheet3"));
     TabSheet3 = m_addressTab;
+    m_importTab = new ImportTab;
+    m_importTab->setObjectName(QStringLiteral("TabSheet4"));
+    TabSheet4 = m_importTab;
     m_marginTab = new MarginTab;
     m_marginTab->setObjectName(QStringLiteral("TabSheet6"));
-    m_tabs = {m_memberTab, m_ledgerTab, m_productTab, m_salesDetailTab, m_addressTab, m_marginTab};
-    TabSheet4 = page("TabSheet4");
+    m_tabs = {m_memberTab, m_ledgerTab, m_productTab, m_salesDetailTab, m_addressTab, m_importTab, m_marginTab};
     auto* bulkTab = named<BulkTab>(nullptr, "TabSheet5");
     TabSheet5 = bulkTab;
     m_tabs.push_back(bulkTab);
@@ -203,12 +199,10 @@ void TcontMIMC::buildUi()
     pgGR->setCurrentWidget(tsMIMC);
 
     // The SQL tidier's panel lives on the import tab and starts hidden.
-    auto* sqlPanel = named<SqlPanel>(TabSheet4, "pnSQL");
+    auto* sqlPanel = named<SqlPanel>(nullptr, "pnSQL");
     pnSQL = sqlPanel;
     m_tabs.push_back(sqlPanel);
-    auto* importLayout = new QVBoxLayout(TabSheet4);
-    importLayout->addWidget(pnSQL);
-    importLayout->addStretch();
+    m_importTab->placeSqlPanel(pnSQL);
     pnSQL->hide();
 
     lstLog = new QListWidget;

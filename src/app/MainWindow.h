@@ -12,6 +12,7 @@
 #include <vector>
 
 class AddressTab;
+class ImportTab;
 class LedgerTab;
 class MemberTab;
 class MarginTab;
@@ -58,6 +59,7 @@ public:
     SalesDetailTab* salesDetailTab() const { return m_salesDetailTab; }
     AddressTab* addressTab() const { return m_addressTab; }
     MarginTab* marginTab() const { return m_marginTab; }
+    ImportTab* importTab() const { return m_importTab; }
 
     // Appends "[yyyy mm dd hh:nn:ss] " + message to the activity log.
     void WriteLog(const QString& message);
@@ -149,6 +151,7 @@ private:
     SalesDetailTab* m_salesDetailTab = nullptr;
     AddressTab* m_addressTab = nullptr;
     MarginTab* m_marginTab = nullptr;
+    ImportTab* m_importTab = nullptr;
     ServDbFile m_servDb;
     QString m_servDbPath;  // empty unless the table was loaded, so a file we could not read is never overwritten
 };

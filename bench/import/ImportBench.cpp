@@ -1,0 +1,176 @@
+// The product import on the benchmark database, with a 50,000-row registration sheet made here:
+//   import_load         the .xlsx read and put into the import grid, against `unzip -p` of the
+//                       sheet's XML to /dev/null (the least any reader must do: inflate the sheet)
+//   import_load_memory  peak memory of that load in a process of its own
+//   import_detail       the detail insert of every row (batched, with its result list), against
+//                       isql-fb running the same 50,000 UPDATE OR INSERT statements in one transaction
+#include "BenchSupport.h"
+
+#include "core/DataModule.h"
+#include "core/GridModel.h"
+#include "import/ImportGrid.h"
+#include "import/ImportRules.h"
+#include "import/ImportRun.h"
+#include "import/WorkbookReader.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kRows = 50000;
+constexpr int kRounds = 3;
+const QString kPrefix = QStringLiteral("IMPB");
+
+// The store's sheet: code, name, size, maker, unit, cost, consumer price, group, barcode in column 31;
+// three barcodes per product code in a row.
+void writeSheet(const QString& path)
+{
+    lxw_workbook* book = workbook_new(path.toUtf8().constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
+    const char* heads[] = {"상품코드", "상품명", "규격", "제조사", "", "", "단위", "", "매입가", "", "소비자가", "분류"};
+    for (int c = 0; c < 12; ++c)
+        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), heads[c], nullptr);
+    worksheet_write_string(sheet, 0, 30, "바코드", nullptr);
+    for (int r = 1; r <= kRows; ++r) {
+        const auto row = static_cast<lxw_row_t>(r);
+        const QByteArray code = (kPrefix + QString::number(100000 + (r - 1) / 3)).toUtf8();
+        const QByteArray name = QStringLiteral("커피믹스 상품 %1_100T").arg(r).toUtf8();
+        const QByteArray barcode = QStringLiteral("0880%1").arg(r, 9, 10, QLatin1Char('0')).toUtf8();
+        worksheet_write_string(sheet, row, 0, code.constData(), nullptr);
+        worksheet_write_string(sheet, row, 1, name.constData(), nullptr);
+        worksheet_write_string(sheet, row, 2, "100g", nullptr);
+        worksheet_write_string(sheet, row, 3, "J01", nullptr);
+        worksheet_write_string(sheet, row, 6, "EA", nullptr);
+        worksheet_write_number(sheet, row, 8, 700 + r % 100, nullptr);
+        worksheet_write_number(sheet, row, 10, 1000 + r % 1000, nullptr);
+        worksheet_write_string(sheet, row, 11, "음료", nullptr);
+        worksheet_write_string(sheet, row, 30, barcode.constData(), nullptr);
+    }
+    if (workbook_close(book) != LXW_NO_ERROR)
+        throw std::runtime_error("cannot write the workbook");
+}
+
+void load(const QString& path, GridModel& grid)
+{
+    const WorkbookRead read = ReadWorkbook(path);
+    if (!read.ok)
+        throw std::runtime_error(read.error.toStdString());
+    import_grid::Fill(grid, read.sheet);
+}
+
+double unzipSeconds(const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess unzip;
+    unzip.setStandardOutputFile(QProcess::nullDevice());
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+    if (!unzip.waitForFinished(600000) || unzip.exitCode() != 0)
+        throw std::runtime_error("unzip failed");
+    return timer.elapsed() / 1000.0;
+}
+
+ImportMapping benchMapping()
+{
+    ImportMapping m = ImportMapping::defaults();
+    for (int i = 2; i <= 10; ++i)
+        m[PmdgField(i)] = QString();
+    m[PmdgField(2)] = QStringLiteral("80%");
+    return m;
+}
+
+QString literal(const QString& text) { return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+
+// The statements the detail insert sends, with their values written in.
+QString isqlScript(const GridModel& grid, const ImportMapping& m)
+{
+    QString sql;
+    DetailState state;
+    for (int row = 2; row < grid.rowCount(); ++row) {
+        const RowPlan plan = DetailRow(grid, row, m, state);
+        if (plan.outcome != RowPlan::Outcome::Write)
+            throw std::runtime_error("a bench row was not written");
+        QStringList values;
+        for (const QVariant& v : plan.values)
+            values << literal(v.toString());
+        sql += QStringLiteral("UPDATE OR INSERT INTO BAS_PRODDETAIL (%1) VALUES (%2) MATCHING (SEQNO, PDCODE);\n")
+                   .arg(plan.columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    }
+    return sql + QStringLiteral("COMMIT;\n");
+}
+
+void removeBenchRows(TDM& dm)
+{
+    dm.execute(DbLink::IB_Connection1, QStringLiteral("DELETE FROM BAS_PRODDETAIL WHERE PDCODE STARTING WITH ?"), {kPrefix});
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        QTemporaryDir dir;
+        if (!dir.isValid())
+            throw std::runtime_error("no temporary folder");
+        const QString book = dir.filePath(QStringLiteral("products.xlsx"));
+        writeSheet(book);
+
+        double ours = std::numeric_limits<double>::max();
+        double floor = std::numeric_limits<double>::max();
+        for (int round = 0; round < kRounds; ++round) {
+            ours = std::min(ours, bench::bestOf(1, [&] {
+                GridModel grid;
+                load(book, grid);
+            }));
+            floor = std::min(floor, unzipSeconds(book));
+        }
+        std::fprintf(stderr, "import_load: %d rows, ours %.3f s, unzip -p %.3f s\n", kRows, ours, floor);
+        bench::reportRatio(QStringLiteral("import_load"), ours / std::max(floor, 0.001), 3.0);
+        bench::reportMegabytes(QStringLiteral("import_load_memory"), bench::peakMegabytesOf([&] {
+                                   GridModel grid;
+                                   load(book, grid);
+                               }),
+                               300.0);
+
+        const FirebirdTarget target = bench::target();
+        TDM dm;
+        dm.OpenFirebird(target);
+        GridModel grid;
+        load(book, grid);
+        const ImportMapping m = benchMapping();
+        const QString script = isqlScript(grid, m);
+        double insertOurs = std::numeric_limits<double>::max();
+        double insertFloor = std::numeric_limits<double>::max();
+        for (int round = 0; round < kRounds; ++round) {
+            removeBenchRows(dm);
+            insertOurs = std::min(insertOurs, bench::bestOf(1, [&] {
+                ImportRun run(dm, grid, {InsertKind::Detail, m, false, 500, {}});
+                while (run.step()) {
+                }
+                run.finish();
+                if (!run.failure().isEmpty() || run.counts().inserted != kRows)
+                    throw std::runtime_error("the detail insert did not write every row: " + run.failure().toStdString());
+            }));
+            removeBenchRows(dm);
+            insertFloor = std::min(insertFloor, bench::isqlBestOf(1, target, script));
+        }
+        removeBenchRows(dm);
+        std::fprintf(stderr, "import_detail: %d rows, ours %.3f s, isql-fb %.3f s\n", kRows, insertOurs, insertFloor);
+        bench::reportRatio(QStringLiteral("import_detail"), insertOurs / insertFloor, 2.0);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "import: %s\n", e.what());
+        return 1;
+    }
+}

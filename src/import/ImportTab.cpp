@@ -1,0 +1,429 @@
+#include "import/ImportTab.h"
+
+#include "core/Amounts.h"
+#include "core/AppSettings.h"
+#include "core/DataModule.h"
+#include "core/GridColumns.h"
+#include "core/GridModel.h"
+#include "core/LongRun.h"
+#include "core/MessageBox.h"
+#include "core/NamedWidget.h"
+#include "core/Settings.h"
+#include "core/StatusTexts.h"
+#include "core/StringGrid.h"
+#include "core/TabContext.h"
+#include "import/ImportGrid.h"
+#include "import/ImportTexts.h"
+#include "import/MappingProfiles.h"
+#include "import/WorkbookReader.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <climits>
+
+namespace {
+
+const GridColumns& ResultColumns()
+{
+    static const GridColumns columns{
+        {QStringLiteral("행"), 50, CellKind::Number, {}},
+        {QStringLiteral("결과"), 70, CellKind::Text, {}},
+        {QStringLiteral("사유"), 360, CellKind::Text, {}},
+    };
+    return columns;
+}
+
+QString grouped(long long n) { return FormatAmount(static_cast<std::int64_t>(n)); }
+
+} // namespace
+
+ImportTab::ImportTab(QWidget* parent) : Tab(parent)
+{
+    auto* notes = new QVBoxLayout;
+    for (const QString& line : {QStringLiteral("* 비어 있는 곳에는 해당 열의 숫자를 넣는다(예. A열 = 1)"),
+                                QStringLiteral("(초기값은 KIVOII의 Excel상품등록용)"),
+                                QStringLiteral("* 엑셀파일을 불러오기 전에 바코드열로 정렬한다(기존 상품 자료가 하나도 없을 때)"),
+                                QStringLiteral("* 상세넣기에서 판매단가를 셀에서 읽어와서 넣을 때는 해당 열의 숫자를 넣고,"),
+                                QStringLiteral("반대로 소비자가(100) 기준으로 퍼센트를 부여할 때는 %를 붙인다(예. 80%)")})
+        notes->addWidget(new QLabel(line, this));
+
+    txtPath = named<QLineEdit>(this, "txtPath");
+    btnBrowse = named<QPushButton>(this, "btnBrowse", QStringLiteral("찾아보기"));
+    btnLoadFile = named<QPushButton>(this, "btnLoadFile", QStringLiteral("상품파일 불러오기"));
+    btnLoadFile->setToolTip(QStringLiteral("엑셀로 된 파일을 불러와서 아래 그리드에 나타냄"));
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(new QLabel(QStringLiteral("전체경로"), this));
+    pathRow->addWidget(txtPath, 1);
+    pathRow->addWidget(btnBrowse);
+    pathRow->addWidget(btnLoadFile);
+    notes->addLayout(pathRow);
+
+    // The mapping: caption and box, four pairs to a line.
+    auto* map = new QGridLayout;
+    const ImportMapping initial = ImportMapping::defaults();
+    int at = 0;
+    for (const MapFieldInfo& f : MapFields()) {
+        auto* box = named<QLineEdit>(this, f.box);
+        box->setText(initial.text[static_cast<size_t>(f.field)]);
+        box->setMaximumWidth(60);
+        settingBoxes[static_cast<size_t>(f.field)] = box;
+        map->addWidget(new QLabel(QString::fromLatin1(f.caption), this), at / 4, (at % 4) * 2);
+        map->addWidget(box, at / 4, (at % 4) * 2 + 1);
+        ++at;
+    }
+    cbOrder = named<QComboBox>(this, "cbOrder");
+    cbOrder->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    map->addWidget(new QLabel(QStringLiteral("BarWork"), this), at / 4, (at % 4) * 2);
+    map->addWidget(cbOrder, at / 4, (at % 4) * 2 + 1);
+
+    SpinEdit2 = named<QSpinBox>(this, "SpinEdit2");
+    SpinEdit2->setRange(INT_MIN, INT_MAX);
+    SpinEdit2->setValue(2);
+    Label9 = named<QLabel>(this, "Label9", import_text::progressCaption());
+    cbOnly = named<QCheckBox>(this, "cbOnly", QStringLiteral("이 자료만 처리"));
+    cbWOrder = named<QCheckBox>(this, "cbWOrder",
+                                QStringLiteral("SEQNO는 같은 열의 행으로 구분이 되지 않고 같은 행의 다른 열로 바코드가 구분됨"));
+    auto* options = new QHBoxLayout;
+    options->addWidget(new QLabel(QStringLiteral("시작 행"), this));
+    options->addWidget(SpinEdit2);
+    options->addWidget(cbOnly);
+    options->addWidget(cbWOrder);
+    options->addStretch();
+    options->addWidget(Label9);
+
+    Button5 = named<QPushButton>(this, "Button5", QStringLiteral("기본넣기"));
+    Button125 = named<QPushButton>(this, "Button125", QStringLiteral("상세넣기"));
+    btnPreviewBasic = named<QPushButton>(this, "btnPreviewBasic", QStringLiteral("기본넣기 미리보기"));
+    btnPreviewDetail = named<QPushButton>(this, "btnPreviewDetail", QStringLiteral("상세넣기 미리보기"));
+    btnStopImport = named<QPushButton>(this, "btnStopImport", QStringLiteral("중지"));
+    btnStopImport->setEnabled(false);
+    Button13 = named<QPushButton>(this, "Button13", QStringLiteral("상세지우기"));
+    Button14 = named<QPushButton>(this, "Button14", QStringLiteral("기본지우기"));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {Button5, Button125, btnPreviewBasic, btnPreviewDetail, btnStopImport})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(Button13);
+    buttons->addWidget(Button14);
+
+    grdSModel = new GridModel(2, 2, this);
+    grdSModel->setObjectName(QStringLiteral("grdSModel"));
+    grdS = named<StringGrid>(this, "grdS");
+    grdS->setFixedCols(1);
+    grdS->setGridModel(grdSModel);
+
+    // The last run's rows: what became of each, refused ones with their reason.
+    auto* duplicateLabel = named<QLabel>(this, "Label10", QStringLiteral("중복바코드 라인"));
+    duplicateLabel->hide();
+    lstErrRow = named<QListWidget>(this, "lstErrRow");
+    lstErrRow->setMaximumWidth(90);
+    lblResultCounts = named<QLabel>(this, "lblResultCounts");
+    lblResultCounts->setWordWrap(true);
+    grdResultModel = new GridModel(1, static_cast<int>(ResultColumns().size()), this);
+    grdResultModel->setObjectName(QStringLiteral("grdResultModel"));
+    ApplyColumns(*grdResultModel, ResultColumns());
+    grdResult = named<StringGrid>(this, "grdResult");
+    grdResult->setRowSelect(true);
+    grdResult->setGridModel(grdResultModel);
+    btnExportRefused = named<QPushButton>(this, "btnExportRefused", QStringLiteral("거부된 행 엑셀로"));
+    btnExportRefused->setEnabled(false);
+    auto* resultPanel = new QWidget(this);
+    auto* resultLayout = new QVBoxLayout(resultPanel);
+    resultLayout->setContentsMargins(0, 0, 0, 0);
+    resultLayout->addWidget(lblResultCounts);
+    auto* resultRow = new QHBoxLayout;
+    auto* errColumn = new QVBoxLayout;
+    errColumn->addWidget(duplicateLabel);
+    errColumn->addWidget(lstErrRow);
+    resultRow->addLayout(errColumn);
+    resultRow->addWidget(grdResult, 1);
+    resultLayout->addLayout(resultRow, 1);
+    resultLayout->addWidget(btnExportRefused);
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(grdS);
+    split->addWidget(resultPanel);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+
+    m_layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addLayout(notes, 1);
+    top->addLayout(map);
+    m_layout->addLayout(top);
+    m_layout->addLayout(options);
+    m_layout->addLayout(buttons);
+    m_layout->addWidget(split, 1);
+}
+
+ImportTab::~ImportTab() = default;
+
+void ImportTab::placeSqlPanel(QWidget* panel)
+{
+    panel->setParent(this);
+    m_layout->addWidget(panel);
+}
+
+void ImportTab::attach(TabContext& context)
+{
+    Tab::attach(context);
+    const auto on = [this](QPushButton* b, void (ImportTab::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { RunReportingErrors(this, [&] { (this->*handler)(); }); });
+    };
+    on(btnBrowse, &ImportTab::btnBrowseClick);
+    on(btnLoadFile, &ImportTab::btnLoadFileClick);
+    on(Button5, &ImportTab::Button5Click);
+    on(Button125, &ImportTab::Button125Click);
+    on(Button13, &ImportTab::Button13Click);
+    on(Button14, &ImportTab::Button14Click);
+    on(btnPreviewBasic, &ImportTab::btnPreviewBasicClick);
+    on(btnPreviewDetail, &ImportTab::btnPreviewDetailClick);
+    on(btnStopImport, &ImportTab::btnStopImportClick);
+    on(btnExportRefused, &ImportTab::btnExportRefusedClick);
+}
+
+void ImportTab::setBusy(bool busy)
+{
+    for (QWidget* w : {static_cast<QWidget*>(btnLoadFile), static_cast<QWidget*>(Button5), static_cast<QWidget*>(Button125),
+                       static_cast<QWidget*>(Button13), static_cast<QWidget*>(Button14),
+                       static_cast<QWidget*>(btnPreviewBasic), static_cast<QWidget*>(btnPreviewDetail)})
+        w->setEnabled(!busy);
+    btnExportRefused->setEnabled(!busy && std::any_of(m_lastResults.begin(), m_lastResults.end(), [](const RowResult& r) {
+                                     return r.kind == RowResult::Kind::Refuse;
+                                 }));
+    btnStopImport->setEnabled(busy && m_run != nullptr);
+}
+
+void ImportTab::say(const QString& text)
+{
+    if (context())
+        context()->showStatus(text, 10000);
+}
+
+QString ImportTab::profilePath() const { return m_profilePath.isEmpty() ? mapping_profiles::defaultPath() : m_profilePath; }
+
+ImportMapping ImportTab::mapping() const
+{
+    ImportMapping m;
+    for (const MapFieldInfo& f : MapFields())
+        m[f.field] = settingBoxes[static_cast<size_t>(f.field)]->text();
+    m.barWork = cbOrder->currentIndex() + 1;
+    m.startRow = SpinEdit2->value();
+    m.onlyThis = cbOnly->isChecked();
+    m.barcodesInColumns = cbWOrder->isChecked();
+    return m;
+}
+
+void ImportTab::setMapping(const ImportMapping& m)
+{
+    for (const MapFieldInfo& f : MapFields())
+        settingBoxes[static_cast<size_t>(f.field)]->setText(m.text[static_cast<size_t>(f.field)]);
+    cbOrder->setCurrentIndex(std::clamp(m.barWork, 1, 4) - 1);
+    SpinEdit2->setValue(m.startRow);
+    cbOnly->setChecked(m.onlyThis);
+    cbWOrder->setChecked(m.barcodesInColumns);
+}
+
+void ImportTab::btnBrowseClick()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("상품 엑셀 파일"), txtPath->text(),
+                                                      QStringLiteral("엑셀 파일 (*.xlsx *.xls);;모든 파일 (*)"));
+    if (!path.isEmpty())
+        txtPath->setText(QDir::toNativeSeparators(path));
+}
+
+void ImportTab::btnLoadFileClick()
+{
+    if (busy())
+        return;
+    const QString path = QDir::fromNativeSeparators(txtPath->text());
+    const WorkbookRead read = ReadWorkbook(path);
+    if (!read.ok) {
+        // The grid keeps what it had.
+        MessageBox::warning(this, ErrorBoxCaption, read.error);
+        say(status_text::exportFailed(read.error));
+        return;
+    }
+    import_grid::Fill(*grdSModel, read.sheet);
+    ++m_load;
+    m_carry = {};
+    m_lastResults.clear();
+    btnExportRefused->setEnabled(false);
+    QString note = import_text::loaded(static_cast<int>(read.sheet.rows.size()), read.sheet.colCount);
+    if (const auto saved = mapping_profiles::find(profilePath(), mapping_profiles::headings(*grdSModel))) {
+        setMapping(*saved);
+        note += QStringLiteral(" - ") + import_text::profileApplied();
+    }
+    say(note);
+}
+
+void ImportTab::Button5Click() { startRun(InsertKind::Basic, false); }
+void ImportTab::Button125Click() { startRun(InsertKind::Detail, false); }
+void ImportTab::btnPreviewBasicClick() { startRun(InsertKind::Basic, true); }
+void ImportTab::btnPreviewDetailClick() { startRun(InsertKind::Detail, true); }
+
+DetailState ImportTab::carryFor(const ImportMapping& m) const
+{
+    if (m_carry.valid && m_carry.load == m_load && m_carry.nextRow == m.startRow && !m.barcodesInColumns)
+        return m_carry.state;
+    return {};
+}
+
+void ImportTab::startRun(InsertKind kind, bool dryRun)
+{
+    if (!context() || busy())
+        return;
+    TDM* dm = context()->dm();
+    if (!dm)
+        return;
+    const ImportMapping m = mapping();
+    ImportRequest request;
+    request.kind = kind;
+    request.mapping = m;
+    request.dryRun = dryRun;
+    request.batchRows = m_batchRows;
+    if (kind == InsertKind::Detail)
+        request.carry = carryFor(m);
+    auto run = std::make_unique<ImportRun>(*dm, *grdSModel, request);
+    if (!run->mappingError().isEmpty()) {
+        // Checked before the first row: nothing is written.
+        lblResultCounts->setText(run->mappingError());
+        MessageBox::warning(this, ErrorBoxCaption, run->mappingError());
+        return;
+    }
+    if (run->stepCount() == 0) {
+        say(import_text::nothingToRun());
+        return;
+    }
+    if (const QString error = mapping_profiles::save(profilePath(), mapping_profiles::headings(*grdSModel), m); !error.isEmpty())
+        say(error);
+
+    grdResultModel->setRowCount(1);
+    m_lastResults.clear();
+    m_shownResults = 0;
+    m_runDry = dryRun;
+    m_runKind = kind;
+    lblResultCounts->setText(import_text::counts(dryRun, 0, 0, 0, 0));
+    m_run = std::move(run);
+
+    LongRun::Job job;
+    job.total = m_run->stepCount();
+    job.step = [this](int) {
+        const bool more = m_run->step();
+        runStepped();
+        return more;
+    };
+    job.finished = [this](const LongRun::Outcome& outcome) { runFinished(outcome); };
+    context()->runner().start(std::move(job));
+    btnStopImport->setEnabled(true);
+}
+
+void ImportTab::runStepped()
+{
+    Label9->setText(QString::number(m_run->lastRow()));
+    if (!m_runDry)
+        SpinEdit2->setValue(m_run->nextRow());
+    appendResults(m_shownResults);
+    m_shownResults = m_run->results().size();
+    const ImportCounts& c = m_run->counts();
+    lblResultCounts->setText(import_text::counts(m_runDry, c.inserted, c.updated, c.passedOver, c.refused));
+}
+
+void ImportTab::appendResults(size_t from)
+{
+    const std::vector<RowResult>& results = m_run->results();
+    std::vector<GridRow> rows;
+    rows.reserve(results.size() - from);
+    for (size_t i = from; i < results.size(); ++i) {
+        const RowResult& r = results[i];
+        rows.push_back({r.row, RowResultText(r.kind), r.reason});
+        if (!m_runDry && r.kind == RowResult::Kind::Refuse)
+            lstErrRow->addItem(QString::number(r.row));
+    }
+    FillRows(*grdResultModel, ResultColumns(), rows, grdResultModel->rowCount());
+}
+
+void ImportTab::runFinished(const LongRun::Outcome& outcome)
+{
+    m_run->finish();
+    m_lastResults = m_run->results();
+    if (!m_runDry) {
+        SpinEdit2->setValue(m_run->nextRow());
+        if (m_runKind == InsertKind::Detail)
+            m_carry = {true, m_load, m_run->nextRow(), m_run->carry()};
+    }
+    const QString failure = m_run->failure();
+    const int nextRow = m_run->nextRow();
+    m_run.reset();
+    btnStopImport->setEnabled(false);
+    setBusy(false);
+    if (!failure.isEmpty())
+        ShowError(this, failure);
+    else if (outcome.stopped)
+        say(import_text::stopped(nextRow));
+}
+
+void ImportTab::btnStopImportClick()
+{
+    if (m_run && context()) {
+        context()->runner().stop();
+        btnStopImport->setEnabled(false);
+    }
+}
+
+void ImportTab::btnExportRefusedClick()
+{
+    // The export folder of KivoAdd.ini, as the other exports use it.
+    const QString folder = context() && !context()->settings().exportFolder.isEmpty() ? context()->settings().exportFolder : ProgramDir();
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("거부된 행 저장"),
+                                                      QDir(folder).filePath(QStringLiteral("거부된행.xlsx")),
+                                                      QStringLiteral("엑셀 파일 (*.xlsx)"));
+    if (!path.isEmpty())
+        exportRefused(path);
+}
+
+bool ImportTab::exportRefused(const QString& path)
+{
+    if (std::none_of(m_lastResults.begin(), m_lastResults.end(), [](const RowResult& r) { return r.kind == RowResult::Kind::Refuse; })) {
+        say(import_text::noRefusedRows());
+        return false;
+    }
+    GridModel refused(1, 1);
+    import_grid::FillRefused(refused, *grdSModel, m_lastResults);
+    if (const QString error = import_grid::ExportRefused(refused, path); !error.isEmpty()) {
+        MessageBox::warning(this, ErrorBoxCaption, error);
+        say(status_text::exportFailed(error));
+        return false;
+    }
+    say(status_text::exported(path));
+    return true;
+}
+
+void ImportTab::Button13Click() { deleteAll(ProductTable::Detail); }
+void ImportTab::Button14Click() { deleteAll(ProductTable::Basic); }
+
+// One click must not empty the product master: the user is told which table and how many rows.
+void ImportTab::deleteAll(ProductTable table)
+{
+    if (!context() || busy() || !context()->dm())
+        return;
+    TDM& dm = *context()->dm();
+    const QString name = TableName(table);
+    const long long rows = CountRows(dm, table);
+    if (MessageBox::question(this, ErrorBoxCaption, import_text::deleteQuestion(name, grouped(rows))) != QMessageBox::Yes)
+        return;
+    const long long gone = DeleteAllRows(dm, table);
+    say(import_text::deleted(name, grouped(gone)));
+}

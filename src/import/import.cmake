@@ -1,0 +1,22 @@
+# The product master import: workbook readers (.xlsx through our zip reader over zlib, .xls through
+# FreeXL), the column mapping and its saved profiles, the row rules and the batched insert, and the tab.
+find_package(ZLIB REQUIRED)
+find_library(FREEXL freexl REQUIRED)
+list(APPEND CORE_SOURCES
+  src/import/CellText.cpp
+  src/import/ImportDelete.cpp
+  src/import/ImportGrid.cpp
+  src/import/ImportMapping.cpp
+  src/import/ImportRules.cpp
+  src/import/ImportRun.cpp
+  src/import/MappingProfiles.cpp
+  src/import/WorkbookReader.cpp
+  src/import/XlsReader.cpp
+  src/import/XlsxReader.cpp
+  src/import/XmlScan.cpp
+  src/import/ZipArchive.cpp
+)
+list(APPEND CORE_LIBRARIES ZLIB::ZLIB ${FREEXL})
+list(APPEND GUI_SOURCES
+  src/import/ImportTab.cpp
+)
