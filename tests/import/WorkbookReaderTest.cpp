@@ -114,8 +114,11 @@ private slots:
         QTest::addColumn<QString>("why");
         QTest::newRow("text") << QByteArray("PDCODE,PRODNM\nA001,x\n") << QStringLiteral(".xlsx도 .xls도 아닌 파일입니다");
         QTest::newRow("empty") << QByteArray() << QStringLiteral("빈 파일입니다");
-        QTest::newRow("broken zip") << QByteArray("PK\x03\x04 this is no zip at all", 30) << QStringLiteral("zip");
-        QTest::newRow("broken xls") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 and then nothing", 25) << QStringLiteral(".xls");
+        // Byte strings with NULs or high bytes: their length is the literal's, less its closing NUL.
+        static const char zip[] = "PK\x03\x04 this is no zip at all";
+        static const char xls[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 and then nothing";
+        QTest::newRow("broken zip") << QByteArray(zip, sizeof zip - 1) << QStringLiteral("zip");
+        QTest::newRow("broken xls") << QByteArray(xls, sizeof xls - 1) << QStringLiteral(".xls");
         QTest::newRow("missing") << QByteArray("-") << QStringLiteral("파일이 없습니다");
     }
     void unreadableFilesAreNamed()
