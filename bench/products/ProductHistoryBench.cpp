@@ -17,7 +17,6 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDate>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -30,43 +29,6 @@ namespace {
 
 const QDate kDay(2024, 12, 31);
 constexpr int kRounds = 4;
-
-// The grid's cells as the floor program reads them: the kinds, the widths, then every row, each cell
-// as the workbook gets it (amounts as their whole number, numbers as their typed value).
-void writeCells(const GridModel& grid, const QString& path)
-{
-    const GridColumns& columns = ProductHistoryColumns();
-    QByteArray out = QByteArray::number(grid.rowCount()) + ' ' + QByteArray::number(grid.colCount()) + '\n';
-    for (const GridColumn& column : columns) {
-        switch (column.kind) {
-        case CellKind::Text: out += 't'; break;
-        case CellKind::Code: out += 'c'; break;
-        case CellKind::Amount: out += 'a'; break;
-        case CellKind::Number: out += 'n'; break;
-        case CellKind::Date: out += 'd'; break;
-        }
-    }
-    out += '\n';
-    for (size_t c = 0; c < columns.size(); ++c)
-        out += QByteArray::number(grid.colWidth(static_cast<int>(c))) + (c + 1 < columns.size() ? '\t' : '\n');
-    for (int r = 0; r < grid.rowCount(); ++r) {
-        for (int c = 0; c < grid.colCount(); ++c) {
-            const CellKind kind = columns[static_cast<size_t>(c)].kind;
-            const QVariant value = grid.value(c, r);
-            QString text = grid.cell(c, r);
-            if (r > 0 && kind == CellKind::Amount && value.isValid())
-                text = QString::number(value.toLongLong());
-            else if (r > 0 && kind == CellKind::Number && value.isValid())
-                text = QString::number(value.toDouble(), 'g', 17);
-            if (text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\n')))
-                throw std::runtime_error("a cell holds a tab or a line break");
-            out += text.toUtf8() + (c + 1 < grid.colCount() ? '\t' : '\n');
-        }
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size())
-        throw std::runtime_error("cannot write the cells for the floor program");
-}
 
 } // namespace
 
@@ -115,7 +77,12 @@ int main(int argc, char** argv)
         if (!dir.isValid())
             throw std::runtime_error("no temporary folder");
         const QString cells = dir.filePath(QStringLiteral("cells.tsv"));
-        writeCells(grid, cells);
+        std::vector<int> widths;
+        for (int c = 0; c < grid.colCount(); ++c)
+            widths.push_back(grid.colWidth(c));
+        bench::writeXlsxFloorCells(cells, ProductHistoryColumns(), widths, grid.rowCount(), [&](int r, int c) {
+            return r == 0 ? grid.cell(c, r) : bench::floorCellText(ProductHistoryColumns()[size_t(c)].kind, grid.value(c, r), grid.cell(c, r));
+        });
         double exportOurs = std::numeric_limits<double>::max();
         double exportFloor = std::numeric_limits<double>::max();
         for (int round = 0; round < kRounds; ++round) {

@@ -19,7 +19,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -44,33 +43,6 @@ std::pair<double, double> alternate(const std::function<void()>& ours, const Fir
         floor = std::min(floor, bench::isqlBestOf(1, target, sql + QStringLiteral(";")));
     }
     return {best, floor};
-}
-
-// The report's cells in the floor program's input (see xlsx_floor.c): the header row, then each row,
-// amounts as whole numbers.
-void writeFloorCells(const ReportModel& report, const QString& path)
-{
-    const GridColumns& columns = report.layout().columns;
-    QByteArray out = QByteArray::number(report.rowTotal() + 1) + ' ' + QByteArray::number(report.columnCount()) + '\n';
-    for (const GridColumn& column : columns)
-        out += column.kind == CellKind::Amount ? 'a' : column.kind == CellKind::Number ? 'n' : column.kind == CellKind::Code ? 'c' : 't';
-    out += '\n';
-    for (size_t c = 0; c < columns.size(); ++c)
-        out += QByteArray::number(columns[c].width) + (c + 1 < columns.size() ? '\t' : '\n');
-    for (size_t c = 0; c < columns.size(); ++c)
-        out += columns[c].header.toUtf8() + (c + 1 < columns.size() ? '\t' : '\n');
-    for (int r = 0; r < report.rowTotal(); ++r) {
-        for (int c = 0; c < report.columnCount(); ++c) {
-            const QVariant v = report.value(r, c);
-            QString text = columns[static_cast<size_t>(c)].kind == CellKind::Amount && v.isValid()
-                               ? QString::number(v.toLongLong())
-                               : report.text(r, c);
-            out += text.toUtf8() + (c + 1 < report.columnCount() ? '\t' : '\n');
-        }
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size())
-        throw std::runtime_error("cannot write the cells for the floor program");
 }
 
 } // namespace
@@ -129,7 +101,14 @@ int main(int argc, char** argv)
         if (!dir.isValid())
             throw std::runtime_error("no temporary folder");
         const QString cells = dir.filePath(QStringLiteral("cells.tsv"));
-        writeFloorCells(detail, cells);
+        const GridColumns& columns = detail.layout().columns;
+        std::vector<int> widths;
+        for (const GridColumn& column : columns)
+            widths.push_back(column.width);
+        bench::writeXlsxFloorCells(cells, columns, widths, detail.rowTotal() + 1, [&](int r, int c) {
+            return r == 0 ? columns[size_t(c)].header
+                          : bench::floorCellText(columns[size_t(c)].kind, detail.value(r - 1, c), detail.text(r - 1, c));
+        });
         double exportOurs = std::numeric_limits<double>::max();
         double exportFloor = std::numeric_limits<double>::max();
         for (int round = 0; round < kRounds; ++round) {

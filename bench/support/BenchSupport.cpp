@@ -146,4 +146,43 @@ double xlsxFloorSeconds(const QString& program, const QString& cells, const QStr
     return seconds;
 }
 
+void writeXlsxFloorCells(const QString& path, const GridColumns& columns, const std::vector<int>& widths, int rows,
+                         const std::function<QString(int row, int column)>& cell)
+{
+    const int cols = static_cast<int>(columns.size());
+    QByteArray out = QByteArray::number(rows) + ' ' + QByteArray::number(cols) + '\n';
+    for (const GridColumn& column : columns) {
+        switch (column.kind) {
+        case CellKind::Text: out += 't'; break;
+        case CellKind::Code: out += 'c'; break;
+        case CellKind::Amount: out += 'a'; break;
+        case CellKind::Number: out += 'n'; break;
+        case CellKind::Date: out += 'd'; break;
+        }
+    }
+    out += '\n';
+    for (int c = 0; c < cols; ++c)
+        out += QByteArray::number(c < static_cast<int>(widths.size()) ? widths[static_cast<size_t>(c)] : 64) + (c + 1 < cols ? '\t' : '\n');
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const QString text = cell(r, c);
+            if (text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\n')))
+                throw std::runtime_error("a cell holds a tab or a line break");
+            out += text.toUtf8() + (c + 1 < cols ? '\t' : '\n');
+        }
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size())
+        throw std::runtime_error("cannot write the cells for the floor program");
+}
+
+QString floorCellText(CellKind kind, const QVariant& value, const QString& shown)
+{
+    if (kind == CellKind::Amount && value.isValid())
+        return QString::number(value.toLongLong());
+    if (kind == CellKind::Number && value.isValid())
+        return QString::number(value.toDouble(), 'g', 17);
+    return shown;
+}
+
 } // namespace bench

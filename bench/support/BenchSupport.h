@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/DataModule.h"
+#include "core/GridColumns.h"
 
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // Helpers of the benchmarks: every measure is a ratio against a floor timed in the same run (the same
 // work done by isql-fb), so the numbers mean the same on a fast and a slow machine.
@@ -23,6 +25,15 @@ double isqlSeconds(const FirebirdTarget& target, const QString& sql);
 // The best of `runs` such runs, less the best time of isql-fb starting, connecting and running a
 // trivial query: the benchmarks time their own work on a connection already open.
 double isqlBestOf(int runs, const FirebirdTarget& target, const QString& sql);
+
+// The input of the plain C export floor (bench/products/xlsx_floor.c) at `path`: the size, a kind
+// letter per column, the widths, then `rows` rows (the header first) of `cell(row, column)`. Throws
+// when a cell holds a tab or a line break, or the file cannot be written.
+void writeXlsxFloorCells(const QString& path, const GridColumns& columns, const std::vector<int>& widths, int rows,
+                         const std::function<QString(int row, int column)>& cell);
+// A data cell as the workbook gets it: an amount as its whole number, a number as its typed value,
+// anything else (or a cell without a value) as shown.
+QString floorCellText(CellKind kind, const QVariant& value, const QString& shown);
 
 // The time the plain C export floor (bench/products/xlsx_floor.c) takes to write `cells` as `workbook`,
 // as it prints it (its writing only). Throws when it fails.

@@ -1,8 +1,12 @@
 #include "core/PeriodButton.h"
 
+#include "core/DateFormat.h"
+#include "core/NamedWidget.h"
 #include "core/PeriodShortcuts.h"
 
+#include <QBoxLayout>
 #include <QDateEdit>
+#include <QLabel>
 #include <QMenu>
 
 PeriodButton::PeriodButton(QDateEdit* from, QDateEdit* to, const QString& menuName, QWidget* parent)
@@ -22,4 +26,22 @@ PeriodButton::PeriodButton(QDateEdit* from, QDateEdit* to, const QString& menuNa
     // The whole button opens the menu, as the store product's does.
     setPopupMode(QToolButton::InstantPopup);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
+}
+
+QDateEdit* MakePeriodDateBox(QWidget* parent, const char* name)
+{
+    auto* box = named<QDateEdit>(parent, name);
+    box->setDisplayFormat(QString::fromLatin1(date_format::Date));
+    box->setCalendarPopup(true);
+    box->setDate(QDate::currentDate());
+    return box;
+}
+
+void AddPeriodRow(QBoxLayout* layout, QDateEdit* from, QDateEdit* to, PeriodButton* button)
+{
+    layout->addWidget(from);
+    layout->addWidget(new QLabel(QStringLiteral("부터"), from->parentWidget()));
+    layout->addWidget(to);
+    layout->addWidget(new QLabel(QStringLiteral("까지"), to->parentWidget()));
+    layout->addWidget(button);
 }

@@ -2,6 +2,7 @@
 
 #include <QToolButton>
 
+class QBoxLayout;
 class QDateEdit;
 class QMenu;
 
@@ -20,3 +21,8 @@ public:
 private:
     QMenu* m_menu;
 };
+
+// A date box of a report tab's range: the program's date format, a calendar, today's date.
+QDateEdit* MakePeriodDateBox(QWidget* parent, const char* name);
+// The range as the report tabs lay it out: from "부터" to "까지" and the "기간" button.
+void AddPeriodRow(QBoxLayout* layout, QDateEdit* from, QDateEdit* to, PeriodButton* button);

@@ -428,16 +428,12 @@ void LedgerTab::showLedgerExtras()
     // Columns 15 to 30 belong to the SQL Server record view; a Firebird ledger never fills them.
     for (int c = kFirstRecordOnlyColumn; c < sgMIModel->colCount(); ++c)
         sgMI->setColumnHidden(c, firebirdLedger);
-    if (firebirdLedger) {
-        const std::int64_t balance = m_ledger.rows.empty() ? 0 : m_ledger.rows.back().amount(PartnerLedgerRow::After);
-        lbBalance->setText(FormatAmount(balance));
-        chBalance->draw(BalancePoints(m_ledger));
-    } else if (m_stamp.backend != backend::SqlServer) {
+    // The SQL Server rebuild sets the large balance as it writes; only a ledger is charted.
+    if (firebirdLedger)
+        lbBalance->setText(FormatAmount(m_ledger.rows.empty() ? 0 : m_ledger.rows.back().amount(PartnerLedgerRow::After)));
+    else if (m_stamp.backend != backend::SqlServer)
         lbBalance->clear();
-        chBalance->draw({});
-    } else {
-        chBalance->draw({});
-    }
+    chBalance->draw(firebirdLedger ? BalancePoints(m_ledger) : std::vector<BalancePoint>{});
 }
 
 void LedgerTab::btnZanClick()

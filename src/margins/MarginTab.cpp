@@ -5,7 +5,6 @@
 #include "core/BandedGrid.h"
 #include "core/Cp949.h"
 #include "core/DataModule.h"
-#include "core/DateFormat.h"
 #include "core/KoreanBox.h"
 #include "core/MessageBox.h"
 #include "core/NamedWidget.h"
@@ -49,23 +48,14 @@ int gridIndex(View view)
     return 0;
 }
 
-QDateEdit* dateBox(QWidget* parent, const char* name)
-{
-    auto* box = named<QDateEdit>(parent, name);
-    box->setDisplayFormat(QString::fromLatin1(date_format::Date));
-    box->setCalendarPopup(true);
-    box->setDate(QDate::currentDate());
-    return box;
-}
-
 QString onlyOnFirebird() { return QStringLiteral("판매이익은 Firebird 데이터베이스에서만 조회합니다"); }
 
 } // namespace
 
 MarginTab::MarginTab(QWidget* parent) : Tab(parent)
 {
-    deMarginFrom = dateBox(this, "deMarginFrom");
-    deMarginTo = dateBox(this, "deMarginTo");
+    deMarginFrom = MakePeriodDateBox(this, "deMarginFrom");
+    deMarginTo = MakePeriodDateBox(this, "deMarginTo");
     NxButton16 = new PeriodButton(deMarginFrom, deMarginTo, QStringLiteral("pmMargin"), this);
     NxButton16->setObjectName(QStringLiteral("NxButton16"));
     cbMarginGB = named<QComboBox>(this, "cbMarginGB");
@@ -99,11 +89,7 @@ MarginTab::MarginTab(QWidget* parent) : Tab(parent)
     chMargin = named<MarginChart>(this, "chMargin");
 
     auto* top = new QHBoxLayout;
-    top->addWidget(deMarginFrom);
-    top->addWidget(new QLabel(QStringLiteral("부터"), this));
-    top->addWidget(deMarginTo);
-    top->addWidget(new QLabel(QStringLiteral("까지"), this));
-    top->addWidget(NxButton16);
+    AddPeriodRow(top, deMarginFrom, deMarginTo, NxButton16);
     top->addSpacing(12);
     top->addWidget(new QLabel(QStringLiteral("구분"), this));
     top->addWidget(cbMarginGB);

@@ -5,7 +5,6 @@
 #include "core/BandedGrid.h"
 #include "core/Cp949.h"
 #include "core/DataModule.h"
-#include "core/DateFormat.h"
 #include "core/MessageBox.h"
 #include "core/Settings.h"
 #include "core/KoreanBox.h"
@@ -29,23 +28,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-
-QDateEdit* dateBox(QWidget* parent, const char* name)
-{
-    auto* box = named<QDateEdit>(parent, name);
-    box->setDisplayFormat(QString::fromLatin1(date_format::Date));
-    box->setCalendarPopup(true);
-    box->setDate(QDate::currentDate());
-    return box;
-}
-
-} // namespace
-
 SalesDetailTab::SalesDetailTab(QWidget* parent) : Tab(parent)
 {
-    dtFDate = dateBox(this, "dtFDate");
-    dtTDate = dateBox(this, "dtTDate");
+    dtFDate = MakePeriodDateBox(this, "dtFDate");
+    dtTDate = MakePeriodDateBox(this, "dtTDate");
     NxButton2 = new PeriodButton(dtFDate, dtTDate, QStringLiteral("pmDate"), this);
     NxButton2->setObjectName(QStringLiteral("NxButton2"));
     txtBuyerNm3 = named<QLineEdit>(this, "txtBuyerNm3");
@@ -61,11 +47,7 @@ SalesDetailTab::SalesDetailTab(QWidget* parent) : Tab(parent)
     showBalanceFooter();
 
     auto* top = new QHBoxLayout;
-    top->addWidget(dtFDate);
-    top->addWidget(new QLabel(QStringLiteral("부터"), this));
-    top->addWidget(dtTDate);
-    top->addWidget(new QLabel(QStringLiteral("까지"), this));
-    top->addWidget(NxButton2);
+    AddPeriodRow(top, dtFDate, dtTDate, NxButton2);
     top->addSpacing(12);
     top->addWidget(new QLabel(QStringLiteral("업체명"), this));
     top->addWidget(txtBuyerNm3, 1);
