@@ -22,13 +22,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <stdexcept>
 
 namespace {
 
 constexpr int kRows = 50000;
-constexpr int kRounds = 3;
 const QString kPrefix = QStringLiteral("IMPB");
 
 // The store's sheet: code, name, size, maker, unit, cost, consumer price, group, barcode in column 31;
@@ -126,17 +124,17 @@ int main(int argc, char** argv)
         const QString book = dir.filePath(QStringLiteral("products.xlsx"));
         writeSheet(book);
 
-        double ours = std::numeric_limits<double>::max();
-        double floor = std::numeric_limits<double>::max();
-        for (int round = 0; round < kRounds; ++round) {
-            ours = std::min(ours, bench::bestOf(1, [&] {
-                GridModel grid;
-                load(book, grid);
-            }));
-            floor = std::min(floor, unzipSeconds(book));
-        }
-        std::fprintf(stderr, "import_load: %d rows, ours %.3f s, unzip -p %.3f s\n", kRows, ours, floor);
-        bench::reportRatio(QStringLiteral("import_load"), ours / std::max(floor, 0.001), 3.0);
+        const bench::Ratio loaded = bench::interleave(
+            [&] {
+                return bench::seconds([&] {
+                    GridModel grid;
+                    load(book, grid);
+                });
+            },
+            [&] { return unzipSeconds(book); });
+        std::fprintf(stderr, "import_load: %d rows, ours %.3f s, unzip -p %.3f s\n", kRows, loaded.oursSeconds,
+                     loaded.floorSeconds);
+        bench::reportRatio(QStringLiteral("import_load"), loaded, 3.0);
         bench::reportMegabytes(QStringLiteral("import_load_memory"), bench::peakMegabytesOf([&] {
                                    GridModel grid;
                                    load(book, grid);
@@ -150,24 +148,27 @@ int main(int argc, char** argv)
         load(book, grid);
         const ImportMapping m = benchMapping();
         const QString script = isqlScript(grid, m);
-        double insertOurs = std::numeric_limits<double>::max();
-        double insertFloor = std::numeric_limits<double>::max();
-        for (int round = 0; round < kRounds; ++round) {
-            removeBenchRows(dm);
-            insertOurs = std::min(insertOurs, bench::bestOf(1, [&] {
-                ImportRun run(dm, grid, {InsertKind::Detail, m, false, 500, {}});
-                while (run.step()) {
-                }
-                run.finish();
-                if (!run.failure().isEmpty() || run.counts().inserted != kRows)
-                    throw std::runtime_error("the detail insert did not write every row: " + run.failure().toStdString());
-            }));
-            removeBenchRows(dm);
-            insertFloor = std::min(insertFloor, bench::isqlBestOf(1, target, script));
-        }
+        const bench::Ratio inserted = bench::interleave(
+            [&] {
+                removeBenchRows(dm);
+                return bench::seconds([&] {
+                    ImportRun run(dm, grid, {InsertKind::Detail, m, false, 500, {}});
+                    while (run.step()) {
+                    }
+                    run.finish();
+                    if (!run.failure().isEmpty() || run.counts().inserted != kRows)
+                        throw std::runtime_error("the detail insert did not write every row: " +
+                                                 run.failure().toStdString());
+                });
+            },
+            [&] {
+                removeBenchRows(dm);
+                return bench::isqlBestOf(1, target, script);
+            });
         removeBenchRows(dm);
-        std::fprintf(stderr, "import_detail: %d rows, ours %.3f s, isql-fb %.3f s\n", kRows, insertOurs, insertFloor);
-        bench::reportRatio(QStringLiteral("import_detail"), insertOurs / insertFloor, 2.0);
+        std::fprintf(stderr, "import_detail: %d rows, ours %.3f s, isql-fb %.3f s\n", kRows, inserted.oursSeconds,
+                     inserted.floorSeconds);
+        bench::reportRatio(QStringLiteral("import_detail"), inserted, 2.0);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "import: %s\n", e.what());

@@ -58,11 +58,12 @@ void benchBuild(TDM& dm, const FirebirdTarget& target, const QString& name, Ledg
     // A first build warms the server's page cache for both sides.
     build(dm, kind, code, sgMI, sgMB);
     const int rows = sgMI.rowCount();
-    const double ours = bench::bestOf(3, [&] { build(dm, kind, code, sgMI, sgMB); });
-    const double floor = bench::isqlBestOf(3, target, ledger_bench::withLiterals(sql, params) + QStringLiteral(";"));
+    const QString script = ledger_bench::withLiterals(sql, params) + QStringLiteral(";");
+    const bench::Ratio ratio = bench::interleave([&] { return bench::seconds([&] { build(dm, kind, code, sgMI, sgMB); }); },
+                                                 [&] { return bench::isqlBestOf(1, target, script); });
     std::fprintf(stderr, "%s: %s, %d grid rows, ours %.3f s, isql-fb %.3f s\n", qPrintable(name), qPrintable(code), rows,
-                 ours, floor);
-    bench::reportRatio(name, ours / floor, 1.3);
+                 ratio.oursSeconds, ratio.floorSeconds);
+    bench::reportRatio(name, ratio, 1.3);
 }
 
 // A valid purchase supplier ledger of `rows` dates (no opening row), as PartnerLedger makes it.
@@ -119,10 +120,11 @@ void benchRecord(TDM& dm, const FirebirdTarget& target)
             throw std::runtime_error("record failed: " + result.message.toStdString());
     };
     record();
-    const double ours = bench::bestOf(3, record);
-    const double floor = bench::isqlBestOf(3, target, script);
-    std::fprintf(stderr, "ledger_record: %d rows, ours %.3f s, isql-fb %.3f s\n", kRecordRows, ours, floor);
-    bench::reportRatio(QStringLiteral("ledger_record"), ours / floor, 1.5);
+    const bench::Ratio recorded = bench::interleave([&] { return bench::seconds(record); },
+                                                    [&] { return bench::isqlBestOf(1, target, script); });
+    std::fprintf(stderr, "ledger_record: %d rows, ours %.3f s, isql-fb %.3f s\n", kRecordRows, recorded.oursSeconds,
+                 recorded.floorSeconds);
+    bench::reportRatio(QStringLiteral("ledger_record"), recorded, 1.5);
 
     // "기록" as the tab runs it: the stored rows read and compared day by day before the same write.
     auto compareAndRecord = [&] {
@@ -138,11 +140,11 @@ void benchRecord(TDM& dm, const FirebirdTarget& target)
             throw std::runtime_error("record failed: " + result.message.toStdString());
     };
     compareAndRecord();
-    const double withCompare = bench::bestOf(3, compareAndRecord);
-    const double plain = bench::bestOf(3, record);
+    const bench::Ratio compared = bench::interleave([&] { return bench::seconds(compareAndRecord); },
+                                                    [&] { return bench::seconds(record); });
     std::fprintf(stderr, "record_with_compare: %d rows, with the comparison %.3f s, without %.3f s\n", kRecordRows,
-                 withCompare, plain);
-    bench::reportRatio(QStringLiteral("record_with_compare"), withCompare / plain, 1.2);
+                 compared.oursSeconds, compared.floorSeconds);
+    bench::reportRatio(QStringLiteral("record_with_compare"), compared, 1.2);
     dm.execute(DbLink::IB_Connection1, ledger_sql::firebirdBalanceDelete(), {state.PartnerCode});
 }
 

@@ -17,10 +17,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -132,11 +130,13 @@ void benchRebuild(TDM& dm, const FirebirdTarget& standIn, int heavyRows)
     QString label, memo;
     // The first run writes the rows the floor writes, and warms the server's page cache.
     const RebuildResult first = rebuild(dm, kHeavy, sgMI, label, memo);
-    const double ours = bench::bestOf(2, [&] { rebuild(dm, kHeavy, sgMI, label, memo); });
-    const double floor = bench::isqlBestOf(2, standIn, rewriteScript(dm, kHeavy, first.rowsWritten));
+    const QString script = rewriteScript(dm, kHeavy, first.rowsWritten);
+    const bench::Ratio ratio =
+        bench::interleave([&] { return bench::seconds([&] { rebuild(dm, kHeavy, sgMI, label, memo); }); },
+                          [&] { return bench::isqlBestOf(1, standIn, script); });
     std::fprintf(stderr, "rebuild_partner: %d source rows, %d rows written, ours %.3f s, isql-fb %.3f s\n", heavyRows,
-                 first.rowsWritten, ours, floor);
-    bench::reportRatio(QStringLiteral("rebuild_partner"), ours / floor, 1.5);
+                 first.rowsWritten, ratio.oursSeconds, ratio.floorSeconds);
+    bench::reportRatio(QStringLiteral("rebuild_partner"), ratio, 1.5);
 }
 
 void benchRepair(TDM& dm)
@@ -158,35 +158,30 @@ void benchRepair(TDM& dm)
                                           [&memo](const QString& t) { memo = t; }, {}},
                             callbacks);
 
-    double repairBest = std::numeric_limits<double>::max();
-    double singlesBest = std::numeric_limits<double>::max();
     int processed = 0;
     auto runRepair = [&] {
         listed.clear();
-        QElapsedTimer timer;
-        timer.start();
-        const AllPartnerRepair::Result r = repair.start(2, true);
-        repairBest = std::min(repairBest, timer.nsecsElapsed() / 1e9);
-        if (!r.error.isEmpty() || !r.listError.isEmpty() || r.processed != kRepairPartners)
-            throw std::runtime_error("repair failed: " + (r.error + r.listError).toStdString());
-        processed = r.processed;
+        const double s = bench::seconds([&] {
+            const AllPartnerRepair::Result r = repair.start(2, true);
+            if (!r.error.isEmpty() || !r.listError.isEmpty() || r.processed != kRepairPartners)
+                throw std::runtime_error("repair failed: " + (r.error + r.listError).toStdString());
+            processed = r.processed;
+        });
+        return s;
     };
     auto runSingles = [&] {
-        QElapsedTimer timer;
-        timer.start();
-        for (const QString& code : listed)
-            rebuild(dm, code, sgMI, label, memo);
-        singlesBest = std::min(singlesBest, timer.nsecsElapsed() / 1e9);
+        return bench::seconds([&] {
+            for (const QString& code : listed)
+                rebuild(dm, code, sgMI, label, memo);
+        });
     };
-    // Each pass deletes what the one before wrote; the order alternates so that neither side always
-    // follows the other.
+    // Each pass deletes what the one before wrote. A first repair lists the partners for the singles
+    // and leaves the table as every later pass finds it.
     runRepair();
-    runSingles();
-    runSingles();
-    runRepair();
+    const bench::Ratio ratio = bench::interleave(runRepair, runSingles);
     std::fprintf(stderr, "repair_all_partners: %d suppliers, repair %.3f s, single rebuilds %.3f s\n", processed,
-                 repairBest, singlesBest);
-    bench::reportRatio(QStringLiteral("repair_all_partners"), repairBest / singlesBest, 1.1);
+                 ratio.oursSeconds, ratio.floorSeconds);
+    bench::reportRatio(QStringLiteral("repair_all_partners"), ratio, 1.1);
 }
 
 } // namespace

@@ -19,16 +19,13 @@
 #include <QDate>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <limits>
 #include <stdexcept>
 
 namespace {
 
 const QDate kDay(2024, 12, 31);
-constexpr int kRounds = 4;
 
 } // namespace
 
@@ -60,18 +57,13 @@ int main(int argc, char** argv)
         const int lines = grid.rowCount() - 1;
         if (lines < 2)
             throw std::runtime_error("the heavy product has no history: was the data made with --heavy-product-lines?");
-        // Ours and the floor take turns, so that a busy moment of the machine weighs on both alike.
         const QString sql = ledger_bench::withLiterals(product_sql::firebirdHistory(request.side, false),
                                                        product_sql::historyParams(barcode, 1, {}));
-        double ours = std::numeric_limits<double>::max();
-        double floor = std::numeric_limits<double>::max();
-        for (int round = 0; round < kRounds; ++round) {
-            ours = std::min(ours, bench::bestOf(1, list));
-            floor = std::min(floor, bench::isqlBestOf(1, target, sql + QStringLiteral(";")));
-        }
+        const bench::Ratio history = bench::interleave([&] { return bench::seconds(list); },
+                                                       [&] { return bench::isqlBestOf(1, target, sql + QStringLiteral(";")); });
         std::fprintf(stderr, "product_history: %s, %d lines, ours %.3f s, isql-fb %.3f s\n", qPrintable(barcode), lines,
-                     ours, floor);
-        bench::reportRatio(QStringLiteral("product_history"), ours / floor, 1.3);
+                     history.oursSeconds, history.floorSeconds);
+        bench::reportRatio(QStringLiteral("product_history"), history, 1.3);
 
         QTemporaryDir dir;
         if (!dir.isValid())
@@ -83,19 +75,21 @@ int main(int argc, char** argv)
         bench::writeXlsxFloorCells(cells, ProductHistoryColumns(), widths, grid.rowCount(), [&](int r, int c) {
             return r == 0 ? grid.cell(c, r) : bench::floorCellText(ProductHistoryColumns()[size_t(c)].kind, grid.value(c, r), grid.cell(c, r));
         });
-        double exportOurs = std::numeric_limits<double>::max();
-        double exportFloor = std::numeric_limits<double>::max();
-        for (int round = 0; round < kRounds; ++round) {
-            exportOurs = std::min(exportOurs, bench::bestOf(1, [&] {
-                const ProductExport out = ExportProductHistory(grid, dir.path(), barcode, kDay);
-                if (!out.result.ok)
-                    throw std::runtime_error(out.result.error.toStdString());
-            }));
-            exportFloor = std::min(exportFloor, bench::xlsxFloorSeconds(QStringLiteral(KIVOADD_XLSX_FLOOR), cells, dir.filePath(QStringLiteral("floor.xlsx"))));
-        }
+        const bench::Ratio written = bench::interleave(
+            [&] {
+                return bench::seconds([&] {
+                    const ProductExport out = ExportProductHistory(grid, dir.path(), barcode, kDay);
+                    if (!out.result.ok)
+                        throw std::runtime_error(out.result.error.toStdString());
+                });
+            },
+            [&] {
+                return bench::xlsxFloorSeconds(QStringLiteral(KIVOADD_XLSX_FLOOR), cells,
+                                               dir.filePath(QStringLiteral("floor.xlsx")));
+            });
         std::fprintf(stderr, "product_export: %d rows, ours %.3f s, libxlsxwriter from C %.3f s\n", grid.rowCount(),
-                     exportOurs, exportFloor);
-        bench::reportRatio(QStringLiteral("product_export"), exportOurs / std::max(exportFloor, 0.001), 1.5);
+                     written.oursSeconds, written.floorSeconds);
+        bench::reportRatio(QStringLiteral("product_export"), written, 1.5);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "product_history: %s\n", e.what());

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace bench {
 namespace {
@@ -46,6 +47,51 @@ double bestOf(int runs, const std::function<void()>& work)
         best = std::min(best, timer.nsecsElapsed() / 1e9);
     }
     return best;
+}
+
+double seconds(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+int rounds()
+{
+    return std::max(5, qEnvironmentVariableIntValue("KIVOADD_BENCH_ROUNDS"));
+}
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+Ratio interleave(const std::function<double()>& ours, const std::function<double()>& floor)
+{
+    const int n = rounds();
+    std::vector<double> ratios, oursTimes, floorTimes;
+    for (int round = 0; round < n; ++round) {
+        const double o = ours();
+        const double f = std::max(floor(), 0.001);
+        oursTimes.push_back(o);
+        floorTimes.push_back(f);
+        ratios.push_back(o / f);
+    }
+    Ratio r;
+    r.median = median(ratios);
+    r.low = *std::min_element(ratios.begin(), ratios.end());
+    r.high = *std::max_element(ratios.begin(), ratios.end());
+    r.oursSeconds = median(oursTimes);
+    r.floorSeconds = median(floorTimes);
+    r.rounds = n;
+    return r;
 }
 
 double isqlSeconds(const FirebirdTarget& t, const QString& sql)
@@ -121,9 +167,10 @@ double peakMegabytesOf(const std::function<void()>& work)
     return mb;
 }
 
-void reportRatio(const QString& name, double ratio, double goal)
+void reportRatio(const QString& name, const Ratio& ratio, double goal)
 {
-    std::printf("%s ratio=%.2f goal=%.2f\n", qPrintable(name), ratio, goal);
+    std::printf("%s ratio=%.2f goal=%.2f spread=%.2f-%.2f\n", qPrintable(name), ratio.median, goal, ratio.low,
+                ratio.high);
     std::fflush(stdout);
 }
 

@@ -18,6 +18,25 @@ FirebirdTarget target();
 
 // Best wall time in seconds of `runs` calls.
 double bestOf(int runs, const std::function<void()>& work);
+// Wall time in seconds of one call.
+double seconds(const std::function<void()>& work);
+
+// Ours against its floor, timed in turns (ours, floor, ours, floor, ...) so that a busy moment of a
+// shared machine weighs on both alike. Each round gives one ratio; the median of them is the measure
+// and their range its spread.
+struct Ratio {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+    double oursSeconds = 0;   // median time of ours
+    double floorSeconds = 0;  // median time of the floor
+    int rounds = 0;
+};
+// The rounds of a measure: KIVOADD_BENCH_ROUNDS, at least 5 (the default).
+int rounds();
+// `ours` and `floor` each return the seconds of one run of their side (a floor may leave out its
+// start-up, as isqlBestOf does); a floor under a millisecond counts as one.
+Ratio interleave(const std::function<double()>& ours, const std::function<double()>& floor);
 
 // Wall time in seconds of isql-fb running `sql` (statements ending with ";") against the target with
 // the ISO8859_1 character set, its output thrown away. Throws when isql-fb fails.
@@ -45,8 +64,9 @@ double peakMegabytes();
 // what the caller allocated before does not count. Throws when the child fails.
 double peakMegabytesOf(const std::function<void()>& work);
 
-// One result line for bench/run: "<name> ratio=<x> goal=<y>" and "<name> mb=<x> goal=<y>".
-void reportRatio(const QString& name, double ratio, double goal);
+// One result line for bench/run: "<name> ratio=<x> goal=<y> spread=<lo>-<hi>" and
+// "<name> mb=<x> goal=<y>".
+void reportRatio(const QString& name, const Ratio& ratio, double goal);
 void reportMegabytes(const QString& name, double megabytes, double goal);
 
 } // namespace bench
