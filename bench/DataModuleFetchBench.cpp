@@ -1,5 +1,6 @@
 // datamodule_fetch: streaming every sales voucher header through the data module (code page 949
-// decoding, values as text) against isql-fb fetching the same rows.
+// decoding, values as text) against isql-fb fetching the same rows; datamodule_fetch_api the same
+// against the client library fetching them (bench/support/fb_api_floor.c).
 #include "BenchSupport.h"
 
 #include "core/DataModule.h"
@@ -31,6 +32,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "datamodule_fetch: %lld rows, ours %.3f s, isql-fb %.3f s\n", rows, ratio.oursSeconds,
                      ratio.floorSeconds);
         bench::reportRatio(QStringLiteral("datamodule_fetch"), ratio, 1.3);
+
+        bench::ApiScript script;
+        script.query(sql);
+        const bench::Ratio api = bench::interleave(
+            [&] {
+                return bench::seconds(
+                    [&] { dm.forEachRow(DbLink::IB_Connection1, sql, {}, [](const RowView&) {}); });
+            },
+            [&] { return bench::apiFloorSeconds(target, script); });
+        std::fprintf(stderr, "datamodule_fetch_api: ours %.3f s, client API %.3f s\n", api.oursSeconds, api.floorSeconds);
+        bench::reportRatio(QStringLiteral("datamodule_fetch_api"), api, 1.3);
 
         const double mb = bench::peakMegabytesOf([&] {
             TDM own;

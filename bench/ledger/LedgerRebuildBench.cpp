@@ -2,6 +2,8 @@
 //   rebuild_partner       RebuildDailyBalances of a supplier with 100,000 source rows against isql-fb
 //                         running the same delete and inserts (the rows the rebuild writes) in one
 //                         transaction
+//   rebuild_partner_api   the same against the client library running the delete and the inserts,
+//                         prepared once (bench/support/fb_api_floor.c)
 //   repair_all_partners   AllPartnerRepair over 2,000 suppliers against the sum of their single
 //                         rebuilds, timed back to back
 #include "BenchSupport.h"
@@ -104,8 +106,14 @@ RebuildResult rebuild(TDM& dm, const QString& code, GridModel& sgMI, QString& la
     return r;
 }
 
-// The delete and the inserts of the partner's current rows, values written out, in one transaction.
-QString rewriteScript(TDM& dm, const QString& code, int expectedRows)
+// The delete and the inserts of the partner's current rows in one transaction: for isql-fb with the
+// values written out, for the client-API floor as prepared statements with their values.
+struct Rewrite {
+    QString isql;
+    bench::ApiScript api;
+};
+
+Rewrite rewriteScript(TDM& dm, const QString& code, int expectedRows)
 {
     const QStringList names = DayRecord::columnNames();
     const QueryResult rows = dm.query(DbLink::ZCon, QStringLiteral("SELECT %1 FROM SAL_JAINFO WHERE BuyerCD = ? ORDER BY JYDate")
@@ -113,15 +121,21 @@ QString rewriteScript(TDM& dm, const QString& code, int expectedRows)
                                       {code});
     if (rows.size() != expectedRows)
         throw std::runtime_error("the rebuild reported other rows than it left in the table");
-    QString script = ledger_bench::withLiterals(ledger_sql::sqlServerBalanceDelete(), {code}) + QStringLiteral(";\n");
+    Rewrite out;
+    out.isql = ledger_bench::withLiterals(ledger_sql::sqlServerBalanceDelete(), {code}) + QStringLiteral(";\n");
+    out.api.prepare(ledger_sql::sqlServerBalanceDelete());
+    out.api.row({code});
     const QString insert = ledger_sql::sqlServerBalanceInsert();
+    out.api.prepare(insert);
     for (const QStringList& row : rows.rows) {
         QVariantList values{row.at(0), row.at(1), row.at(2)};
         for (int c = 3; c < row.size(); ++c)
             values << QVariant(row.at(c).toLongLong());
-        script += ledger_bench::withLiterals(insert, values) + QStringLiteral(";\n");
+        out.isql += ledger_bench::withLiterals(insert, values) + QStringLiteral(";\n");
+        out.api.row(values);
     }
-    return script + QStringLiteral("COMMIT;");
+    out.isql += QStringLiteral("COMMIT;");
+    return out;
 }
 
 void benchRebuild(TDM& dm, const FirebirdTarget& standIn, int heavyRows)
@@ -130,13 +144,15 @@ void benchRebuild(TDM& dm, const FirebirdTarget& standIn, int heavyRows)
     QString label, memo;
     // The first run writes the rows the floor writes, and warms the server's page cache.
     const RebuildResult first = rebuild(dm, kHeavy, sgMI, label, memo);
-    const QString script = rewriteScript(dm, kHeavy, first.rowsWritten);
-    const bench::Ratio ratio =
-        bench::interleave([&] { return bench::seconds([&] { rebuild(dm, kHeavy, sgMI, label, memo); }); },
-                          [&] { return bench::isqlBestOf(1, standIn, script); });
+    const Rewrite script = rewriteScript(dm, kHeavy, first.rowsWritten);
+    const auto ours = [&] { return bench::seconds([&] { rebuild(dm, kHeavy, sgMI, label, memo); }); };
+    const bench::Ratio ratio = bench::interleave(ours, [&] { return bench::isqlBestOf(1, standIn, script.isql); });
     std::fprintf(stderr, "rebuild_partner: %d source rows, %d rows written, ours %.3f s, isql-fb %.3f s\n", heavyRows,
                  first.rowsWritten, ratio.oursSeconds, ratio.floorSeconds);
     bench::reportRatio(QStringLiteral("rebuild_partner"), ratio, 1.5);
+    const bench::Ratio api = bench::interleave(ours, [&] { return bench::apiFloorSeconds(standIn, script.api); });
+    std::fprintf(stderr, "rebuild_partner_api: ours %.3f s, client API %.3f s\n", api.oursSeconds, api.floorSeconds);
+    bench::reportRatio(QStringLiteral("rebuild_partner_api"), api, 1.5);
 }
 
 void benchRepair(TDM& dm)

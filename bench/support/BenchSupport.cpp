@@ -2,9 +2,12 @@
 
 #include "Isql.h"
 
+#include "core/Cp949.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,6 +119,77 @@ double isqlBestOf(int runs, const FirebirdTarget& t, const QString& sql)
     }
     // Starting isql and connecting is not part of the work; a millisecond keeps the ratio finite.
     return std::max(best - idle, 0.001);
+}
+
+void ApiScript::values(const QVariantList& values)
+{
+    for (const QVariant& v : values) {
+        m_text += '\t';
+        if (v.isNull()) {
+            m_text += 'N';
+        } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt ||
+                   v.typeId() == QMetaType::ULongLong) {
+            m_text += 'I' + QByteArray::number(v.toLongLong());
+        } else {
+            const std::string bytes = cp949::encodeStrict(v.toString());
+            if (bytes.find_first_of("\t\n") != std::string::npos)
+                throw std::runtime_error("a value of the client-API floor holds a tab or a line break");
+            m_text += 'S' + QByteArray::fromStdString(bytes);
+        }
+    }
+}
+
+void ApiScript::prepare(const QString& sql)
+{
+    m_text += "P\t" + QByteArray::fromStdString(cp949::encodeStrict(sql)) + '\n';
+}
+
+void ApiScript::row(const QVariantList& v)
+{
+    m_text += 'R';
+    values(v);
+    m_text += '\n';
+}
+
+void ApiScript::query(const QString& sql, const QVariantList& v)
+{
+    m_text += "Q\t" + QByteArray::fromStdString(cp949::encodeStrict(sql));
+    values(v);
+    m_text += '\n';
+}
+
+void ApiScript::commit()
+{
+    m_text += "C\n";
+}
+
+double apiFloorSeconds(const FirebirdTarget& t, const ApiScript& script)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw std::runtime_error("no temporary folder");
+    const QString scriptPath = dir.filePath(QStringLiteral("script.txt"));
+    const QString passwordPath = dir.filePath(QStringLiteral("password"));
+    QFile scriptFile(scriptPath);
+    if (!scriptFile.open(QIODevice::WriteOnly) || scriptFile.write(script.text()) != script.text().size())
+        throw std::runtime_error("cannot write the script of the client-API floor");
+    scriptFile.close();
+    // The password reaches the floor through a file only its owner reads, never its command line.
+    QFile passwordFile(passwordPath);
+    if (!passwordFile.open(QIODevice::WriteOnly) ||
+        !passwordFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        passwordFile.write(t.password.toUtf8()) < 0)
+        throw std::runtime_error("cannot write the password file of the client-API floor");
+    passwordFile.close();
+    QProcess floor;
+    floor.start(QStringLiteral(KIVOADD_FB_API_FLOOR), {t.service(), t.user, passwordPath, scriptPath});
+    if (!floor.waitForFinished(600000) || floor.exitStatus() != QProcess::NormalExit || floor.exitCode() != 0)
+        throw std::runtime_error("fb_api_floor failed: " + floor.readAllStandardError().toStdString());
+    bool ok = false;
+    const double seconds = QString::fromLatin1(floor.readAllStandardOutput()).trimmed().toDouble(&ok);
+    if (!ok)
+        throw std::runtime_error("fb_api_floor printed no time");
+    return seconds;
 }
 
 double peakMegabytes()

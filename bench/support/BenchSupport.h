@@ -3,7 +3,9 @@
 #include "core/DataModule.h"
 #include "core/GridColumns.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 #include <vector>
@@ -57,6 +59,29 @@ QString floorCellText(CellKind kind, const QVariant& value, const QString& shown
 // The time the plain C export floor (bench/products/xlsx_floor.c) takes to write `cells` as `workbook`,
 // as it prints it (its writing only). Throws when it fails.
 double xlsxFloorSeconds(const QString& program, const QString& cells, const QString& workbook);
+
+// A script of the client-API floor (bench/support/fb_api_floor.c): the statements our step sends, each
+// prepared once and run with its values, reads fetched row by row, in one transaction. Texts are
+// stored as the database keeps them (code page 949). Throws when a text holds a tab or a line break.
+class ApiScript
+{
+public:
+    // The writing statement that the following rows run.
+    void prepare(const QString& sql);
+    void row(const QVariantList& values);
+    // A select, fetched to its end.
+    void query(const QString& sql, const QVariantList& values = {});
+    void commit();
+    const QByteArray& text() const { return m_text; }
+
+private:
+    void values(const QVariantList& values);
+    QByteArray m_text;
+};
+
+// The time the client-API floor takes to run `script` against `target`, as it prints it (its work
+// after the attachment). Throws when it fails.
+double apiFloorSeconds(const FirebirdTarget& target, const ApiScript& script);
 
 // Peak resident memory of this process so far (VmHWM of /proc/self/status), in megabytes.
 double peakMegabytes();
