@@ -4,7 +4,7 @@
 //                         transaction
 //   rebuild_partner_api   the same against the client library running the delete and the inserts,
 //                         prepared once (bench/support/fb_api_floor.c)
-//   repair_all_partners   AllPartnerRepair over 2,000 suppliers against the sum of their single
+//   repair_all_partners   AllPartnerRepair over 2,000 suppliers (times the bench scale) against the sum of their single
 //                         rebuilds, timed back to back
 #include "BenchSupport.h"
 #include "LedgerBenchSupport.h"
@@ -27,7 +27,8 @@ namespace {
 
 const QString kHeavy = QStringLiteral("SHEAVY");  // not in the supplier list: the repair leaves it alone
 constexpr int kRowsPerDate = 10;
-constexpr int kRepairPartners = 2000;
+// 2,000 suppliers, times the bench scale.
+const int kRepairPartners = 2000 * bench::scale();
 
 // The amounts of generated voucher i (as SQL over the integer i): a return now and then, tax, cash,
 // discount and round-off on some vouchers.

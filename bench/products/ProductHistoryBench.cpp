@@ -2,6 +2,9 @@
 // history (KIVOADD_BENCH_HEAVY_PRODUCT, 100,000 sales lines in a full run):
 //   product_history  the lines listed in the history grid (ListProductHistory, the grid emptied first
 //                    as the tab does) against isql-fb fetching the same query
+//   product_history_memory  peak memory of that listing, in a process of its own
+//   grid_scroll      a page of the history grid painted after a jump to its last row (ten jumps), against the same
+//                    for a grid of its first 1,000 lines
 //   product_export   that grid written as a workbook (ExportProductHistory) against a plain C program
 //                    writing the same cells with libxlsxwriter (its own writing time, without start-up
 //                    or reading its input)
@@ -14,11 +17,14 @@
 #include "products/ProductHistory.h"
 #include "products/ProductSql.h"
 
+#include "core/StringGrid.h"
+
+#include <QApplication>
 #include <QColor>
-#include <QCoreApplication>
 #include <QDate>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -31,7 +37,7 @@ const QDate kDay(2024, 12, 31);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     try {
         const FirebirdTarget target = bench::target();
         const QString barcode = qEnvironmentVariable("KIVOADD_BENCH_HEAVY_PRODUCT");
@@ -47,6 +53,15 @@ int main(int argc, char** argv)
         request.detailNumber = 1;
         GridModel grid(2, static_cast<int>(ProductHistoryColumns().size()));
         ApplyColumns(grid, ProductHistoryColumns());
+        // First, while this process is still small: the child inherits what the parent holds.
+        bench::reportMegabytes(QStringLiteral("product_history_memory"), bench::peakMegabytesOf([&] {
+                                   TDM own;
+                                   own.OpenFirebird(target);
+                                   GridModel rows(2, static_cast<int>(ProductHistoryColumns().size()));
+                                   ApplyColumns(rows, ProductHistoryColumns());
+                                   ListProductHistory(own, request, rows, QColor(Qt::red));
+                               }),
+                               300.0);
         // As the tab lists it: the grid emptied first, then the lines.
         const auto list = [&] {
             ClearProductHistory(grid);
@@ -64,6 +79,36 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "product_history: %s, %d lines, ours %.3f s, isql-fb %.3f s\n", qPrintable(barcode), lines,
                      history.oursSeconds, history.floorSeconds);
         bench::reportRatio(QStringLiteral("product_history"), history, 1.3);
+
+        // The same columns over the first 1,000 lines: what a page costs when the grid is small.
+        GridModel small(2, grid.colCount());
+        ApplyColumns(small, ProductHistoryColumns());
+        small.setRowCount(std::min(grid.rowCount(), 1001));
+        for (int r = 0; r < small.rowCount(); ++r)
+            for (int c = 0; c < grid.colCount(); ++c)
+                small.setCell(c, r, grid.cell(c, r), grid.value(c, r));
+        const auto pageAfterJump = [](GridModel& model) {
+            StringGrid view;
+            view.setGridModel(&model);
+            view.setFixedCols(2);
+            view.resize(1400, 700);
+            view.show();
+            // Ten jumps, so that the time stands well above the clock's grain.
+            double seconds = 0;
+            for (int jump = 0; jump < 10; ++jump) {
+                view.scrollToTop();
+                view.viewport()->grab();
+                seconds += bench::seconds([&] {
+                    view.scrollToBottom();
+                    view.viewport()->grab();
+                });
+            }
+            return seconds;
+        };
+        const bench::Ratio scroll = bench::interleave([&] { return pageAfterJump(grid); }, [&] { return pageAfterJump(small); });
+        std::fprintf(stderr, "grid_scroll: %d rows %.4f s, %d rows %.4f s\n", grid.rowCount(), scroll.oursSeconds,
+                     small.rowCount(), scroll.floorSeconds);
+        bench::reportRatio(QStringLiteral("grid_scroll"), scroll, 2.0);
 
         QTemporaryDir dir;
         if (!dir.isValid())

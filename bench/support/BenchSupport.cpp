@@ -60,6 +60,20 @@ double seconds(const std::function<void()>& work)
     return timer.nsecsElapsed() / 1e9;
 }
 
+int scale()
+{
+    return std::max(1, qEnvironmentVariableIntValue("KIVOADD_BENCH_SCALE"));
+}
+
+namespace {
+
+QByteArray lineName(const QString& name)
+{
+    return (scale() > 1 ? name + QStringLiteral("_x%1").arg(scale()) : name).toUtf8();
+}
+
+} // namespace
+
 int rounds()
 {
     return std::max(5, qEnvironmentVariableIntValue("KIVOADD_BENCH_ROUNDS"));
@@ -243,14 +257,14 @@ double peakMegabytesOf(const std::function<void()>& work)
 
 void reportRatio(const QString& name, const Ratio& ratio, double goal)
 {
-    std::printf("%s ratio=%.2f goal=%.2f spread=%.2f-%.2f\n", qPrintable(name), ratio.median, goal, ratio.low,
-                ratio.high);
+    std::printf("%s ratio=%.2f goal=%.2f spread=%.2f-%.2f\n", lineName(name).constData(), ratio.median, goal,
+                ratio.low, ratio.high);
     std::fflush(stdout);
 }
 
 void reportMegabytes(const QString& name, double megabytes, double goal)
 {
-    std::printf("%s mb=%.1f goal=%.1f\n", qPrintable(name), megabytes, goal);
+    std::printf("%s mb=%.1f goal=%.1f\n", lineName(name).constData(), megabytes, goal);
     std::fflush(stdout);
 }
 

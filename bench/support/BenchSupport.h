@@ -34,6 +34,10 @@ struct Ratio {
     double floorSeconds = 0;  // median time of the floor
     int rounds = 0;
 };
+// KIVOADD_BENCH_SCALE (1 unless set): how many times the usual bench data the run was given. At a
+// scale above 1 every result line's name ends in "_x<scale>".
+int scale();
+
 // The rounds of a measure: KIVOADD_BENCH_ROUNDS, at least 5 (the default).
 int rounds();
 // `ours` and `floor` each return the seconds of one run of their side (a floor may leave out its
