@@ -1,9 +1,10 @@
 # The ground floor: settings files, the data module, amounts and code page 949, the store's code
-# values, grids, export, the tab contract and the long-run runner. Nothing here includes a tab.
+# values, grids, charts, export, the tab contract and the long-run runner. Nothing here includes a tab.
 list(APPEND CORE_SOURCES
   src/core/Amounts.cpp
   src/core/AppSettings.cpp
   src/core/BackendChoice.cpp
+  src/core/ChartModel.cpp
   src/core/Cp949.cpp
   src/core/DataModule.cpp
   src/core/DateFormat.cpp
@@ -26,6 +27,7 @@ list(APPEND CORE_SOURCES
 )
 list(APPEND GUI_SOURCES
   src/core/BandedGrid.cpp
+  src/core/ChartView.cpp
   src/core/FocusColour.cpp
   src/core/GridFooter.cpp
   src/core/ImeMode.cpp

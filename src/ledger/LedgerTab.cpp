@@ -126,6 +126,9 @@ LedgerTab::LedgerTab(QWidget* parent) : Tab(parent)
     top->addWidget(btnZan);
     top->addWidget(txtLastZan);
     top->addWidget(lbZan);
+    auto* balanceCaption = named<QLabel>(this, "lbBalanceCaption", QStringLiteral("현재잔금:"));
+    balanceCaption->setBuddy(lbBalance);
+    top->addWidget(balanceCaption);
     top->addWidget(lbBalance);
     top->addStretch();
 
@@ -433,7 +436,10 @@ void LedgerTab::showLedgerExtras()
         lbBalance->setText(FormatAmount(m_ledger.rows.empty() ? 0 : m_ledger.rows.back().amount(PartnerLedgerRow::After)));
     else if (m_stamp.backend != backend::SqlServer)
         lbBalance->clear();
-    chBalance->draw(firebirdLedger ? BalancePoints(m_ledger) : std::vector<BalancePoint>{});
+    const AppState* state = context() ? &context()->shared().values() : nullptr;
+    const QString partner = state && state->PartnerCode == m_stamp.PartnerCode
+                                ? ledger_text::partnerBox(state->PartnerCode, state->PartnerName) : m_stamp.PartnerCode;
+    chBalance->draw(firebirdLedger ? BalancePoints(m_ledger) : std::vector<BalancePoint>{}, partner);
 }
 
 void LedgerTab::btnZanClick()

@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 // The main window against the private Firebird server: its life cycle, the database and socket
 // actions, and the error paths that must leave it usable.
@@ -175,10 +176,16 @@ private slots:
         GridModel* mi = w.ledgerTab()->sgMIModel;
         QCOMPARE(mi->cell(0, 0), QStringLiteral("일자"));
         QCOMPARE(mi->cell(14, 0), QStringLiteral("현잔금"));
-        QCOMPARE(w.ledgerTab()->sgMI->columnWidth(0), 80);
-        QCOMPARE(w.ledgerTab()->sgMI->columnWidth(1), 120);
-        QCOMPARE(w.ledgerTab()->sgMI->columnWidth(11), 40);
-        QCOMPARE(w.ledgerTab()->sgMI->columnWidth(13), 70);
+        // The design widths at least, and the header whole: auto-fit widens a column whose header or
+        // figures need more (a Hangul font does so with "지불할인").
+        QFont bold = w.ledgerTab()->sgMI->font();
+        bold.setBold(true);
+        const QFontMetrics header(bold);
+        for (const auto& [column, design] : {std::pair{0, 80}, {1, 120}, {11, 40}, {13, 70}}) {
+            const int width = w.ledgerTab()->sgMI->columnWidth(column);
+            QVERIFY2(width >= design, qPrintable(QString::number(column)));
+            QVERIFY2(width >= header.horizontalAdvance(mi->cell(column, 0)), qPrintable(mi->cell(column, 0)));
+        }
         QCOMPARE(registry::CurrentUserValue(key, QStringLiteral("Minimized")), QString());
 
         w.ActionCloseDB->trigger();

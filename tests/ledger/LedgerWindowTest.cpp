@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
 #include <QTimer>
 
 #include <memory>
@@ -217,6 +219,15 @@ private slots:
     // A supplier's ledger reads whole: the record-only columns hidden, the balance large and charted.
     void readableLedger()
     {
+        // Before any ledger the chart says there is nothing to draw; the large figure has its caption.
+        QVERIFY(tab().chBalance->isVisible() && tab().chBalance->isEmpty());
+        QVERIFY(!tab().chBalance->emptyText().isEmpty());
+        auto* caption = tab().findChild<QLabel*>(QStringLiteral("lbBalanceCaption"));
+        QVERIFY(caption && caption->isVisible());
+        QCOMPARE(caption->text(), QStringLiteral("현재잔금:"));
+        QCOMPARE(caption->buddy(), tab().lbBalance);
+        QVERIFY(caption->geometry().right() < tab().lbBalance->geometry().left());
+
         typeHangul(tab().txtBuyerNm, QStringLiteral("한빛유"));
         QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
         QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S001"));
@@ -228,6 +239,14 @@ private slots:
         QVERIFY(tab().chBalance->isVisible());
         QCOMPARE(tab().chBalance->points().size(), size_t(2));
         QCOMPARE(tab().chBalance->points().back().balance, 90000);
+        // The pointer on the last point names the partner, the day and the balance.
+        QCOMPARE(tab().chBalance->line().points.size(), size_t(2));
+        const QPoint lastPoint = tab().chBalance->pointCentre(1).toPoint();
+        QHelpEvent hover(QEvent::ToolTip, lastPoint, tab().chBalance->mapToGlobal(lastPoint));
+        QApplication::sendEvent(tab().chBalance, &hover);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("(S001)한빛유통\n2024-01-10  잔금 90,000"));
+        QToolTip::hideText();
 
         // The carried-over balance moves the large balance and the chart with the grid.
         tab().txtZan->selectAll();
