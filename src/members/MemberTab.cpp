@@ -201,11 +201,10 @@ void MemberTab::btnSearchMBClick()
         return;
     SharedState& shared = context()->shared();
     shared.clearPartnerCode();
-    // The totals of a list shown before go, and one empty row stands.
-    const int last = sgMBModel->rowCount() - 1;
-    for (int c = 4; c <= 6 && last > 0; ++c)
-        sgMBModel->setCell(c, last, QString(), QVariant());
+    // The rows and totals shown before go, and one empty row stands: whatever this search finds, no
+    // figure of the member or list before stays under the new boxes.
     sgMBModel->setRowCount(2);
+    sgMBModel->clearRow(1);
 
     if (!focused(txtMBRCD) && !focused(txtMBRNm) && !txtMBRCD->text().trimmed().isEmpty())
         txtMBRCD->setFocus();

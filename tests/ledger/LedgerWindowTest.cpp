@@ -276,8 +276,9 @@ private slots:
         typeHangul(tab().txtBuyerNm, QStringLiteral("한빛"));
         QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
         QVERIFY(pickerSeen);
-        QVERIFY(tab().txtBuyerNm->text() != QStringLiteral("()"));
-        QCOMPARE(tab().txtBuyerNm->text(), QStringLiteral("한빛"));
+        // The box names the ledger still on screen again, not the fragment nobody was chosen for.
+        QCOMPARE(tab().txtBuyerNm->text(), QStringLiteral("(S002)바다수산"));
+        QCOMPARE(grid().cell(3, 2), QStringLiteral("7,000"));
         QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("거래처를 고르지 않았습니다."));
         QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S002"));
     }
@@ -333,18 +334,70 @@ private slots:
         QCOMPARE(grid().cell(2, 1), QStringLiteral("-1,000"));
     }
 
-    void searchWithoutMatchChangesNothing()
+    void searchWithoutMatchLeavesNoLedgerOfThePartnerBefore()
     {
-        typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
+        typeHangul(tab().txtBuyerNm, QStringLiteral("한빛유"));
         QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
-        const QStringList before = grid().rowTexts(2);
-        // "매출처" with a fragment only a supplier carries: nothing found, nothing shown.
+        QCOMPARE(tab().lbBalance->text(), QStringLiteral("90,000"));
+        // "매출처" with a fragment only a supplier carries: nothing found, and nothing of 한빛유통
+        // stays under the box that now says "바다".
         tab().cbBuyerGB->setCurrentIndex(1);
         typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
         QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
         QCOMPARE(m_window->state().PartnerCode, QString());
-        QCOMPARE(grid().rowTexts(2), before);
+        QCOMPARE(grid().rowCount(), 2);
+        QVERIFY(grid().rowTexts(1).join(QString()).isEmpty());
+        QCOMPARE(grid().cell(14, 0), QStringLiteral("현잔금"));
+        QVERIFY(tab().lbBalance->text().isEmpty());
+        QVERIFY(tab().chBalance->points().empty());
+        QVERIFY(!tab().ledgerStamp().built);
         QVERIFY(m_fx->boxes.isEmpty());
+    }
+
+    // "조회" with the box as a search left it, "(code)name", builds that partner's ledger again (here
+    // with a purchase entered since), without a picker.
+    void searchAgainWithTheBoxAsChosen()
+    {
+        typeHangul(tab().txtBuyerNm, QStringLiteral("한빛유"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        QCOMPARE(tab().txtBuyerNm->text(), QStringLiteral("(S001)한빛유통"));
+        const int rows = grid().rowCount();
+        testdb::run(m_db, QStringLiteral("INSERT INTO SAL_MIINFO (JPNO, ILJA, BUYERCD, BUYERNM, MIAMT, TOTALAMT, JPNY) "
+                                         "VALUES ('20240301-00009-00001', '2024-03-01', 'S001', '한빛유통', 5000, 5000, '추가');\n"));
+        bool modal = false;
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                modal = true;
+                w->close();
+            }
+        });
+        QTest::mouseClick(tab().btnSearchMIMC, Qt::LeftButton);
+        QVERIFY(!modal);
+        QCOMPARE(tab().txtBuyerNm->text(), QStringLiteral("(S001)한빛유통"));
+        QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S001"));
+        QCOMPARE(grid().rowCount(), rows + 1);
+        QCOMPARE(tab().lbBalance->text(), QStringLiteral("95,000"));
+        QVERIFY(m_window->statusBar()->currentMessage() != status_text::nothingFound());
+        QVERIFY(tab().ledgerStamp().matches(QStringLiteral("S001"), ledger_kind::PurchaseSupplier, backend::Firebird));
+        testdb::run(m_db, QStringLiteral("DELETE FROM SAL_MIINFO WHERE JPNO = '20240301-00009-00001';\n"));
+    }
+
+    void cancelInTheComparisonLeavesRecordEnabled()
+    {
+        typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        const QueryResult before = balances(QStringLiteral("S002"));
+        bool asked = false;
+        tab().confirmRecord = [&](const QString&, const BalanceComparison&) {
+            asked = true;
+            return false;
+        };
+        QVERIFY(tab().btnInsertMIMC->isEnabled());
+        QTest::mouseClick(tab().btnInsertMIMC, Qt::LeftButton);
+        QVERIFY(asked);
+        QCOMPARE(balances(QStringLiteral("S002")).rows, before.rows);
+        QVERIFY(tab().btnInsertMIMC->isEnabled());
     }
 
     void searchTextTheDatabaseCannotTakeIsRefused_data()
