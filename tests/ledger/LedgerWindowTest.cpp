@@ -79,6 +79,11 @@ private slots:
             "  VALUES ('20240110-00002-00001', 'JG', '2024-01-10', 'S001', '한빛유통', 30000, 30000);\n"
             "INSERT INTO SAL_MIINFO (JPNO, ILJA, BUYERCD, BUYERNM, MIAMT, TOTALAMT, JPNY) "
             "  VALUES ('20240201-00001-00001', '2024-02-01', 'S002', '바다수산', 7000, 7000, '생선');\n"
+            "INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM, BUYERGB) VALUES ('S009', '거대물산', '1');\n"
+            "INSERT INTO SAL_MIINFO (JPNO, ILJA, BUYERCD, BUYERNM, MIAMT, TOTALAMT, JPNY) "
+            "  VALUES ('20240301-00001-00009', '2024-03-01', 'S009', '거대물산', 987654321, 987654321, '대량 입고');\n"
+            "INSERT INTO SAL_IGJG (JPNO, IOGB, ILJA, BUYERCD, BUYERNM, IGCASH, IGCARD, IGBANK, IGEE, DCAMT, CUTAMT, TOTALAMT) "
+            "  VALUES ('20240302-00001-00009', 'JG', '2024-03-02', 'S009', '거대물산', 123456789, 23456789, 3456789, 456789, 56789, 6789, 151290000);\n"
             // Old rows of the supplier that the record step replaces.
             "INSERT INTO SAL_JAINFO (SALEDT, JAGB, BUYERCD, BUYERNM, JIJA, DIJA) VALUES ('2023-12-31', 'MI', 'S001', '한빛유통', 0, 999);\n"));
     }
@@ -244,6 +249,26 @@ private slots:
         QCOMPARE(tab().lbBalance->text(), QStringLiteral("91,000"));
         QVERIFY(tab().txtZan->styleSheet().contains(QStringLiteral("red")));
         QVERIFY(!tab().txtZan->toolTip().isEmpty());
+    }
+
+    // On a 1440 x 900 screen the window opens wide enough for the whole ledger: the balance after
+    // each date (현잔금) is in view without scrolling, even with amounts of hundreds of millions.
+    void theBalanceColumnIsInViewAtTheDefaultSize()
+    {
+        const QSize size = TcontMIMC::defaultSize(QSize(1440, 860));
+        QVERIFY(size.width() <= 1420 && size.height() <= 840);
+        m_window->resize(size);
+        typeHangul(tab().txtBuyerNm, QStringLiteral("거대"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        QCOMPARE(grid().cell(14, grid().rowCount() - 1), QStringLiteral("836,364,321"));
+        QTest::qWait(20);
+        StringGrid& view = *tab().sgMI;
+        QCOMPARE(view.horizontalScrollBar()->value(), 0);
+        const int right = view.columnViewportPosition(14) + view.columnWidth(14);
+        QVERIFY2(right <= view.viewport()->width(),
+                 qPrintable(QStringLiteral("현잔금 ends at %1 of %2").arg(right).arg(view.viewport()->width())));
+        // A screen smaller than that gets a window that fits it.
+        QCOMPARE(TcontMIMC::defaultSize(QSize(1024, 700)), QSize(1004, 680));
     }
 
     void searchWithoutAMatchSaysSo()
