@@ -118,13 +118,12 @@ TcontMIMC::~TcontMIMC()
 QSize TcontMIMC::defaultSize(const QSize& available)
 {
     // The designed 1090 x 773 cut the ledger off before its last columns (지불총액, 현잔금) once the
-    // amounts reach millions: the window starts wide enough for the whole ledger where the screen
-    // has room, and never larger than the screen.
-    const QSize wanted(1360, 860);
-    if (!available.isValid() || available.isEmpty())
-        return wanted;
+    // amounts reach millions: where the screen has room the window starts wide enough for the whole
+    // ledger; it never starts smaller than designed.
+    const QSize designed(1090, 773);
+    const QSize wanted(1360, 820);
     const QSize room = available - QSize(20, 20);
-    return wanted.boundedTo(room).expandedTo(QSize(1090, 773).boundedTo(room));
+    return room.width() >= wanted.width() && room.height() >= wanted.height() ? wanted : designed;
 }
 
 void TcontMIMC::buildUi()
