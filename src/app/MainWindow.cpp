@@ -115,11 +115,23 @@ TcontMIMC::~TcontMIMC()
         qWarning("%s", qPrintable(m_servDb.error()));
 }
 
+QSize TcontMIMC::defaultSize(const QSize& available)
+{
+    // The designed 1090 x 773 cut the ledger off before its last columns (지불총액, 현잔금) once the
+    // amounts reach millions: where the screen has room the window starts wide enough for the whole
+    // ledger; it never starts smaller than designed.
+    const QSize designed(1090, 773);
+    const QSize wanted(1360, 820);
+    const QSize room = available - QSize(20, 20);
+    return room.width() >= wanted.width() && room.height() >= wanted.height() ? wanted : designed;
+}
+
 void TcontMIMC::buildUi()
 {
     setWindowTitle(QStringLiteral("KIVOII 보조"));
-    resize(1090, 773);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    resize(defaultSize(screen ? screen->availableGeometry().size() : QSize()));
+    if (screen) {
         QRect frame(QPoint(), size());
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());

@@ -46,6 +46,9 @@ public:
     const AppState& state() const { return m_shared.values(); }
     SharedState& sharedState() { return m_shared; }
     LongRun& longRun() { return m_runner; }
+    // The size the window opens at on a screen with this much room (before a size kept from the
+    // last run is restored).
+    static QSize defaultSize(const QSize& available);
     // The data module comes into being after the window (start-up order), so it is handed in.
     TDM* dm() const override { return m_dm; }
     // The window follows the data module's connection: a lost server closes it and enables "Open DB".

@@ -15,6 +15,7 @@ list(APPEND CORE_SOURCES
   src/ledger/MemberLedger.cpp
   src/ledger/PartnerLedger.cpp
   src/ledger/PartnerSearch.cpp
+  src/ledger/RepairRecording.cpp
   src/ledger/RepairResult.cpp
   src/ledger/RowInUse.cpp
   src/ledger/WholeNumber.cpp

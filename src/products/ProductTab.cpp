@@ -262,6 +262,7 @@ void ProductTab::lookUp(product_lookup::By by)
         const QueryResult rows = Run(*dm, state.BackendKind, by, typed.text);
         if (rows.isEmpty()) {
             say(product_text::nothingFound());
+            clearHistory(true);
             return;
         }
         if (rows.size() == 1) {
@@ -276,14 +277,18 @@ void ProductTab::lookUp(product_lookup::By by)
             picker.setLstFOpt({typed.text});
         picker.lbSOpt()->setText(product_text::conditionLabel(typed.text));
         picker.fillProductRows(rows, PickerColumns(state.BackendKind, by));
-        if (picker.exec() != QDialog::Accepted)
+        if (picker.exec() != QDialog::Accepted) {
+            clearHistory(true);
             return;
+        }
         const QStringList row = picker.chosenRow();
         txtBARCODE->setText(row.value(kBarcodeColumn));
         txtPRODNM->setText(row.value(kNameColumn));
         // An empty row (a narrowing that found nothing) chooses nothing.
-        if (row.value(kBarcodeColumn).isEmpty() && row.value(kDetailNumberColumn).trimmed().isEmpty())
+        if (row.value(kBarcodeColumn).isEmpty() && row.value(kDetailNumberColumn).trimmed().isEmpty()) {
+            clearHistory(true);
             return;
+        }
         choose(ChosenFrom(row));
     } catch (const DbError& e) {
         say(product_text::searchFailed(e.message()));
@@ -292,6 +297,17 @@ void ProductTab::lookUp(product_lookup::By by)
     } catch (const cp949::Unencodable& e) {
         say(product_text::searchFailed(e.message()));
     }
+}
+
+// No product (or partner) chosen: the history of the one before goes, and with it its export; with
+// no product chosen "조회" lists nothing until a lookup chooses one.
+void ProductTab::clearHistory(bool forgetProduct)
+{
+    ClearProductHistory(*sgPRODModel);
+    m_listedBarcode.clear();
+    if (forgetProduct)
+        m_detailNumber = 0;
+    setExportAllowed(false);
 }
 
 void ProductTab::choose(const product_lookup::Chosen& product)
@@ -387,8 +403,11 @@ void ProductTab::FindProdBuyer()
         const PartnerChoice choice = ChoosePartner(*dm, state.BackendKind, filter, typed.text, window());
         if (choice.outcome == PartnerChoice::NotFound)
             say(product_text::nothingFound());
-        if (choice.outcome != PartnerChoice::Chosen)
+        if (choice.outcome != PartnerChoice::Chosen) {
+            // The lines listed for the partner before do not stay under a box that names none.
+            clearHistory(false);
             return;
+        }
         shared.setPartner(choice.code, choice.name);
         const QString kind = choice.partnerKind;
         txtBuyerNm2->setText(product_text::partnerBox(state.PartnerCode, state.PartnerName));

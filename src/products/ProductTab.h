@@ -54,6 +54,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void clearHistory(bool forgetProduct);
     void lookUp(product_lookup::By by);
     void choose(const product_lookup::Chosen& product);
     void forgetProduct();

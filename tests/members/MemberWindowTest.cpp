@@ -125,6 +125,25 @@ private slots:
         QVERIFY(tab().sgMB->footerView()->isVisible());
     }
 
+    // A code nobody has, after a member's ledger or the list of all members with its totals: neither
+    // the ledger's rows nor the totals stay under the new code.
+    void aSearchThatFindsNothingLeavesNoFiguresBefore()
+    {
+        for (const bool list : {false, true}) {
+            if (list) {
+                QTest::mouseClick(tab().btnSPoint, Qt::LeftButton);
+            } else {
+                typeInto(tab().txtMBRCD, QStringLiteral("B001"));
+                QTest::keyClick(tab().txtMBRCD, Qt::Key_Return);
+            }
+            QVERIFY(grid().rowCount() > 2);
+            typeInto(tab().txtMBRCD, QStringLiteral("Z999"));
+            QTest::keyClick(tab().txtMBRCD, Qt::Key_Return);
+            QCOMPARE(grid().rowCount(), 2);
+            QVERIFY2(grid().rowTexts(1).join(QString()).isEmpty(), qPrintable(grid().rowTexts(1).join(QLatin1Char('|'))));
+        }
+    }
+
     // Three members named 김…: the picker lists them; Esc leaves the grid empty and nothing chosen.
     void aNameOfThreeMembersOpensThePicker()
     {

@@ -439,6 +439,29 @@ private slots:
         QCOMPARE(m_window->state().PartnerCode, QString());
     }
 
+    // A lookup that finds nothing, or a partner search that finds nothing, leaves no line of the
+    // product listed before under the boxes that now name something else.
+    void aSearchThatFindsNothingClearsTheHistory()
+    {
+        enterBarcode(QString::fromLatin1(kOneProduct));
+        QVERIFY(grid().rowCount() > 2);
+        QVERIFY(tab().btnProdToExcel->isEnabled());
+        enterBarcode(QStringLiteral("1234"));
+        QCOMPARE(status(), QStringLiteral("찾는 자료가 없습니다"));
+        QCOMPARE(grid().rowCount(), 2);
+        QVERIFY(grid().rowTexts(1).join(QString()).isEmpty());
+        QVERIFY(!tab().btnProdToExcel->isEnabled());
+        // "조회" lists nothing until a lookup chooses a product again.
+        QTest::mouseClick(tab().btnSearchProd, Qt::LeftButton);
+        QCOMPARE(grid().rowCount(), 2);
+
+        enterBarcode(QString::fromLatin1(kOneProduct));
+        QVERIFY(grid().rowCount() > 2);
+        enterPartner(QStringLiteral("없는거래처"));
+        QCOMPARE(grid().rowCount(), 2);
+        QVERIFY(!tab().btnProdToExcel->isEnabled());
+    }
+
     void purchaseSupplierOnlyForPurchases()
     {
         tab().cbProdBuyerGB->setCurrentIndex(1);

@@ -148,6 +148,22 @@ private slots:
         QCOMPARE(footerBalance.value(QStringLiteral("v")).toDouble(), 174000.0);
     }
 
+    // After a customer's detail, a name that finds nobody leaves no row or total of that customer.
+    void aNameThatFindsNobodyClearsTheDetail()
+    {
+        sales().dtFDate->setDate(QDate(2024, 3, 1));
+        sales().dtTDate->setDate(QDate(2024, 3, 31));
+        WindowFixture::commitText(sales().txtBuyerNm3, QStringLiteral("가나상"));
+        pressEnter(sales().txtBuyerNm3);
+        QCOMPARE(sales().detailModel->rowTotal(), 8);
+        sales().txtBuyerNm3->clear();
+        WindowFixture::commitText(sales().txtBuyerNm3, QStringLiteral("없는상회"));
+        pressEnter(sales().txtBuyerNm3);
+        QCOMPARE(sales().detailModel->rowTotal(), 0);
+        QCOMPARE(sales().detailModel->footerText(sales_detail::kFirstSummed), QString());
+        QCOMPARE(sales().detailModel->footerText(sales_detail::kBalance), QStringLiteral("0"));
+    }
+
     void nothingFoundLeavesFooterAtZero()
     {
         sales().dtFDate->setDate(QDate(2023, 1, 1));
