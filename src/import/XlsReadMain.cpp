@@ -43,8 +43,10 @@ void frame(char tag, const std::string& payload)
     std::fwrite(payload.data(), 1, payload.size(), stdout);
 }
 
-int failed(int code, const char* where)
+int failed(int code, const char* where, const void* handle = nullptr)
 {
+    if (handle)
+        freexl_close(handle);
     std::string payload;
     put32(payload, std::uint32_t(code));
     payload += where;
@@ -100,23 +102,23 @@ int run(int argc, char** argv)
     const void* handle = nullptr;
     int rc = freexl_open(argv[1], &handle);
     if (rc != FREEXL_OK)
-        return failed(rc, "open");
+        return failed(rc, "open", handle);
     unsigned int sheets = 0;
     if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
-        return failed(FREEXL_BIFF_WORKBOOK_NOT_FOUND, "sheets");
+        return failed(FREEXL_BIFF_WORKBOOK_NOT_FOUND, "sheets", handle);
     if ((rc = freexl_select_active_worksheet(handle, 0)) != FREEXL_OK)
-        return failed(rc, "select");
+        return failed(rc, "select", handle);
     unsigned int rows = 0;
     unsigned short cols = 0;
     if ((rc = freexl_worksheet_dimensions(handle, &rows, &cols)) != FREEXL_OK)
-        return failed(rc, "dimensions");
+        return failed(rc, "dimensions", handle);
     std::uint64_t sent = 0;
     std::string payload;
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < cols; ++c) {
             FreeXL_CellValue cell;
             if ((rc = freexl_get_cell_value(handle, r, c, &cell)) != FREEXL_OK)
-                return failed(rc, "cell");
+                return failed(rc, "cell", handle);
             payload.clear();
             put32(payload, r);
             put32(payload, c);

@@ -3,7 +3,7 @@
 #include "import/XlsFrames.h"
 
 #include <chrono>
-#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -56,8 +56,9 @@ int main(int argc, char** argv)
         }
     std::fwrite(xls_frames::kMagic, 1, xls_frames::kMagicSize, stdout);
     if (mode == "crash") {
+        // abort rather than a bad pointer: AddressSanitizer would turn a SIGSEGV into an exit code.
         std::fflush(stdout);
-        std::raise(SIGSEGV);
+        std::abort();
     } else if (mode == "hang") {
         std::this_thread::sleep_for(std::chrono::seconds(600));
     } else if (mode == "spin") {
