@@ -14,6 +14,9 @@
 //
 // Beside its text a cell may keep the typed value it was made from (an amount, a date): data rows sort
 // by it, and data(index, Qt::UserRole) hands it to whoever needs more than the text.
+//
+// A row holds its texts only up to its last non-empty cell, so memory follows the cells written, not
+// rows times columns (the import grid takes a sheet's whole width for a handful of cells).
 class GridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -86,6 +89,7 @@ signals:
 
 private:
     void resizeRows(int rows);
+    void storeText(int col, int row, const QString& text);
     void storeValue(int col, int row, const QVariant& value);
     void cellChanged(int col, int row, const QList<int>& roles);
 

@@ -143,6 +143,30 @@ private slots:
         QCOMPARE(g.cell(1, 3), QStringLiteral("A002"));
     }
 
+    // A sheet beyond the reader's size (one value at XFD5000) is refused by name and limit; the grid
+    // keeps what it had and takes the next workbook.
+    void tooLargeSheetIsRefusedAndTheGridStaysWhole()
+    {
+        load(workbook({"A001", "A002"}));
+        std::vector<std::vector<QVariant>> far(5000);
+        far[4999].resize(16384);
+        far[4999][16383] = 1.0;
+        const QString wide = m_dir.filePath(QStringLiteral("far.xlsx"));
+        QVERIFY(WriteXlsx(wide, far));
+        load(wide);
+        QCOMPARE(m_fx->boxes.size(), 1);
+        QVERIFY2(m_fx->boxes.first().text.contains(wide) && m_fx->boxes.first().text.contains(QStringLiteral("20,000,000칸")),
+                 qPrintable(m_fx->boxes.first().text));
+        const GridModel& g = *tab().grdSModel;
+        QCOMPARE(g.rowCount(), 4);
+        QCOMPARE(g.colCount(), 32);
+        QCOMPARE(g.cell(1, 3), QStringLiteral("A002"));
+        load(workbook({"B001"}));
+        QCOMPARE(m_fx->boxes.size(), 1);
+        QCOMPARE(g.rowCount(), 3);
+        QCOMPARE(g.cell(1, 2), QStringLiteral("B001"));
+    }
+
     // The detail insert runs through the long-run runner: progress, the start row advanced, rows written.
     void detailInsertRunsAndAdvancesTheStartRow()
     {
