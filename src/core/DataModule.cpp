@@ -1,6 +1,7 @@
 #include "core/DataModule.h"
 
 #include "core/Cp949.h"
+#include "core/QuitSignals.h"
 
 #include <soci/firebird/soci-firebird.h>
 #include <soci/odbc/soci-odbc.h>
@@ -414,6 +415,12 @@ void probeServer(const FirebirdTarget& t)
 
 std::unique_ptr<soci::session> connectFirebird(const FirebirdTarget& t)
 {
+    // An attach, even one that fails, lets the client library put its own SIGTERM and SIGINT handlers
+    // in place: take them back however this ends.
+    struct RetakeQuitSignals
+    {
+        ~RetakeQuitSignals() { quit_signals::Reinstall(); }
+    } retake;
     // The store databases are read with the ISO8859_1 character set so that their code page 949
     // bytes pass unchanged in both directions.
     std::string params = "service=" + connectionValue(t.service(), QStringLiteral("데이터베이스 경로"));
