@@ -50,7 +50,7 @@ BOOL WINAPI onConsoleEvent(DWORD event)
     default: return FALSE;
     }
     // Runs on a thread of the system's: the Qt thread does the work.
-    QMetaObject::invokeMethod(g_receiver, &answer, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(g_receiver, [] { answer(); }, Qt::QueuedConnection);
     // After a close the system ends the process once this returns (at the latest after 5 s): give the
     // window's closing steps the time they need.
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)

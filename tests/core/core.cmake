@@ -17,8 +17,10 @@ kivo_add_test(test_tsql_check SOURCES core/TSqlCheckTest.cpp)
 kivo_add_test(test_update_check SOURCES core/UpdateCheckTest.cpp GUI)
 kivo_add_test(test_window_logic SOURCES core/WindowLogicTest.cpp)
 kivo_add_test(test_xlsx_export SOURCES core/XlsxExportTest.cpp)
-# Starts the program itself on an embedded database made by the demo generator.
-kivo_add_test(test_quit_signals SOURCES core/QuitSignalsTest.cpp GUI DB)
-target_compile_definitions(test_quit_signals PRIVATE KIVOADD_PROGRAM="$<TARGET_FILE:kivoadd>"
-  KIVOADD_DEMO="$<TARGET_FILE:kivoadd_demo>" KIVOADD_FBSERVER="${CMAKE_SOURCE_DIR}/scripts/fbserver")
-add_dependencies(test_quit_signals kivoadd kivoadd_demo)
+# Starts the program itself on an embedded database made by the demo generator (POSIX signals).
+if(NOT WIN32)
+  kivo_add_test(test_quit_signals SOURCES core/QuitSignalsTest.cpp GUI DB)
+  target_compile_definitions(test_quit_signals PRIVATE KIVOADD_PROGRAM="$<TARGET_FILE:kivoadd>"
+    KIVOADD_DEMO="$<TARGET_FILE:kivoadd_demo>" KIVOADD_FBSERVER="${CMAKE_SOURCE_DIR}/scripts/fbserver")
+  add_dependencies(test_quit_signals kivoadd kivoadd_demo)
+endif()
