@@ -10,6 +10,7 @@
 #include "core/LogLine.h"
 #include "core/MessageBox.h"
 #include "core/NamedWidget.h"
+#include "core/QuitSignals.h"
 #include "core/RegistryKey.h"
 #include "core/Settings.h"
 #include "core/SqlServerTarget.h"
@@ -22,11 +23,13 @@
 #include "sqlpanel/SqlPanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -75,6 +78,7 @@ TcontMIMC::TcontMIMC(QWidget* parent) : QMainWindow(parent)
     // The tabs follow the shared partner by listening; a long run makes every tab idle.
     connect(&m_runner, &LongRun::runningChanged, this, &TcontMIMC::setBusy);
     restoreWindowPlace();
+    quit_signals::SetHandler([this] { EndOnRequest(); });
     FormCreate();
 }
 
@@ -109,6 +113,7 @@ void TcontMIMC::saveWindowPlace()
 
 TcontMIMC::~TcontMIMC()
 {
+    quit_signals::SetHandler({});
     if (m_dm)
         m_dm->setConnectionLostHandler({});
     if (!m_servDbPath.isEmpty() && !m_servDb.save(m_servDbPath))
@@ -368,8 +373,9 @@ void TcontMIMC::closeEvent(QCloseEvent* event)
     // that no partner is left half done.
     if (m_runner.running()) {
         event->ignore();
-        if (MessageBox::question(this, QStringLiteral("닫기"), QStringLiteral("진행 중인 작업이 있습니다. 중지하고 닫을까요?"))
-            != QMessageBox::Yes)
+        if (!m_endRequested
+            && MessageBox::question(this, QStringLiteral("닫기"), QStringLiteral("진행 중인 작업이 있습니다. 중지하고 닫을까요?"))
+                   != QMessageBox::Yes)
             return;
         connect(&m_runner, &LongRun::runningChanged, this, [this](bool running) {
             if (!running)
@@ -385,6 +391,22 @@ void TcontMIMC::closeEvent(QCloseEvent* event)
     saveWindowPlace();
     event->accept();
     emit closed();
+}
+
+void TcontMIMC::EndOnRequest()
+{
+    m_endRequested = true;
+    // Cancelled, a question writes nothing on the way out; its own event loop ends when this returns.
+    for (int i = 0; i < 8; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void TcontMIMC::ActionOpenDBExecute()

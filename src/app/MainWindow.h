@@ -71,6 +71,10 @@ public:
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
+    // Asked to end from outside (SIGTERM, SIGINT, the console's Ctrl+C or close): as closing the
+    // window, without the question about a running job, which stops between two steps; an open
+    // question or dialog is cancelled first.
+    void EndOnRequest();
 
     // Database and socket actions. They throw on failure (DbError and the like); the menu and button
     // wiring shows what escapes in the default error box.
@@ -145,6 +149,7 @@ private:
 
     SharedState m_shared;
     LongRun m_runner;
+    bool m_endRequested = false;  // EndOnRequest: no question before stopping a run
     TDM* m_dm = nullptr;
     std::vector<Tab*> m_tabs;
     AppSettings m_settings;

@@ -1,6 +1,7 @@
 #include "core/DataModule.h"
 
 #include "core/Cp949.h"
+#include "core/QuitSignals.h"
 
 #include <soci/firebird/soci-firebird.h>
 #include <soci/odbc/soci-odbc.h>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <ctime>
 #include <exception>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -124,14 +126,17 @@ bool isNetworkFailure(const ISC_STATUS* status, std::size_t size)
     return false;
 }
 
-// SOCI's Firebird session throws from its destructor when it cannot commit or detach, and a throwing
-// destructor ends the program. So a Firebird session is never destroyed: we end its transaction and
-// detach ourselves, and keep the emptied wrapper here for the rest of the run (a few hundred bytes a
-// close). Reachable on purpose, so leak checkers see it as kept, not lost.
-std::vector<soci::session*>& closedSessions()
+// SOCI's sessions throw from their destructors when they cannot commit, detach or disconnect, and a
+// throwing destructor ends the program. So a session is never destroyed: we end its transaction and
+// detach or disconnect ourselves, and keep the emptied wrapper here for the rest of the run (a few
+// hundred bytes a close). Reachable on purpose, so leak checkers see it as kept, not lost. Sessions
+// of several threads (a test's watcher) may be kept at once.
+void keepClosedSession(std::unique_ptr<soci::session> session)
 {
+    static std::mutex lock;
     static auto* sessions = new std::vector<soci::session*>;
-    return *sessions;
+    const std::lock_guard<std::mutex> guard(lock);
+    sessions->push_back(session.release());
 }
 
 soci::firebird_session_backend* firebirdBackend(soci::session& s)
@@ -257,8 +262,15 @@ struct TDM::Link
         return lost = e.get_error_category() == soci::soci_error::connection_error;
     }
 
+    soci::odbc_session_backend* odbcBackend() const
+    {
+        return session && !firebird && session->get_backend_name() == "odbc"
+                   ? static_cast<soci::odbc_session_backend*>(session->get_backend())
+                   : nullptr;
+    }
+
     // Ends the connection without letting the library's destructors talk to the server (see
-    // closedSessions). Never throws.
+    // keepClosedSession). Never throws.
     void close() noexcept
     {
         explicitTransaction = false;
@@ -272,37 +284,47 @@ struct TDM::Link
                 transaction = 0;
             if (backend->dbhp_ != 0 && isc_detach_database(status, &backend->dbhp_))
                 backend->dbhp_ = 0;
-            closedSessions().push_back(session.release());
-        } else if (lost) {
-            // An ODBC session whose server is gone may fail its disconnect; keep it rather than risk it.
-            closedSessions().push_back(session.release());
-        } else {
-            try {
-                session->rollback();
-            } catch (...) {
-                // Whatever was pending is abandoned with the connection.
+        } else if (soci::odbc_session_backend* backend = odbcBackend()) {
+            // Whatever was pending is abandoned with the connection. A server that is gone fails the
+            // disconnect; its handles are then left to the driver rather than freed under it.
+            SQLEndTran(SQL_HANDLE_DBC, backend->hdbc_, SQL_ROLLBACK);
+            if (SQL_SUCCEEDED(SQLDisconnect(backend->hdbc_))) {
+                SQLFreeHandle(SQL_HANDLE_DBC, backend->hdbc_);
+                SQLFreeHandle(SQL_HANDLE_ENV, backend->henv_);
             }
-            session.reset();
+            backend->hdbc_ = SQL_NULL_HDBC;
+            backend->henv_ = SQL_NULL_HENV;
         }
+        keepClosedSession(std::move(session));
         lost = false;
     }
 };
 
-// A statement whose clean-up never talks to a server that has gone: the library's clean-up throws
-// from a destructor then, which would end the program. Declare it after everything it binds, so that
-// it goes first.
+// A statement whose clean-up never talks to a server that has gone: the library frees the handle in
+// its destructor and throws there when the server does not answer, which would end the program. The
+// server can go at any point: while this statement runs, while another link's statement nested in
+// its rows runs (and the loss closes this link too), or between the two. So the handle is freed here,
+// ignoring any failure, or dropped when its connection has been closed already.
 class TDM::SafeStatement
 {
 public:
     SafeStatement(Link& link, soci::details::prepare_temp_type& prepared)
-        : m_link(link), m_uncaught(std::uncaught_exceptions()), m_statement(prepared)
+        : m_link(link), m_session(link.session.get()), m_firebird(link.fbBackend()), m_statement(prepared)
     {
     }
     ~SafeStatement()
     {
-        // Unwinding from a failure: if the server is gone, drop the handle instead of freeing it there.
-        if (std::uncaught_exceptions() > m_uncaught && m_link.fbBackend() && (m_link.lost || !m_link.serverAnswers()))
-            static_cast<soci::firebird_statement_backend*>(m_statement.get_backend())->stmtp_ = 0;
+        if (m_firebird) {
+            auto* backend = static_cast<soci::firebird_statement_backend*>(m_statement.get_backend());
+            ISC_STATUS_ARRAY status;
+            // A detach (ours, after a loss) has taken the statement with it.
+            if (backend->stmtp_ != 0 && m_firebird->dbhp_ != 0)
+                isc_dsql_free_statement(status, &backend->stmtp_, DSQL_drop);
+            backend->stmtp_ = 0;
+        } else if (m_link.session.get() != m_session) {
+            // The connection was closed under the statement: its handle went with it.
+            static_cast<soci::odbc_statement_backend*>(m_statement.get_backend())->hstmt_ = SQL_NULL_HSTMT;
+        }
     }
     SafeStatement(const SafeStatement&) = delete;
     SafeStatement& operator=(const SafeStatement&) = delete;
@@ -310,7 +332,8 @@ public:
 
 private:
     Link& m_link;
-    int m_uncaught;
+    const soci::session* m_session;
+    soci::firebird_session_backend* m_firebird;
     soci::statement m_statement;
 };
 
@@ -392,6 +415,12 @@ void probeServer(const FirebirdTarget& t)
 
 std::unique_ptr<soci::session> connectFirebird(const FirebirdTarget& t)
 {
+    // An attach, even one that fails, lets the client library put its own SIGTERM and SIGINT handlers
+    // in place: take them back however this ends.
+    struct RetakeQuitSignals
+    {
+        ~RetakeQuitSignals() { quit_signals::Reinstall(); }
+    } retake;
     // The store databases are read with the ISO8859_1 character set so that their code page 949
     // bytes pass unchanged in both directions.
     std::string params = "service=" + connectionValue(t.service(), QStringLiteral("데이터베이스 경로"));

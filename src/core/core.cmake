@@ -15,6 +15,7 @@ list(APPEND CORE_SOURCES
   src/core/LongRun.cpp
   src/core/PeriodShortcuts.cpp
   src/core/ProfileFile.cpp
+  src/core/QuitSignals.cpp
   src/core/RegistryKey.cpp
   src/core/ReportModel.cpp
   src/core/ServDbFile.cpp

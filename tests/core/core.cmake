@@ -19,3 +19,10 @@ kivo_add_test(test_window_logic SOURCES core/WindowLogicTest.cpp)
 kivo_add_test(test_xlsx_export SOURCES core/XlsxExportTest.cpp)
 kivo_add_test(test_chart_model SOURCES core/ChartModelTest.cpp)
 kivo_add_test(test_chart_view SOURCES core/ChartViewTest.cpp GUI)
+# Starts the program itself on an embedded database made by the demo generator (POSIX signals).
+if(NOT WIN32)
+  kivo_add_test(test_quit_signals SOURCES core/QuitSignalsTest.cpp GUI DB)
+  target_compile_definitions(test_quit_signals PRIVATE KIVOADD_PROGRAM="$<TARGET_FILE:kivoadd>"
+    KIVOADD_DEMO="$<TARGET_FILE:kivoadd_demo>" KIVOADD_FBSERVER="${CMAKE_SOURCE_DIR}/scripts/fbserver")
+  add_dependencies(test_quit_signals kivoadd kivoadd_demo)
+endif()

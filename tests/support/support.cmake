@@ -4,6 +4,7 @@ add_library(kivoadd_testsupport STATIC
   support/Isql.cpp
   support/LoopbackHttp.cpp
   support/TSqlCheck.cpp
+  support/ServerKill.cpp
   support/TestDb.cpp
   support/WorkbookReadBack.cpp
   support/WindowFixture.cpp
