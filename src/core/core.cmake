@@ -18,6 +18,7 @@ list(APPEND CORE_SOURCES
   src/core/ReportModel.cpp
   src/core/ServDbFile.cpp
   src/core/Settings.cpp
+  src/core/SqlLexer.cpp
   src/core/SharedState.cpp
   src/core/SqlServerTarget.cpp
   src/core/StoreCodes.cpp
