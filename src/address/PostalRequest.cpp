@@ -68,8 +68,12 @@ namespace {
 QString keyPattern(const QString& key)
 {
     QString pattern;
-    for (const char32_t cp : key.toUcs4()) {
-        const QString character = QString::fromUcs4(&cp, 1);
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        // One character: a surrogate pair together, anything else (a lone surrogate, U+FEFF) alone.
+        const bool pair = key.at(i).isHighSurrogate() && i + 1 < key.size() && key.at(i + 1).isLowSurrogate();
+        const QString character = key.mid(i, pair ? 2 : 1);
+        const char32_t cp = pair ? QChar::surrogateToUcs4(key.at(i), key.at(i + 1)) : key.at(i).unicode();
+        i += pair ? 1 : 0;
         QStringList forms{QRegularExpression::escape(character)};
         QString percent;
         for (const char byte : character.toUtf8())

@@ -106,6 +106,13 @@ private slots:
         QCOMPARE(MaskKey(QStringLiteral("nothing secret"), kKey), QStringLiteral("nothing secret"));
     }
 
+    // A key holding a character that text converters like to drop (U+FEFF) is masked all the same.
+    void keyWithAnInvisibleCharacter()
+    {
+        const QString key = QStringLiteral("ab") + QChar(0xFEFF) + QStringLiteral("cd");
+        QCOMPARE(MaskKey(QStringLiteral("x") + key + QStringLiteral("y"), key), QStringLiteral("x***y"));
+    }
+
     // Messages never quote an address's query, whatever it holds.
     void safeTextDropsQueries_data()
     {
