@@ -2,6 +2,7 @@
 
 #include "core/Cp949.h"
 #include "core/QuitSignals.h"
+#include "core/SqlLexer.h"
 
 #include <soci/firebird/soci-firebird.h>
 #include <soci/odbc/soci-odbc.h>
@@ -68,26 +69,18 @@ QString formatTm(const std::tm& t)
                       .arg(t.tm_sec, 2, 10, QLatin1Char('0'));
 }
 
-// "?" outside quotes becomes ":p1", ":p2", ...: SOCI's placeholders, bound by position.
+// Every "?" marker becomes ":p1", ":p2", ...: SOCI's placeholders, bound by position. A "?" in a
+// comment, a quoted text (also q'{...}') or a quoted name is not a marker and stays as it is.
 std::string placeholders(const std::string& sql, int& count)
 {
     std::string out;
     out.reserve(sql.size() + 16);
-    char quote = 0;
     count = 0;
-    for (char c : sql) {
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-            out += c;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-            out += c;
-        } else if (c == '?') {
+    for (const sql_lex::Token& t : sql_lex::Tokenize(std::string_view(sql))) {
+        if (t.kind == sql_lex::Kind::Parameter)
             out += ":p" + std::to_string(++count);
-        } else {
-            out += c;
-        }
+        else
+            out.append(sql, static_cast<size_t>(t.begin), static_cast<size_t>(t.end - t.begin));
     }
     return out;
 }
@@ -231,6 +224,36 @@ struct TDM::Link
             throw soci::firebird_soci_error(interpretStatus(status).toStdString(), status);
     }
 
+    // After a failure outside an explicit transaction: nothing of the failed statement may remain.
+    // Inside one, the caller's transaction decides (DbTransaction rolls back).
+    void abandonAfterFailure() noexcept
+    {
+        if (!session || explicitTransaction)
+            return;
+        try {
+            session->rollback();
+        } catch (...) {
+            // The transaction is gone with whatever failed; nothing of it is kept.
+        }
+    }
+
+    // Whether the prepared statement is DDL, as the server classifies it.
+    bool isDdl(soci::statement& st) const
+    {
+        if (!fbBackend())
+            return false;
+        isc_stmt_handle& handle = static_cast<soci::firebird_statement_backend*>(st.get_backend())->stmtp_;
+        ISC_STATUS_ARRAY status;
+        const char items[] = {isc_info_sql_stmt_type};
+        char answer[16];
+        if (isc_dsql_sql_info(status, &handle, sizeof items, items, sizeof answer, answer) || answer[0] != isc_info_sql_stmt_type)
+            return false;
+        const short length = static_cast<short>(isc_vax_integer(answer + 1, 2));
+        if (length < 1 || length > 4)
+            return false;
+        return isc_vax_integer(answer + 3, length) == isc_info_sql_stmt_ddl;
+    }
+
     // Whether the server behind a Firebird link still answers; false marks the link lost.
     bool serverAnswers()
     {
@@ -329,6 +352,7 @@ public:
     SafeStatement(const SafeStatement&) = delete;
     SafeStatement& operator=(const SafeStatement&) = delete;
     soci::statement* operator->() { return &m_statement; }
+    soci::statement& operator*() { return m_statement; }
 
 private:
     Link& m_link;
@@ -646,6 +670,9 @@ auto TDM::guarded(DbLink which, Fn&& fn) -> decltype(fn())
     } catch (const soci::soci_error& e) {
         if (l.goneAfter(e))
             throw connectionLost(which);
+        // A failed statement (or its failed commit: DDL is checked there) must not stay pending in
+        // the open transaction, where the next statement's commit would make it stick.
+        l.abandonAfterFailure();
         throw DbError(l.fromBytes(e.get_error_message()).trimmed());
     } catch (const std::bad_cast&) {
         throw DbError(QStringLiteral("a column of an unexpected type was read"));
@@ -731,7 +758,8 @@ long long TDM::execute(DbLink which, const QString& sql, const QVariantList& par
         st.bind(prepared);
         SafeStatement statement(l, prepared);
         statement->execute(true);
-        const long long affected = statement->get_affected_rows();
+        // The server keeps no row count for DDL (the library then throws although the statement ran).
+        const long long affected = l.isDdl(*statement) ? -1 : statement->get_affected_rows();
         finishStatement(l);
         return affected;
     });

@@ -11,6 +11,7 @@ list(APPEND CORE_SOURCES
   src/core/Global.cpp
   src/core/GridColumns.cpp
   src/core/GridModel.cpp
+  src/core/HttpRedirect.cpp
   src/core/LogLine.cpp
   src/core/LongRun.cpp
   src/core/PeriodShortcuts.cpp
@@ -20,6 +21,7 @@ list(APPEND CORE_SOURCES
   src/core/ReportModel.cpp
   src/core/ServDbFile.cpp
   src/core/Settings.cpp
+  src/core/SqlLexer.cpp
   src/core/SharedState.cpp
   src/core/SqlServerTarget.cpp
   src/core/StoreCodes.cpp
