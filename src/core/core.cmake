@@ -15,8 +15,11 @@ list(APPEND CORE_SOURCES
   src/core/PeriodShortcuts.cpp
   src/core/ProfileFile.cpp
   src/core/RegistryKey.cpp
+  src/core/SecretProtect.cpp
+  src/core/SecretStore.cpp
   src/core/ReportModel.cpp
   src/core/ServDbFile.cpp
+  src/core/SettingKeys.cpp
   src/core/Settings.cpp
   src/core/SharedState.cpp
   src/core/SqlServerTarget.cpp
@@ -24,6 +27,10 @@ list(APPEND CORE_SOURCES
   src/core/UpdateCheck.cpp
   src/core/XlsxExport.cpp
 )
+# DPAPI keeps the secrets of the settings on Windows.
+if(WIN32)
+  list(APPEND CORE_LIBRARIES crypt32)
+endif()
 list(APPEND GUI_SOURCES
   src/core/BandedGrid.cpp
   src/core/FocusColour.cpp
@@ -32,6 +39,7 @@ list(APPEND GUI_SOURCES
   src/core/KoreanBox.cpp
   src/core/MessageBox.cpp
   src/core/PeriodButton.cpp
+  src/core/SecretPrompt.cpp
   src/core/SplashForm.cpp
   src/core/StringGrid.cpp
   src/core/Tab.cpp
