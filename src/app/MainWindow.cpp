@@ -82,7 +82,7 @@ TcontMIMC::TcontMIMC(QWidget* parent) : QMainWindow(parent)
 }
 
 // The activity log keeps the database and socket actions only; what loading the settings did (a
-// secret moved out of KivoAdd.ini, a file's permissions tightened) goes to the status line.
+// secret that could not be moved out of KivoAdd.ini, a file's permissions tightened) goes to the status line.
 void TcontMIMC::showSettingsNotes()
 {
     if (!m_settings.notes.isEmpty())

@@ -14,8 +14,8 @@ constexpr int kNoLimit = std::numeric_limits<int>::max();
 
 QString iniPath() { return ResolveSettingsPath(QStringLiteral("KivoAdd.ini")); }
 
-// A secret typed into the file by hand: kept protected and taken out of the file. The value still
-// serves this run when either step fails; the note says so, without the value.
+// A secret typed into the file by hand: kept protected and taken out of the file, quietly. The value
+// still serves this run when either step fails; a note then says so, without the value.
 void moveOutOfFile(const SettingKey& key, ProfileDocument& file, bool& fileChanged, AppSettings& s)
 {
     const QString clear = file.value(QLatin1String(key.section), QLatin1String(key.key), QString(), kNoLimit);
@@ -27,7 +27,6 @@ void moveOutOfFile(const SettingKey& key, ProfileDocument& file, bool& fileChang
     }
     if (file.removeKey(QLatin1String(key.section), QLatin1String(key.key)) > 0)
         fileChanged = true;
-    s.notes << QStringLiteral("KivoAdd.ini의 %1을(를) 보호된 저장소로 옮기고 파일에서 지웠습니다").arg(key.caption);
 }
 
 } // namespace

@@ -42,7 +42,8 @@ struct AppSettings
         QString problem;
     };
     std::vector<SecretProblem> unreadableSecrets;
-    // What loading did that the activity log should say (a secret moved out of the file); never a value.
+    // What the user should hear about loading (a secret that could not be moved out of the file, a
+    // protected file whose permissions were tightened); never a value.
     QStringList notes;
 
     // From ResolveSettingsPath("KivoAdd.ini") through the table of SettingKeys.h; missing keys keep

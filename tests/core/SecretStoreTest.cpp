@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(first.firebirdUser, QStringLiteral("admin"));
         QCOMPARE(first.lockTimeoutSeconds, 20);
         QVERIFY(first.unreadableSecrets.empty());
-        QCOMPARE(first.notes.size(), 2);
+        QVERIFY(first.notes.isEmpty());  // a routine move says nothing
         noSecretIn(first);
 
         // The clear file lost exactly the two secret lines: its comments, other keys, encoding and
