@@ -12,6 +12,8 @@
 #include "core/NamedWidget.h"
 #include "core/QuitSignals.h"
 #include "core/RegistryKey.h"
+#include "core/SecretPrompt.h"
+#include "core/SettingKeys.h"
 #include "core/Settings.h"
 #include "core/SqlServerTarget.h"
 #include "import/ImportTab.h"
@@ -80,6 +82,33 @@ TcontMIMC::TcontMIMC(QWidget* parent) : QMainWindow(parent)
     restoreWindowPlace();
     quit_signals::SetHandler([this] { EndOnRequest(); });
     FormCreate();
+    showSettingsNotes();
+}
+
+// The activity log keeps the database and socket actions only; what loading the settings did (a
+// secret that could not be moved out of KivoAdd.ini, a file's permissions tightened) goes to the status line.
+void TcontMIMC::showSettingsNotes()
+{
+    if (!m_settings.notes.isEmpty())
+        showStatus(m_settings.notes.join(QStringLiteral(" / ")), 15000);
+}
+
+void TcontMIMC::reloadSettings()
+{
+    m_settings = AppSettings::load();
+    showSettingsNotes();
+    // A secret kept where this account cannot read it back is asked for again, never shown.
+    for (const AppSettings::SecretProblem& p : m_settings.unreadableSecrets) {
+        const std::optional<QString> typed = AskForSecret(this, p.caption, p.problem);
+        if (!typed)
+            continue;
+        for (const SettingKey* key : SecretSettingKeys())
+            if (key->path() == p.name)
+                m_settings.*(key->text) = *typed;
+        QString why;
+        if (!AppSettings::storeSecret(p.name, *typed, &why))
+            MessageBox::warning(this, p.caption, QStringLiteral("%1을(를) 보호된 저장소에 넣지 못해 이번 실행에만 씁니다: %2").arg(p.caption, why));
+    }
 }
 
 namespace {
@@ -413,7 +442,7 @@ void TcontMIMC::ActionOpenDBExecute()
 {
     const QString appName = ReadIniValue(QStringLiteral("Environment.ini"), QStringLiteral("SYSTEM"), QStringLiteral("APPName"));
     // Read anew like APPName, so that a corrected "KivoAdd.ini" counts at the next try.
-    m_settings = AppSettings::load();
+    reloadSettings();
     switch (BackendKindForAppName(appName)) {
     case backend::Firebird: {
         TGlobal& global = requireGlobal();
@@ -484,7 +513,7 @@ void TcontMIMC::NxButton1Click()
                                      .arg(TcpServer1->errorString())
                                      .toStdString());
 
-    m_settings = AppSettings::load();
+    reloadSettings();
     dm.OpenFirebird(FirebirdTargetFromSettings(global, m_settings));
     dm.CloseFirebird();
     dm.OpenFirebird(ReconnectTarget(txtIP->text(), global, m_settings));

@@ -128,6 +128,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // KivoAdd.ini and its protected secrets read anew; notes go to the log, an unreadable secret is
+    // asked for again.
+    void reloadSettings();
+    void showSettingsNotes();
+
     // TabContext
     SharedState& shared() override { return m_shared; }
     void log(const QString& message) override { WriteLog(message); }

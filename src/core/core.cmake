@@ -18,8 +18,11 @@ list(APPEND CORE_SOURCES
   src/core/ProfileFile.cpp
   src/core/QuitSignals.cpp
   src/core/RegistryKey.cpp
+  src/core/SecretProtect.cpp
+  src/core/SecretStore.cpp
   src/core/ReportModel.cpp
   src/core/ServDbFile.cpp
+  src/core/SettingKeys.cpp
   src/core/Settings.cpp
   src/core/SqlLexer.cpp
   src/core/SharedState.cpp
@@ -28,6 +31,10 @@ list(APPEND CORE_SOURCES
   src/core/UpdateCheck.cpp
   src/core/XlsxExport.cpp
 )
+# DPAPI keeps the secrets of the settings on Windows.
+if(WIN32)
+  list(APPEND CORE_LIBRARIES crypt32)
+endif()
 list(APPEND GUI_SOURCES
   src/core/BandedGrid.cpp
   src/core/ChartView.cpp
@@ -37,6 +44,7 @@ list(APPEND GUI_SOURCES
   src/core/KoreanBox.cpp
   src/core/MessageBox.cpp
   src/core/PeriodButton.cpp
+  src/core/SecretPrompt.cpp
   src/core/SplashForm.cpp
   src/core/StringGrid.cpp
   src/core/Tab.cpp

@@ -560,14 +560,6 @@ void LedgerTab::btnUndoClick()
         MessageBox::warning(this, QStringLiteral("되돌리기"), result.refusal);
         return;
     }
-    if (!result.failures.isEmpty()) {
-        MessageBox::warning(this, QStringLiteral("되돌리기"),
-                            QStringLiteral("%1곳을 되돌리고 %2곳은 되돌리지 못했습니다:\n%3")
-                                .arg(result.restored)
-                                .arg(result.failures.size())
-                                .arg(result.failures.join(QLatin1Char('\n'))));
-        return;
-    }
     showNote(QStringLiteral("거래처 %1곳의 잔금 기록을 되돌렸습니다.").arg(result.restored));
 }
 

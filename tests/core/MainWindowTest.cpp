@@ -1,11 +1,14 @@
 #include "TestDb.h"
 #include "WindowFixture.h"
 
+#include "core/AppSettings.h"
 #include "core/DataModule.h"
 #include "core/Global.h"
 #include "core/GridModel.h"
 #include "app/MainWindow.h"
+#include "core/ProfileFile.h"
 #include "core/RegistryKey.h"
+#include "core/SecretStore.h"
 #include "core/ServDbFile.h"
 #include "core/StringGrid.h"
 #include "ledger/LedgerTab.h"
@@ -13,6 +16,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +29,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <utility>
@@ -246,6 +252,51 @@ private slots:
         QCOMPARE(log().size(), 1);
         verifyLogLine(log().at(0), openLine());
         QCOMPARE(w.state().BackendKind, backend::Firebird);
+    }
+
+    // A kept password that does not read back here (another account, a damaged store) is reported
+    // without its value and asked for again in a masked field; the answer opens the database and is
+    // kept protected.
+    void anUnreadablePasswordIsAskedForAgain()
+    {
+        TcontMIMC& w = makeWindow();  // moves the password out of KivoAdd.ini
+        QFile ini(m_fx->path(QStringLiteral("KivoAdd.ini")));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray left = ini.readAll();
+        QVERIFY(left.contains("ReconnectPort") && !left.contains("Password"));
+        ProfileDocument store = ProfileFile(SecretStore::defaultPath()).load().value();
+        QString sealed = store.value(QStringLiteral("Firebird"), QStringLiteral("Password"), QString());
+        QVERIFY(!sealed.isEmpty());
+        sealed.chop(4);
+        QVERIFY(store.setValue(QStringLiteral("Firebird"), QStringLiteral("Password"), sealed + QStringLiteral("AAA=")));
+        QVERIFY(ProfileFile(SecretStore::defaultPath()).save(store, nullptr, ProfileFile::Access::OwnerOnly));
+
+        QString asked;
+        bool masked = false;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != QLatin1String("SecretPrompt"))
+                return;
+            answer.stop();
+            asked = dialog->findChild<QLabel*>()->text();
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("txtSecret"));
+            masked = field->echoMode() == QLineEdit::Password;
+            field->setText(testdb::serverPassword());
+            dialog->accept();
+        });
+        answer.start(20);
+        w.show();
+        QVERIFY2(!asked.isEmpty(), "no question for the password");
+        QVERIFY(masked);
+        QVERIFY(asked.contains(QStringLiteral("Firebird 암호")));
+        QVERIFY(!asked.contains(testdb::serverPassword()));
+        QVERIFY(m_fx->boxes.isEmpty());
+        QCOMPARE(w.state().BackendKind, backend::Firebird);
+        QCOMPARE(log().size(), 1);
+        verifyLogLine(log().at(0), openLine());
+        // Kept again, readable.
+        QCOMPARE(AppSettings::load().firebirdPassword, testdb::serverPassword());
     }
 
     void idleListenerLifeCycle()
