@@ -1,6 +1,9 @@
 #include "sqlpanel/SqlStatement.h"
 
+#include "core/StoreTableWords.h"
 #include "sqlpanel/SqlPanelTexts.h"
+
+#include <utility>
 
 #include <vector>
 
@@ -10,14 +13,14 @@ namespace {
 
 struct Token
 {
-    QString word;  // upper case; ";" for a statement end
+    QString word;  // upper case; ";" for a statement end; a quoted name keeps its quotes and case
     int depth = 0;
 };
 
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
 
-// The words and statement ends of the text, each with its bracket depth. Comments, quoted texts
-// ('it''s') and quoted names ("Order") are left out: nothing in them is a keyword.
+// The words and statement ends of the text, each with its bracket depth. Comments and quoted texts
+// ('it''s') are left out; a quoted name ("Order") stays in its quotes, so it is never a keyword.
 std::vector<Token> tokens(const QString& sql)
 {
     std::vector<Token> out;
@@ -35,7 +38,10 @@ std::vector<Token> tokens(const QString& sql)
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             // A doubled quote inside is read as two quoted pieces side by side: same effect.
             const qsizetype end = sql.indexOf(c, i + 1);
-            i = end < 0 ? n : end + 1;
+            const qsizetype next = end < 0 ? n : end + 1;
+            if (c == QLatin1Char('"'))
+                out.push_back({sql.mid(i, next - i), depth});
+            i = next;
         } else if (c == QLatin1Char('(')) {
             ++depth;
             ++i;
@@ -84,6 +90,63 @@ bool hasWhere(const std::vector<Token>& t, size_t i)
     return false;
 }
 
+// A name as the server takes it: a quoted one as written, a bare one in capitals.
+QString nameOf(const Token& t)
+{
+    if (t.word.startsWith(QLatin1Char('"')))
+        return t.word.mid(1, t.word.size() - (t.word.endsWith(QLatin1Char('"')) && t.word.size() > 1 ? 2 : 1));
+    return t.word;
+}
+
+bool isName(const Token& t) { return t.word != QLatin1String(";"); }
+
+// The table an UPDATE or DELETE at `i` changes, in words where the store's tables are known.
+QString targetOf(const std::vector<Token>& t, size_t i)
+{
+    size_t at = i + 1;
+    if (t[i].word == QLatin1String("DELETE") && at < t.size() && t[at].word == QLatin1String("FROM"))
+        ++at;
+    if (at >= t.size() || !isName(t[at]) || t[at].word == QLatin1String("SET"))
+        return {};
+    return store_tables::Described(nameOf(t[at]));
+}
+
+// What a DROP at `i` takes away: "테이블 상품 재고 BAS_PDSTOCK", or for ALTER TABLE T DROP C the
+// part of that table.
+QString droppedBy(const std::vector<Token>& t, size_t i)
+{
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"TABLE", "테이블"}, {"VIEW", "뷰"}, {"INDEX", "인덱스"}, {"PROCEDURE", "프로시저"}, {"TRIGGER", "트리거"},
+        {"GENERATOR", "시퀀스"}, {"SEQUENCE", "시퀀스"}, {"DOMAIN", "도메인"}, {"FUNCTION", "함수"},
+        {"EXCEPTION", "예외"}, {"PACKAGE", "패키지"}, {"ROLE", "역할"}, {"USER", "사용자"}};
+    if (i + 2 < t.size())
+        for (const auto& [word, text] : kinds)
+            if (t[i + 1].word == QLatin1String(word) && isName(t[i + 2]))
+                return QString::fromUtf8(text) + QLatin1Char(' ')
+                    + (t[i + 1].word == QLatin1String("TABLE") || t[i + 1].word == QLatin1String("VIEW")
+                           ? store_tables::Described(nameOf(t[i + 2]))
+                           : nameOf(t[i + 2]));
+    // ALTER TABLE name ... DROP part
+    for (size_t j = i; j >= 2; --j) {
+        if (t[j - 2].word == QLatin1String("ALTER") && t[j - 1].word == QLatin1String("TABLE") && j < t.size()) {
+            QString part = i + 1 < t.size() && isName(t[i + 1]) ? nameOf(t[i + 1]) : QString();
+            if (part == QLatin1String("CONSTRAINT") && i + 2 < t.size())
+                part = nameOf(t[i + 2]);
+            const QString table = QStringLiteral("테이블 ") + store_tables::Described(nameOf(t[j]));
+            return part.isEmpty() ? table : table + QStringLiteral("의 ") + part;
+        }
+        if (t[j].word == QLatin1String(";"))
+            break;
+    }
+    return {};
+}
+
+void addOnce(QStringList& list, const QString& item)
+{
+    if (!list.contains(item))
+        list << item;
+}
+
 } // namespace
 
 StatementShape Classify(const QString& sql)
@@ -95,23 +158,33 @@ StatementShape Classify(const QString& sql)
     bool unboundUpdate = false;
     bool unboundDelete = false;
     bool drop = false;
+    QStringList updated, deleted, dropped;
     for (size_t i = 0; i < t.size(); ++i) {
         const QString& w = t[i].word;
         if (w == QLatin1String("DROP") && t[i].depth == 0) {
             drop = true;
+            addOnce(dropped, droppedBy(t, i));
         } else if ((w == QLatin1String("UPDATE") || w == QLatin1String("DELETE")) && startsStatement(t, i)) {
             // UPDATE OR INSERT finds its rows by MATCHING, not by a WHERE.
             const bool upsert = i + 1 < t.size() && t[i + 1].word == QLatin1String("OR");
-            if (!upsert && !hasWhere(t, i))
-                (w == QLatin1String("UPDATE") ? unboundUpdate : unboundDelete) = true;
+            if (!upsert && !hasWhere(t, i)) {
+                const bool update = w == QLatin1String("UPDATE");
+                (update ? unboundUpdate : unboundDelete) = true;
+                addOnce(update ? updated : deleted, targetOf(t, i));
+            }
         }
     }
+    // A target that could not be read (an empty entry) leaves the sentence without a name.
+    const auto named = [](QStringList list) {
+        list.removeAll(QString());
+        return list;
+    };
     if (unboundUpdate)
-        shape.dangers << sqlpanel_text::updateWithoutWhere();
+        shape.dangers << sqlpanel_text::updateWithoutWhere(named(updated));
     if (unboundDelete)
-        shape.dangers << sqlpanel_text::deleteWithoutWhere();
+        shape.dangers << sqlpanel_text::deleteWithoutWhere(named(deleted));
     if (drop)
-        shape.dangers << sqlpanel_text::dropsSomething();
+        shape.dangers << sqlpanel_text::dropsSomething(named(dropped));
     return shape;
 }
 

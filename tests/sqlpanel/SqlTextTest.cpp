@@ -58,33 +58,43 @@ private slots:
         QTest::addColumn<QStringList>("dangers");
 
         const QStringList none;
-        const QStringList update{sqlpanel_text::updateWithoutWhere()};
-        const QStringList remove{sqlpanel_text::deleteWithoutWhere()};
-        const QStringList drop{sqlpanel_text::dropsSomething()};
+        const auto update = [](const QStringList& tables) { return QStringList{sqlpanel_text::updateWithoutWhere(tables)}; };
+        const auto remove = [](const QStringList& tables) { return QStringList{sqlpanel_text::deleteWithoutWhere(tables)}; };
+        const auto drop = [](const QString& what) { return QStringList{sqlpanel_text::dropsSomething({what})}; };
+        const QStringList t{"T"};
 
         QTest::newRow("select") << "select * from BAS_PDSTOCK" << true << none;
         QTest::newRow("select after comment") << "/* stock */ SELECT 1 FROM RDB$DATABASE" << true << none;
         QTest::newRow("with select") << "WITH s AS (SELECT 1 x FROM RDB$DATABASE) SELECT x FROM s" << true << none;
         QTest::newRow("update with where") << "UPDATE T SET A = 1 WHERE B = 2" << false << none;
-        QTest::newRow("update without where") << "update T set A = 1" << false << update;
-        QTest::newRow("where only in a subquery") << "UPDATE T SET A = (SELECT MAX(X) FROM Y WHERE Y.K = T.K)" << false << update;
-        QTest::newRow("where only in a text") << "UPDATE T SET A = 'WHERE'" << false << update;
-        QTest::newRow("where only in a comment") << "UPDATE T SET A = 1 -- WHERE B = 2" << false << update;
-        QTest::newRow("where only in a quoted name") << "UPDATE T SET \"WHERE\" = 1" << false << update;
-        QTest::newRow("delete without where") << "DELETE FROM T" << false << remove;
+        QTest::newRow("update without where") << "update t set A = 1" << false << update(t);
+        QTest::newRow("where only in a subquery") << "UPDATE T SET A = (SELECT MAX(X) FROM Y WHERE Y.K = T.K)" << false << update(t);
+        QTest::newRow("where only in a text") << "UPDATE T SET A = 'WHERE'" << false << update(t);
+        QTest::newRow("where only in a comment") << "UPDATE T SET A = 1 -- WHERE B = 2" << false << update(t);
+        QTest::newRow("where only in a quoted name") << "UPDATE T SET \"WHERE\" = 1" << false << update(t);
+        QTest::newRow("store table in words") << "update bas_pdstock set CURRSTQTY = 0" << false
+                                             << update({QString::fromUtf8("상품 재고 BAS_PDSTOCK")});
+        QTest::newRow("quoted table keeps its case") << "UPDATE \"Stock\" SET A = 1" << false << update({"Stock"});
+        QTest::newRow("delete without where") << "DELETE FROM T" << false << remove(t);
+        QTest::newRow("delete of a store table") << "DELETE FROM BAS_PRODDETAIL" << false
+                                                << remove({QString::fromUtf8("상품 상세(바코드·가격) BAS_PRODDETAIL")});
         QTest::newRow("delete with where") << "delete from T where K = '12'" << false << none;
-        QTest::newRow("drop table") << "DROP TABLE T" << false << drop;
-        QTest::newRow("alter table drop column") << "ALTER TABLE T DROP C" << false << drop;
+        QTest::newRow("drop table") << "DROP TABLE T" << false << drop(QString::fromUtf8("테이블 T"));
+        QTest::newRow("drop store table") << "drop table BAS_PDSTOCK" << false
+                                         << drop(QString::fromUtf8("테이블 상품 재고 BAS_PDSTOCK"));
+        QTest::newRow("alter table drop column") << "ALTER TABLE T DROP C" << false << drop(QString::fromUtf8("테이블 T의 C"));
         QTest::newRow("drop inside a name") << "UPDATE T SET DROP_DATE = NULL WHERE K = 1" << false << none;
         QTest::newRow("drop inside a text") << "INSERT INTO T (N) VALUES ('DROP TABLE X')" << false << none;
         QTest::newRow("insert") << "INSERT INTO T (A) VALUES (1)" << false << none;
         QTest::newRow("update or insert") << "UPDATE OR INSERT INTO T (K, A) VALUES (1, 2) MATCHING (K)" << false << none;
-        QTest::newRow("delete in a block") << "EXECUTE BLOCK AS BEGIN DELETE FROM T; END" << false << remove;
+        QTest::newRow("delete in a block") << "EXECUTE BLOCK AS BEGIN DELETE FROM T; END" << false << remove(t);
         QTest::newRow("guarded delete in a block") << "EXECUTE BLOCK AS BEGIN DELETE FROM T WHERE K = 1; END" << false << none;
         QTest::newRow("where of the next statement does not count")
-            << "EXECUTE BLOCK AS BEGIN UPDATE T SET A = 1; DELETE FROM U WHERE K = 1; END" << false << update;
+            << "EXECUTE BLOCK AS BEGIN UPDATE T SET A = 1; DELETE FROM U WHERE K = 1; END" << false << update(t);
         QTest::newRow("grant update") << "GRANT UPDATE ON T TO PUBLIC" << false << none;
-        QTest::newRow("both") << "EXECUTE BLOCK AS BEGIN UPDATE T SET A = 1; DELETE FROM U; END" << false << (update + remove);
+        QTest::newRow("both") << "EXECUTE BLOCK AS BEGIN UPDATE T SET A = 1; DELETE FROM U; END" << false << (update(t) + remove({"U"}));
+        QTest::newRow("two tables, one line") << "EXECUTE BLOCK AS BEGIN DELETE FROM T; DELETE FROM U; END" << false
+                                             << remove({"T", "U"});
         QTest::newRow("empty") << "" << false << none;
     }
 
