@@ -79,6 +79,8 @@ AddressTab::AddressTab(QWidget* parent) : Tab(parent), m_postal(new postal::Clie
     sgCustom = named<StringGrid>(this, "sgCustom");
     sgCustom->setRowSelect(true);
     sgCustom->setSelectionColours(StringGrid::ReportUnfocused, StringGrid::ReportUnfocused);
+    sgCustomModel->setStretchCol(4);
+    sgCustom->setAutoFitColumns(true);
     sgCustom->setGridModel(sgCustomModel);
 
     txtAdd = named<QLineEdit>(this, "txtAdd");
@@ -95,6 +97,8 @@ AddressTab::AddressTab(QWidget* parent) : Tab(parent), m_postal(new postal::Clie
     setHeaders(*sgZipModel, kZipHeaders, kZipWidths);
     sgZip = named<StringGrid>(this, "sgZip");
     sgZip->setRowSelect(true);
+    sgZipModel->setStretchCol(2);
+    sgZip->setAutoFitColumns(true);
     sgZip->setGridModel(sgZipModel);
 
     txtAddAddr = named<QLineEdit>(this, "txtAddAddr");

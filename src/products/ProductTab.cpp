@@ -72,6 +72,9 @@ ProductTab::ProductTab(QWidget* parent) : Tab(parent)
     cbProdBuyerGB->setInsertPolicy(QComboBox::NoInsert);
     cbProdBuyerGB->addItems({QStringLiteral("매출처"), QStringLiteral("매입처")});
     cbProdBuyerGB->setCurrentIndex(0);
+    // An editable box is sized for a few letters otherwise: the entries are shown whole.
+    cbProdBuyerGB->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbProdBuyerGB->setMinimumContentsLength(4);
     txtBuyerNm2 = named<QLineEdit>(this, "txtBuyerNm2");
     MakeKoreanBox(txtBuyerNm2, {true, true, false});
     txtBARCODE = named<QLineEdit>(this, "txtBARCODE");

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,7 +26,9 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 // The main window against the private Firebird server: its life cycle, the database and socket
 // actions, and the error paths that must leave it usable.
@@ -75,6 +78,16 @@ private:
     }
 
     QString openLine() const { return QStringLiteral("Open DB(%1) completed successfully").arg(m_db.path); }
+
+    // What the grid's auto-fit promises: at least the design width, and the header text whole.
+    static void verifyFitsAtLeast(const StringGrid& grid, int column, int design)
+    {
+        const int width = grid.columnWidth(column);
+        QVERIFY2(width >= design, qPrintable(QStringLiteral("column %1: %2 px < %3").arg(column).arg(width).arg(design)));
+        const QString header = grid.gridModel()->cell(column, 0);
+        QVERIFY2(grid.horizontalHeader()->fontMetrics().horizontalAdvance(header) < width,
+                 qPrintable(QStringLiteral("column %1 '%2' cut in %3 px").arg(column).arg(header).arg(width)));
+    }
 
 private slots:
     void initTestCase() { m_db = testdb::create(QStringLiteral("mainwindow")); }
@@ -175,10 +188,9 @@ private slots:
         GridModel* mi = w.ledgerTab()->sgMIModel;
         QCOMPARE(mi->cell(0, 0), QStringLiteral("일자"));
         QCOMPARE(mi->cell(14, 0), QStringLiteral("현잔금"));
-        QCOMPARE(w.ledgerTab()->sgMI->columnWidth(0), 80);
-        QCOMPARE(w.ledgerTab()->sgMI->columnWidth(1), 120);
-        QCOMPARE(w.ledgerTab()->sgMI->columnWidth(11), 40);
-        QCOMPARE(w.ledgerTab()->sgMI->columnWidth(13), 70);
+        // The design widths are the least; a header wider than its column in this font widens it.
+        for (const auto& [column, design] : std::initializer_list<std::pair<int, int>>{{0, 80}, {1, 120}, {11, 40}, {13, 70}})
+            verifyFitsAtLeast(*w.ledgerTab()->sgMI, column, design);
         QCOMPARE(registry::CurrentUserValue(key, QStringLiteral("Minimized")), QString());
 
         w.ActionCloseDB->trigger();
@@ -273,7 +285,8 @@ private slots:
         QVERIFY(!w.IdTCPServer1->isListening());
         // The rest of creation was skipped.
         QVERIFY(!QFile::exists(m_fx->path(QStringLiteral("ServDb.cds"))));
-        QCOMPARE(w.memberTab()->sgMB->columnWidth(1), 54);
+        verifyFitsAtLeast(*w.memberTab()->sgMB, 1, 54);
+        QVERIFY(w.memberTab()->sgMB->columnWidth(1) < 200);
 
         w.show();
         QCOMPARE(m_fx->boxes.size(), 1);
