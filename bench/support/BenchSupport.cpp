@@ -291,7 +291,8 @@ void writeXlsxFloorCells(const QString& path, const GridColumns& columns, const 
         case CellKind::Text: out += 't'; break;
         case CellKind::Code: out += 'c'; break;
         case CellKind::Amount: out += 'a'; break;
-        case CellKind::Number: out += 'n'; break;
+        case CellKind::Number:
+        case CellKind::GroupedNumber: out += 'n'; break;
         case CellKind::Date: out += 'd'; break;
         }
     }

@@ -5,6 +5,7 @@
 #include "bulk/BulkTab.h"
 #include "core/BackendChoice.h"
 #include "core/DataModule.h"
+#include "core/DbErrorText.h"
 #include "core/Global.h"
 #include "core/KoreanBox.h"
 #include "core/LogLine.h"
@@ -540,7 +541,11 @@ void TcontMIMC::Button6Click()
     pnSQL->setHidden(!pnSQL->isHidden());
 }
 
-void TcontMIMC::showStatus(const QString& text, int milliseconds) { statusBar()->showMessage(text, milliseconds); }
+// A database refusal that reaches the status line unexplained gets its Korean sentence here.
+void TcontMIMC::showStatus(const QString& text, int milliseconds)
+{
+    statusBar()->showMessage(db_error_text::ForLine(text), milliseconds);
+}
 
 bool TcontMIMC::showWrittenRows() const { return cbMiss->isChecked(); }
 

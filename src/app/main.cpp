@@ -1,3 +1,4 @@
+#include "app/QtTranslation.h"
 #include "app/Startup.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    qt_translation::InstallKorean(app);
     StartupOptions options;
     options.arguments = QCoreApplication::arguments().mid(1);
     return RunApplication(app, options);

@@ -208,6 +208,15 @@ void GridModel::setColWidth(int col, int width)
         emit columnWidthsChanged();
 }
 
+void GridModel::setStretchCol(int col)
+{
+    if (m_stretchCol == col)
+        return;
+    m_stretchCol = col;
+    if (!m_bulk)
+        emit columnWidthsChanged();
+}
+
 int GridModel::colWidth(int col) const
 {
     if (col >= 0 && col < static_cast<int>(m_widths.size()) && m_widths[static_cast<size_t>(col)] >= 0)

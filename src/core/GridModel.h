@@ -48,6 +48,10 @@ public:
     void setColWidth(int col, int width);
     int colWidth(int col) const;
     void setDefaultColWidth(int width) { m_defaultWidth = width; }
+    // The column that takes the room a wider grid leaves beyond its columns' widths (a name or an
+    // address); -1 for none.
+    void setStretchCol(int col);
+    int stretchCol() const { return m_stretchCol; }
     void setColAlignment(int col, Qt::Alignment alignment);
     Qt::Alignment colAlignment(int col) const;
 
@@ -104,4 +108,5 @@ private:
     int m_defaultWidth = 64;
     int m_bulk = 0;
     int m_footerRows = 0;
+    int m_stretchCol = -1;
 };

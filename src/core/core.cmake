@@ -8,6 +8,7 @@ list(APPEND CORE_SOURCES
   src/core/Cp949.cpp
   src/core/DataModule.cpp
   src/core/DateFormat.cpp
+  src/core/DbErrorText.cpp
   src/core/Global.cpp
   src/core/GridColumns.cpp
   src/core/GridModel.cpp
@@ -28,6 +29,7 @@ list(APPEND CORE_SOURCES
   src/core/SharedState.cpp
   src/core/SqlServerTarget.cpp
   src/core/StoreCodes.cpp
+  src/core/StoreTableWords.cpp
   src/core/UpdateCheck.cpp
   src/core/XlsxExport.cpp
 )

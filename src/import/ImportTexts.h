@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/StoreTableWords.h"
+
 #include <QString>
 
 // The product import's own texts, in one place.
@@ -28,9 +30,10 @@ inline QString passedOver() { return QStringLiteral("건너뜀"); }
 inline QString inserted() { return QStringLiteral("새로 넣음"); }
 inline QString updated() { return QStringLiteral("고침"); }
 inline QString refused() { return QStringLiteral("거부"); }
+// The table in words and by name: "상품 상세(바코드·가격) BAS_PRODDETAIL 93행을 모두 지웁니다. 계속할까요?"
 inline QString deleteQuestion(const QString& table, const QString& rows)
 {
-    return QStringLiteral("%1의 %2행을 모두 지웁니다. 계속할까요?").arg(table, rows);
+    return QStringLiteral("%1 %2행을 모두 지웁니다. 계속할까요?").arg(store_tables::Described(table), rows);
 }
 inline QString progressCaption() { return QStringLiteral("진행상태"); }
 inline QString reasonColumn() { return QStringLiteral("사유"); }

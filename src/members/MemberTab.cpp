@@ -62,6 +62,8 @@ MemberTab::MemberTab(QWidget* parent) : Tab(parent)
     sgMB->setObjectName(QStringLiteral("sgMB"));
     sgMB->setRowSelect(true);
     sgMB->setGridModel(sgMBModel);
+    // Codes, telephone numbers and voucher numbers are shown whole; the design widths are the least.
+    sgMB->setAutoFitColumns(true);
 
     auto* boxes = new QHBoxLayout;
     boxes->addWidget(new QLabel(QStringLiteral("회원코드"), this));

@@ -72,6 +72,9 @@ ProductTab::ProductTab(QWidget* parent) : Tab(parent)
     cbProdBuyerGB->setInsertPolicy(QComboBox::NoInsert);
     cbProdBuyerGB->addItems({QStringLiteral("매출처"), QStringLiteral("매입처")});
     cbProdBuyerGB->setCurrentIndex(0);
+    // An editable box is sized for a few letters otherwise: the entries are shown whole.
+    cbProdBuyerGB->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbProdBuyerGB->setMinimumContentsLength(4);
     txtBuyerNm2 = named<QLineEdit>(this, "txtBuyerNm2");
     MakeKoreanBox(txtBuyerNm2, {true, true, false});
     txtBARCODE = named<QLineEdit>(this, "txtBARCODE");
@@ -318,11 +321,26 @@ void ProductTab::choose(const product_lookup::Chosen& product)
     if (product.barcode.isEmpty())
         return;
     context()->shared().setLedgerKind(ledger_kind::ProductSearch);
-    btnSearchProdClick();
+    searchHistory();
     setExportAllowed(true);
 }
 
 void ProductTab::btnSearchProdClick()
+{
+    if (!context() || busy())
+        return;
+    if (m_detailNumber == 0 && !txtPRODNM->text().trimmed().isEmpty() && txtBARCODE->text().trimmed().isEmpty()) {
+        lookUp(product_lookup::By::Name);
+        return;
+    }
+    searchHistory();
+    // A barcode edited by hand is looked up by Enter in its box only: the history needs a product
+    // that a lookup chose.
+    if (m_detailNumber == 0)
+        say(txtBARCODE->text().trimmed().isEmpty() ? product_text::typeAProduct() : product_text::pressEnterOnBarcode());
+}
+
+void ProductTab::searchHistory()
 {
     if (!context() || busy())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Amounts.h"
+#include "core/DbErrorText.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,9 +17,24 @@ inline QString squeeze() { return QStringLiteral("공백없애기"); }
 inline QString copy() { return QStringLiteral("복사하기"); }
 inline QString run() { return QStringLiteral("실행"); }
 
-inline QString updateWithoutWhere() { return QStringLiteral("WHERE 없는 UPDATE: 테이블의 모든 행이 바뀝니다."); }
-inline QString deleteWithoutWhere() { return QStringLiteral("WHERE 없는 DELETE: 테이블의 모든 행이 지워집니다."); }
-inline QString dropsSomething() { return QStringLiteral("DROP: 데이터베이스에서 개체를 지웁니다."); }
+// The dangers name what they touch, in words where the store's tables are known ("상품 재고
+// BAS_PDSTOCK"); with nothing readable they speak of the table in general.
+inline QString updateWithoutWhere(const QStringList& tables = {})
+{
+    return QStringLiteral("WHERE 없는 UPDATE: ") + (tables.isEmpty() ? QStringLiteral("테이블") : tables.join(QStringLiteral(", ")))
+        + QStringLiteral("의 모든 행이 바뀝니다.");
+}
+inline QString deleteWithoutWhere(const QStringList& tables = {})
+{
+    return QStringLiteral("WHERE 없는 DELETE: ") + (tables.isEmpty() ? QStringLiteral("테이블") : tables.join(QStringLiteral(", ")))
+        + QStringLiteral("의 모든 행이 지워집니다.");
+}
+inline QString dropsSomething(const QStringList& objects = {})
+{
+    if (objects.isEmpty())
+        return QStringLiteral("DROP: 데이터베이스에서 개체를 지웁니다.");
+    return QStringLiteral("DROP: ") + objects.join(QStringLiteral(", ")) + QStringLiteral("을(를) 데이터베이스에서 지웁니다.");
+}
 inline QString recreates() { return QStringLiteral("RECREATE: 있던 개체를 지우고 새로 만듭니다. 테이블이면 모든 행이 지워집니다."); }
 inline QString altersStructure() { return QStringLiteral("ALTER: 데이터베이스의 구조를 바꿉니다."); }
 inline QString setsGenerator() { return QStringLiteral("SET GENERATOR: 번호 생성기의 값을 바꿉니다."); }
@@ -39,7 +55,8 @@ inline QString askBeforeRunning(const QStringList& dangers)
     return dangers.join(QLatin1Char('\n')) + QStringLiteral("\n\n그래도 실행할까요?");
 }
 
-inline QString refused(const QString& reason) { return QStringLiteral("실행 실패: ") + reason; }
+// The result line under the text: a common refusal in Korean first, the server's words after it.
+inline QString refused(const QString& reason) { return QStringLiteral("실행 실패: ") + db_error_text::ForLine(reason); }
 // The tidier gives no values: a statement with "?" markers is not sent.
 inline QString takesValues(int count)
 {

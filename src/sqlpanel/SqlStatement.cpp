@@ -1,8 +1,10 @@
 #include "sqlpanel/SqlStatement.h"
 
 #include "core/SqlLexer.h"
+#include "core/StoreTableWords.h"
 #include "sqlpanel/SqlPanelTexts.h"
 
+#include <utility>
 #include <vector>
 
 namespace sql_text {
@@ -59,6 +61,9 @@ public:
 
         QString statementFirst;
         size_t mergeEnd = 0;  // pieces before this belong to a MERGE already judged
+        // What an UPDATE or DELETE without WHERE and a DROP touch, named once each after the loop.
+        bool unboundUpdate = false, unboundDelete = false, drop = false;
+        QStringList updated, deleted, dropped;
         for (size_t i = 0; i < m_p.size(); ++i) {
             const Piece& p = m_p[i];
             if (p.kind != Kind::Word)
@@ -68,7 +73,8 @@ public:
             if (starts)
                 statementFirst = w;
             if (w == QLatin1String("DROP")) {
-                addDanger(shape.dangers, sqlpanel_text::dropsSomething());
+                drop = true;
+                addName(dropped, droppedBy(i));
             } else if (w == QLatin1String("RECREATE")) {
                 addDanger(shape.dangers, sqlpanel_text::recreates());
             } else if (w == QLatin1String("ALTER")) {
@@ -97,8 +103,10 @@ public:
                 if (starts) {
                     // UPDATE OR INSERT finds its rows by MATCHING, not by a WHERE.
                     const bool upsert = update && i + 1 < m_p.size() && m_p[i + 1].word == QLatin1String("OR");
-                    if (!upsert && !hasWhere(i))
-                        addDanger(shape.dangers, update ? sqlpanel_text::updateWithoutWhere() : sqlpanel_text::deleteWithoutWhere());
+                    if (!upsert && !hasWhere(i)) {
+                        (update ? unboundUpdate : unboundDelete) = true;
+                        addName(update ? updated : deleted, targetOf(i));
+                    }
                 } else if (isOneOf(statementFirst, {"GRANT", "REVOKE"})
                            || (i > 0 && isOneOf(m_p[i - 1].word, {"FOR", "ON", "BEFORE", "AFTER", "OR"}))) {
                     // A privilege, SELECT ... FOR UPDATE, ON DELETE CASCADE, a trigger's events: nothing
@@ -108,6 +116,12 @@ public:
                 }
             }
         }
+        if (unboundUpdate)
+            addDanger(shape.dangers, sqlpanel_text::updateWithoutWhere(updated));
+        if (unboundDelete)
+            addDanger(shape.dangers, sqlpanel_text::deleteWithoutWhere(deleted));
+        if (drop)
+            addDanger(shape.dangers, sqlpanel_text::dropsSomething(dropped));
         return shape;
     }
 
@@ -141,6 +155,68 @@ private:
             }
             m_p.push_back(std::move(p));
         }
+    }
+
+    static void addName(QStringList& names, const QString& name)
+    {
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+
+    bool isName(size_t i) const
+    {
+        return i < m_p.size() && (m_p[i].kind == Kind::Word || m_p[i].kind == Kind::QuotedName);
+    }
+
+    // A name as the server takes it: a quoted one as written (its doubled quotes made one), a bare
+    // one in capitals.
+    QString nameAt(size_t i) const
+    {
+        const Piece& p = m_p[i];
+        if (p.kind == Kind::QuotedName)
+            return m_sql.mid(p.token.begin + 1, p.token.end - p.token.begin - (p.token.unterminated ? 1 : 2))
+                .replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        return p.word;
+    }
+
+    // The table an UPDATE or DELETE at `i` changes, in words where the store's tables are known.
+    QString targetOf(size_t i) const
+    {
+        size_t at = i + 1;
+        if (m_p[i].word == QLatin1String("DELETE") && at < m_p.size() && m_p[at].word == QLatin1String("FROM"))
+            ++at;
+        if (!isName(at) || m_p[at].word == QLatin1String("SET"))
+            return {};
+        return store_tables::Described(nameAt(at));
+    }
+
+    // What a DROP at `i` takes away: "테이블 상품 재고 BAS_PDSTOCK", or for ALTER TABLE T DROP C that
+    // part of the table.
+    QString droppedBy(size_t i) const
+    {
+        static const std::pair<const char*, const char*> kinds[] = {
+            {"TABLE", "테이블"}, {"VIEW", "뷰"}, {"INDEX", "인덱스"}, {"PROCEDURE", "프로시저"}, {"TRIGGER", "트리거"},
+            {"GENERATOR", "시퀀스"}, {"SEQUENCE", "시퀀스"}, {"DOMAIN", "도메인"}, {"FUNCTION", "함수"},
+            {"EXCEPTION", "예외"}, {"PACKAGE", "패키지"}, {"ROLE", "역할"}, {"USER", "사용자"}};
+        if (i + 2 < m_p.size() && isName(i + 2))
+            for (const auto& [word, text] : kinds)
+                if (m_p[i + 1].word == QLatin1String(word)) {
+                    const bool table = m_p[i + 1].word == QLatin1String("TABLE") || m_p[i + 1].word == QLatin1String("VIEW");
+                    return QString::fromUtf8(text) + QLatin1Char(' ') + (table ? store_tables::Described(nameAt(i + 2)) : nameAt(i + 2));
+                }
+        // ALTER TABLE name ... DROP part
+        for (size_t j = i; j >= 2; --j) {
+            if (m_p[j].word == QLatin1String(";"))
+                break;
+            if (m_p[j - 2].word == QLatin1String("ALTER") && m_p[j - 1].word == QLatin1String("TABLE") && isName(j)) {
+                QString part = isName(i + 1) ? nameAt(i + 1) : QString();
+                if (part == QLatin1String("CONSTRAINT") && isName(i + 2))
+                    part = nameAt(i + 2);
+                const QString table = QStringLiteral("테이블 ") + store_tables::Described(nameAt(j));
+                return part.isEmpty() ? table : table + QStringLiteral("의 ") + part;
+            }
+        }
+        return {};
     }
 
     bool startsStatement(size_t i) const

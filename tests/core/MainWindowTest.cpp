@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QHeaderView>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
@@ -82,6 +84,16 @@ private:
     }
 
     QString openLine() const { return QStringLiteral("Open DB(%1) completed successfully").arg(m_db.path); }
+
+    // What the grid's auto-fit promises: at least the design width, and the header text whole.
+    static void verifyFitsAtLeast(const StringGrid& grid, int column, int design)
+    {
+        const int width = grid.columnWidth(column);
+        QVERIFY2(width >= design, qPrintable(QStringLiteral("column %1: %2 px < %3").arg(column).arg(width).arg(design)));
+        const QString header = grid.gridModel()->cell(column, 0);
+        QVERIFY2(grid.horizontalHeader()->fontMetrics().horizontalAdvance(header) < width,
+                 qPrintable(QStringLiteral("column %1 '%2' cut in %3 px").arg(column).arg(header).arg(width)));
+    }
 
 private slots:
     void initTestCase() { m_db = testdb::create(QStringLiteral("mainwindow")); }
@@ -182,16 +194,9 @@ private slots:
         GridModel* mi = w.ledgerTab()->sgMIModel;
         QCOMPARE(mi->cell(0, 0), QStringLiteral("일자"));
         QCOMPARE(mi->cell(14, 0), QStringLiteral("현잔금"));
-        // The design widths at least, and the header whole: auto-fit widens a column whose header or
-        // figures need more (a Hangul font does so with "지불할인").
-        QFont bold = w.ledgerTab()->sgMI->font();
-        bold.setBold(true);
-        const QFontMetrics header(bold);
-        for (const auto& [column, design] : {std::pair{0, 80}, {1, 120}, {11, 40}, {13, 70}}) {
-            const int width = w.ledgerTab()->sgMI->columnWidth(column);
-            QVERIFY2(width >= design, qPrintable(QString::number(column)));
-            QVERIFY2(width >= header.horizontalAdvance(mi->cell(column, 0)), qPrintable(mi->cell(column, 0)));
-        }
+        // The design widths are the least; a header wider than its column in this font widens it.
+        for (const auto& [column, design] : std::initializer_list<std::pair<int, int>>{{0, 80}, {1, 120}, {11, 40}, {13, 70}})
+            verifyFitsAtLeast(*w.ledgerTab()->sgMI, column, design);
         QCOMPARE(registry::CurrentUserValue(key, QStringLiteral("Minimized")), QString());
 
         w.ActionCloseDB->trigger();
@@ -331,7 +336,8 @@ private slots:
         QVERIFY(!w.IdTCPServer1->isListening());
         // The rest of creation was skipped.
         QVERIFY(!QFile::exists(m_fx->path(QStringLiteral("ServDb.cds"))));
-        QCOMPARE(w.memberTab()->sgMB->columnWidth(1), 54);
+        verifyFitsAtLeast(*w.memberTab()->sgMB, 1, 54);
+        QVERIFY(w.memberTab()->sgMB->columnWidth(1) < 200);
 
         w.show();
         QCOMPARE(m_fx->boxes.size(), 1);

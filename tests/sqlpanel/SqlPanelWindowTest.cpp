@@ -160,14 +160,19 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("answer");
         QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("named");
         QTest::newRow("update without where, no") << "UPDATE BAS_PDSTOCK SET CURRSTQTY = 0" << int(QMessageBox::No)
-                                                  << QStringList{"12=7", "8801000000011=5", "가나=8"};
+                                                  << QStringList{"12=7", "8801000000011=5", "가나=8"}
+                                                  << "WHERE 없는 UPDATE: 상품 재고 BAS_PDSTOCK의 모든 행이 바뀝니다.";
         QTest::newRow("update without where, yes") << "UPDATE BAS_PDSTOCK SET CURRSTQTY = 0" << int(QMessageBox::Yes)
-                                                   << QStringList{"12=0", "8801000000011=0", "가나=0"};
+                                                   << QStringList{"12=0", "8801000000011=0", "가나=0"}
+                                                   << "WHERE 없는 UPDATE: 상품 재고 BAS_PDSTOCK의 모든 행이 바뀝니다.";
         QTest::newRow("delete without where, no") << "DELETE FROM BAS_PDSTOCK" << int(QMessageBox::No)
-                                                  << QStringList{"12=7", "8801000000011=5", "가나=8"};
+                                                  << QStringList{"12=7", "8801000000011=5", "가나=8"}
+                                                  << "WHERE 없는 DELETE: 상품 재고 BAS_PDSTOCK의 모든 행이 지워집니다.";
         QTest::newRow("drop, no") << "DROP TABLE BAS_PDSTOCK" << int(QMessageBox::No)
-                                  << QStringList{"12=7", "8801000000011=5", "가나=8"};
+                                  << QStringList{"12=7", "8801000000011=5", "가나=8"}
+                                  << "DROP: 테이블 상품 재고 BAS_PDSTOCK을(를) 데이터베이스에서 지웁니다.";
     }
 
     void riskyStatementAsksFirst()
@@ -175,11 +180,14 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(int, answer);
         QFETCH(QStringList, after);
+        QFETCH(QString, named);
         m_answer = QMessageBox::StandardButton(answer);
         runText(sql);
         QVERIFY(!m_boxes.isEmpty());
         QCOMPARE(m_boxes[0].caption, QString("SQL 정리기"));
         QVERIFY(m_boxes[0].buttons.testFlag(QMessageBox::No));
+        QCOMPARE(m_boxes[0].defaultButton, QMessageBox::No);
+        QVERIFY2(m_boxes[0].text.startsWith(named), qPrintable(m_boxes[0].text));
         QCOMPARE(m_boxes.size(), 1);
         QCOMPARE(stock(), after);
     }
