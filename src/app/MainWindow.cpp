@@ -441,20 +441,16 @@ void TcontMIMC::EndOnRequest()
 
 void TcontMIMC::ActionOpenDBExecute()
 {
-    const QString appName = ReadIniValue(QStringLiteral("Environment.ini"), QStringLiteral("SYSTEM"), QStringLiteral("APPName"));
     // Read anew like APPName, so that a corrected "KivoAdd.ini" counts at the next try.
     reloadSettings();
-    switch (BackendKindForAppName(appName)) {
-    case backend::Firebird: {
-        TGlobal& global = requireGlobal();
-        requireDm().OpenFirebird(FirebirdTargetFromSettings(global, m_settings));
+    TGlobal& global = requireGlobal();
+    switch (OpenConfiguredDatabase(requireDm(), global, m_settings)) {
+    case backend::Firebird:
         txtIP->setText(global.ServerHost);
         WriteLog(QStringLiteral("Open DB(") + global.DatabasePath + QStringLiteral(") completed successfully"));
         m_shared.setBackendKind(backend::Firebird);
         break;
-    }
     case backend::SqlServer:
-        requireDm().OpenSqlServer(BuildSqlServerTarget(SqlServerLogin::read(), m_settings));
         WriteLog(QStringLiteral("Open DB(KIVODB) completed successfully"));
         m_shared.setBackendKind(backend::SqlServer);
         break;

@@ -356,12 +356,7 @@ LedgerTargets LedgerTab::targets()
             single = std::make_unique<UndoJournal>(UndoFolder(), backend::SqlServer, UndoDatabaseName(dm, DbLink::ZCon1));
             journal = single.get();
         }
-        try {
-            return journal->add(SnapshotBalances(dm, DbLink::ZCon, backend::SqlServer, code, kind), error);
-        } catch (const DbError& e) {
-            *error = e.message();
-            return false;
-        }
+        return KeepSqlServerRows(dm, *journal, code, kind, error);
     };
     return t;
 }
