@@ -28,7 +28,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-SalesDetailTab::SalesDetailTab(QWidget* parent) : Tab(parent)
+SalesDetailTab::SalesDetailTab(TabContext& context, QWidget* parent) : Tab(context, parent)
 {
     dtFDate = MakePeriodDateBox(this, "dtFDate");
     dtTDate = MakePeriodDateBox(this, "dtTDate");
@@ -57,11 +57,11 @@ SalesDetailTab::SalesDetailTab(QWidget* parent) : Tab(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(grdTVDetail, 1);
+    wire();
 }
 
-void SalesDetailTab::attach(TabContext& context)
+void SalesDetailTab::wire()
 {
-    Tab::attach(context);
     connect(btnMCMIDetail, &QPushButton::clicked, this, [this] { btnMCMIDetailClick(); });
     connect(btnMCDetailToExel, &QPushButton::clicked, this, [this] { btnMCDetailToExelClick(); });
     txtBuyerNm3->installEventFilter(this);
@@ -92,16 +92,15 @@ bool SalesDetailTab::txtBuyerNm3KeyPress(int key)
 
 void SalesDetailTab::say(const QString& text)
 {
-    if (context())
-        context()->showStatus(text, 10000);
+    context().showStatus(text, 10000);
 }
 
 void SalesDetailTab::FindDetailBuyer()
 {
-    if (!context() || busy())
+    if (busy())
         return;
     say(QString());
-    SharedState& shared = context()->shared();
+    SharedState& shared = context().shared();
     const AppState& state = shared.values();
     const cp949::SearchText typed = cp949::searchText(txtBuyerNm3->text(), state.BackendKind == backend::Firebird);
     if (!typed.refusal.isEmpty()) {
@@ -110,7 +109,7 @@ void SalesDetailTab::FindDetailBuyer()
     }
     shared.clearPartnerCode();
     try {
-        TDM* dm = context()->dm();
+        TDM* dm = context().dm();
         if (!dm)
             throw DbError(db_text::notOpen(QStringLiteral("DB")), DbFailure::NotOpen);
         const PartnerChoice choice = ChoosePartner(*dm, state.BackendKind, PartnerSearch::All, typed.text, window());
@@ -153,13 +152,13 @@ void SalesDetailTab::clearDetail()
 
 void SalesDetailTab::ShowSalesDetail()
 {
-    if (!context() || busy())
+    if (busy())
         return;
-    const AppState& state = context()->shared().values();
+    const AppState& state = context().shared().values();
     detailModel->clear();
     m_balance = 0;
     RunReportingErrors(window(), [&] {
-        TDM* dm = context()->dm();
+        TDM* dm = context().dm();
         if (!dm)
             throw DbError(db_text::notOpen(QStringLiteral("DB")), DbFailure::NotOpen);
         sales_detail::Report report =
@@ -176,9 +175,7 @@ void SalesDetailTab::ShowSalesDetail()
 
 void SalesDetailTab::btnMCDetailToExelClick()
 {
-    if (!context())
-        return;
-    const QString path = sales_detail::ExportPath(context()->settings().exportFolder, context()->shared().values().PartnerName);
+    const QString path = sales_detail::ExportPath(context().settings().exportFolder, context().shared().values().PartnerName);
     const ExportResult result = ExportReportToXlsx(*detailModel, path, QStringLiteral("매출상세내역"), grdTVDetail->columnWidths());
     if (result.ok)
         say(status_text::exported(path));
