@@ -22,7 +22,8 @@ void Fill(GridModel& grid, const SheetCells& sheet);
 // plus its reason; loaded again, the file imports with the same mapping.
 void FillRefused(GridModel& out, const GridModel& grid, const std::vector<RowResult>& results);
 
-// Writes that grid to an .xlsx workbook, every cell as text (codes and barcodes keep their zeros).
+// Writes that grid to an .xlsx workbook: a column of cells that were numbers in the loaded workbook as
+// numbers, every other as text (codes and barcodes keep their zeros).
 // Returns an error text naming the file, or empty.
 QString ExportRefused(const GridModel& refused, const QString& path);
 

@@ -79,13 +79,17 @@ ImportTab::ImportTab(QWidget* parent) : Tab(parent)
         box->setText(initial.text[static_cast<size_t>(f.field)]);
         box->setMaximumWidth(60);
         settingBoxes[static_cast<size_t>(f.field)] = box;
-        map->addWidget(new QLabel(QString::fromLatin1(f.caption), this), at / 4, (at % 4) * 2);
+        auto* caption = new QLabel(import_text::fieldCaption(f.field), this);
+        caption->setBuddy(box);
+        map->addWidget(caption, at / 4, (at % 4) * 2);
         map->addWidget(box, at / 4, (at % 4) * 2 + 1);
         ++at;
     }
     cbOrder = named<QComboBox>(this, "cbOrder");
     cbOrder->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
-    map->addWidget(new QLabel(QStringLiteral("BarWork"), this), at / 4, (at % 4) * 2);
+    auto* barWork = new QLabel(import_text::barWorkCaption(), this);
+    barWork->setBuddy(cbOrder);
+    map->addWidget(barWork, at / 4, (at % 4) * 2);
     map->addWidget(cbOrder, at / 4, (at % 4) * 2 + 1);
 
     SpinEdit2 = named<QSpinBox>(this, "SpinEdit2");

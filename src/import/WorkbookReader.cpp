@@ -30,7 +30,7 @@ bool isBareBiff(const QByteArray& magic)
 
 } // namespace
 
-void PlaceCell(SheetCells& sheet, int row, int col, QString text)
+void PlaceCell(SheetCells& sheet, int row, int col, QString text, const QVariant& value)
 {
     if (text.isEmpty())
         return;
@@ -47,6 +47,14 @@ void PlaceCell(SheetCells& sheet, int row, int col, QString text)
         cells.resize(col + 1);
     cells[col] = std::move(text);
     sheet.colCount = static_cast<int>(cols);
+    if (value.isValid()) {
+        if (sheet.values.size() <= static_cast<size_t>(row))
+            sheet.values.resize(static_cast<size_t>(row) + 1);
+        QVariantList& numbers = sheet.values[static_cast<size_t>(row)];
+        if (numbers.size() <= col)
+            numbers.resize(col + 1);
+        numbers[col] = value;
+    }
 }
 
 WorkbookRead ReadWorkbook(const QString& path)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <vector>
 
@@ -12,6 +13,9 @@ struct SheetCells
 {
     std::vector<QStringList> rows;
     int colCount = 0;
+    // Beside rows: the number a number cell holds (a double), so that what is written back from it
+    // stays a number. A row's list is empty until one of its cells is a number.
+    std::vector<QVariantList> values;
 };
 
 // The largest sheet read: its used range (from A1 to the last row and the last column that hold a
@@ -25,7 +29,7 @@ inline constexpr int kMaxSheetColumns = 16'384;
 // Puts a cell's text (when not empty) at row, col (0-based) and widens colCount. Throws
 // std::runtime_error, with the size and the limit, when the used range would pass kMaxSheetCells or
 // Excel's bounds.
-void PlaceCell(SheetCells& sheet, int row, int col, QString text);
+void PlaceCell(SheetCells& sheet, int row, int col, QString text, const QVariant& value = {});
 
 struct WorkbookRead
 {

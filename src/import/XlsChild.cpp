@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -111,19 +112,23 @@ void XlsFrameReader::frame(char tag, const char* payload, quint32 size)
         if (row >= quint32(kMaxSheetRows) || col >= quint32(kMaxSheetColumns))
             garbage(QStringLiteral("범위 밖의 칸 (%1행 %2열)").arg(row + 1).arg(col + 1));
         QString text;
+        QVariant number;
         switch (kind) {
         case xls_frames::kInteger:
             if (valueSize != 8)
                 garbage(QStringLiteral("정수 칸의 길이"));
             text = QString::number(qint64(u64(value)));
+            number = double(qint64(u64(value)));
             break;
         case xls_frames::kDouble: {
             if (valueSize != 8)
                 garbage(QStringLiteral("실수 칸의 길이"));
             const quint64 bits = u64(value);
-            double number;
-            std::memcpy(&number, &bits, sizeof number);
-            text = cell_text::number(number);
+            double real;
+            std::memcpy(&real, &bits, sizeof real);
+            text = cell_text::number(real);
+            if (std::isfinite(real))
+                number = real;
             break;
         }
         case xls_frames::kText: text = QString::fromUtf8(value, qsizetype(valueSize)); break;
@@ -131,7 +136,7 @@ void XlsFrameReader::frame(char tag, const char* payload, quint32 size)
         case xls_frames::kDate: text = QString::fromUtf8(value, qsizetype(valueSize)).left(10); break;
         default: garbage(QStringLiteral("모르는 칸 종류 %1").arg(int(quint8(kind))));
         }
-        PlaceCell(m_sheet, int(row), int(col), std::move(text));
+        PlaceCell(m_sheet, int(row), int(col), std::move(text), number);
         ++m_cells;
     } else if (tag == xls_frames::kError) {
         if (size < 4)
