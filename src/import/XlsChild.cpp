@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #if defined(Q_OS_UNIX)
+#include <csignal>
 #include <sys/resource.h>
 #endif
 
@@ -232,7 +233,12 @@ SheetCells ReadXlsInChild(const QString& path, const XlsChildLimits& limits)
     }
 
     if (process.exitStatus() == QProcess::CrashExit) {
-        // A processor limit reached ends the helper by a signal too; its time tells the two apart.
+        // A processor limit reached ends the helper by a signal too (SIGXCPU, then SIGKILL at the
+        // hard limit; QProcess gives the signal as the exit code).
+#if defined(Q_OS_UNIX)
+        if (process.exitCode() == SIGXCPU || process.exitCode() == SIGKILL)
+            fail(import_text::helperTimedOut(limits.cpuSeconds));
+#endif
         if (clock.elapsed() >= qint64(limits.cpuSeconds) * 1000)
             fail(import_text::helperTimedOut(limits.cpuSeconds));
         fail(import_text::helperCrashed(process.exitCode()));
