@@ -10,11 +10,15 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
 #if defined(Q_OS_UNIX)
 #include <csignal>
 #include <sys/resource.h>
@@ -31,6 +35,33 @@
 #endif
 
 namespace {
+
+#if defined(Q_OS_WIN)
+// The helper's process put into a job object that holds it to the limits; closing the returned
+// handle ends whatever is still running in it. Null when Windows refuses (the helper then holds
+// itself to the same limits, and the wall clock still applies).
+HANDLE limitProcess(unsigned long pid, long long memoryBytes, int cpuSeconds)
+{
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (!job)
+        return nullptr;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
+    info.BasicLimitInformation.LimitFlags =
+        JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_PROCESS_TIME | JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    info.ProcessMemoryLimit = SIZE_T(memoryBytes);
+    info.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart = LONGLONG(cpuSeconds) * 10'000'000;
+    HANDLE child = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(pid));
+    const bool held = child && SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info, sizeof info) &&
+                      AssignProcessToJobObject(job, child);
+    if (child)
+        CloseHandle(child);
+    if (!held) {
+        CloseHandle(job);
+        return nullptr;
+    }
+    return job;
+}
+#endif
 
 [[noreturn]] void fail(const QString& why) { throw std::runtime_error(why.toStdString()); }
 [[noreturn]] void garbage(const QString& why) { fail(import_text::helperGarbage(why)); }
@@ -188,6 +219,13 @@ SheetCells ReadXlsInChild(const QString& path, const XlsChildLimits& limits)
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(10000))
         fail(import_text::helperMissing(QDir::toNativeSeparators(helper)));
+#if defined(Q_OS_WIN)
+    HANDLE job = limitProcess(static_cast<unsigned long>(process.processId()), limits.memoryBytes, limits.cpuSeconds);
+    const auto closeJob = qScopeGuard([job] {
+        if (job)
+            CloseHandle(job);
+    });
+#endif
 
     const QDeadlineTimer deadline(qint64(limits.wallSeconds) * 1000);
     XlsFrameReader frames;
@@ -253,6 +291,10 @@ SheetCells ReadXlsInChild(const QString& path, const XlsChildLimits& limits)
             fail(freexlError(frames.errorCode()));
         garbage(QStringLiteral("이유 없이 실패했습니다"));
     case xls_frames::kExitOutOfMemory: fail(import_text::helperOutOfMemory(limits.memoryBytes));
-    default: fail(import_text::helperCrashed(process.exitCode()));
+    default:
+        // Windows ends a process past its job's processor time with an exit code of its own.
+        if (clock.elapsed() >= qint64(limits.cpuSeconds) * 1000)
+            fail(import_text::helperTimedOut(limits.cpuSeconds));
+        fail(import_text::helperCrashed(process.exitCode()));
     }
 }
