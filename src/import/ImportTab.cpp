@@ -57,7 +57,12 @@ ImportTab::ImportTab(QWidget* parent) : Tab(parent)
                                 QStringLiteral("* 엑셀파일을 불러오기 전에 바코드열로 정렬한다(기존 상품 자료가 하나도 없을 때)"),
                                 QStringLiteral("* 상세넣기에서 판매단가를 셀에서 읽어와서 넣을 때는 해당 열의 숫자를 넣고,"),
                                 QStringLiteral("반대로 소비자가(100) 기준으로 퍼센트를 부여할 때는 %를 붙인다(예. 80%)")})
-        notes->addWidget(new QLabel(line, this));
+    {
+        // Wrapped, so that the mapping's Korean captions beside them leave the window its width.
+        auto* note = new QLabel(line, this);
+        note->setWordWrap(true);
+        notes->addWidget(note);
+    }
 
     txtPath = named<QLineEdit>(this, "txtPath");
     btnBrowse = named<QPushButton>(this, "btnBrowse", QStringLiteral("찾아보기"));
@@ -68,7 +73,6 @@ ImportTab::ImportTab(QWidget* parent) : Tab(parent)
     pathRow->addWidget(txtPath, 1);
     pathRow->addWidget(btnBrowse);
     pathRow->addWidget(btnLoadFile);
-    notes->addLayout(pathRow);
 
     // The mapping: caption and box, four pairs to a line.
     auto* map = new QGridLayout;
@@ -167,6 +171,7 @@ ImportTab::ImportTab(QWidget* parent) : Tab(parent)
     top->addLayout(notes, 1);
     top->addLayout(map);
     m_layout->addLayout(top);
+    m_layout->addLayout(pathRow);
     m_layout->addLayout(options);
     m_layout->addLayout(buttons);
     m_layout->addWidget(split, 1);
