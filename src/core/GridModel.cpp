@@ -120,7 +120,7 @@ void GridModel::storeValue(int col, int row, const QVariant& value)
 {
     QVariantList& values = m_values[static_cast<size_t>(row)];
     if (values.size() <= col)
-        values.resize(col + 1);
+        values.resize(m_cols);
     values[col] = value;
 }
 

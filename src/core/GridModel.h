@@ -94,8 +94,7 @@ private:
     void cellChanged(int col, int row, const QList<int>& roles);
 
     std::vector<QStringList> m_cells;
-    // One list per row, beside m_cells; a row's list is empty until one of its cells gets a value, and
-    // runs only to its last cell with one.
+    // One list per row, beside m_cells; a row's list is empty until one of its cells gets a value.
     std::vector<QVariantList> m_values;
     // One per row, beside m_cells: the row's foreground, empty for the view's own.
     std::vector<QVariant> m_foregrounds;

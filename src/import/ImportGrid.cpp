@@ -6,6 +6,8 @@
 #include "import/CellText.h"
 #include "import/ImportTexts.h"
 
+#include <QLocale>
+
 namespace import_grid {
 
 void Fill(GridModel& grid, const SheetCells& sheet)
@@ -22,16 +24,9 @@ void Fill(GridModel& grid, const SheetCells& sheet)
             grid.setCell(c, 0, c == 0 ? QString() : QString::number(c));
         for (int r = 0; r < rows; ++r) {
             const QStringList& cells = sheet.rows[static_cast<size_t>(r)];
-            const QVariantList noNumbers;
-            const QVariantList& numbers = static_cast<size_t>(r) < sheet.values.size() ? sheet.values[static_cast<size_t>(r)] : noNumbers;
-            for (int c = 0; c < cells.size(); ++c) {
-                if (cells[c].isEmpty())
-                    continue;
-                if (c < numbers.size() && numbers[c].isValid())
-                    grid.setCell(c + 1, r + 1, cells[c], numbers[c]);
-                else
+            for (int c = 0; c < cells.size(); ++c)
+                if (!cells[c].isEmpty())
                     grid.setCell(c + 1, r + 1, cells[c]);
-            }
         }
     } catch (...) {
         // Whatever ran out (memory), the grid is left empty and whole, never half filled or stuck
@@ -58,33 +53,27 @@ void FillRefused(GridModel& out, const GridModel& grid, const std::vector<RowRes
         if (r.kind != RowResult::Kind::Refuse)
             continue;
         const int row = out.appendRow();
-        for (int c = 0; c < cols; ++c) {
-            const QVariant number = grid.value(c + 1, r.row);
-            if (number.isValid())
-                out.setCell(c, row, grid.cell(c + 1, r.row), number);
-            else
-                out.setCell(c, row, grid.cell(c + 1, r.row));
-        }
+        for (int c = 0; c < cols; ++c)
+            out.setCell(c, row, grid.cell(c + 1, r.row));
         out.setCell(cols, row, r.reason);
     }
     out.endBulk();
 }
 
-QString ExportRefused(const GridModel& refused, const QString& path)
+QString ExportRefused(const GridModel& refused, const QString& path, const std::vector<bool>& numberColumns)
 {
-    // A column whose every cell was a number in the workbook (and still shows that number) is written
-    // as numbers; any other stays text, so codes and barcodes keep their zeros.
     GridColumns columns;
     for (int c = 0; c < refused.colCount(); ++c) {
-        bool numbers = false;
-        for (int r = 1; r < refused.rowCount(); ++r) {
+        bool numbers = static_cast<size_t>(c) < numberColumns.size() && numberColumns[static_cast<size_t>(c)];
+        // A cell changed since the load (to "칠백") makes its column text again.
+        for (int r = 1; numbers && r < refused.rowCount(); ++r) {
             const QString text = refused.cell(c, r);
-            if (text.isEmpty())
-                continue;
-            const QVariant value = refused.value(c, r);
-            numbers = value.typeId() == QMetaType::Double && cell_text::number(value.toDouble()) == text;
-            if (!numbers)
-                break;
+            bool ok = text.isEmpty();
+            if (!ok) {
+                const double n = QLocale::c().toDouble(text, &ok);
+                ok = ok && cell_text::number(n) == text;
+            }
+            numbers = ok;
         }
         columns.push_back(GridColumn{refused.cell(c, 0), 80, numbers ? CellKind::Number : CellKind::Code, {}});
     }

@@ -270,6 +270,7 @@ void ImportTab::btnLoadFileClick()
     } catch (const std::exception&) {
         // The grid was left empty; what was loaded before is gone, so nothing may run on it.
         ++m_load;
+        m_numberColumns.clear();
         m_carry = {};
         m_lastResults.clear();
         btnExportRefused->setEnabled(false);
@@ -279,6 +280,7 @@ void ImportTab::btnLoadFileClick()
         return;
     }
     ++m_load;
+    m_numberColumns = read.sheet.numberColumns();
     m_carry = {};
     m_lastResults.clear();
     btnExportRefused->setEnabled(false);
@@ -423,7 +425,7 @@ bool ImportTab::exportRefused(const QString& path)
     }
     GridModel refused(1, 1);
     import_grid::FillRefused(refused, *grdSModel, m_lastResults);
-    if (const QString error = import_grid::ExportRefused(refused, path); !error.isEmpty()) {
+    if (const QString error = import_grid::ExportRefused(refused, path, m_numberColumns); !error.isEmpty()) {
         MessageBox::warning(this, ErrorBoxCaption, error);
         say(status_text::exportFailed(error));
         return false;

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <vector>
 
@@ -13,9 +12,15 @@ struct SheetCells
 {
     std::vector<QStringList> rows;
     int colCount = 0;
-    // Beside rows: the number a number cell holds (a double), so that what is written back from it
-    // stays a number. A row's list is empty until one of its cells is a number.
-    std::vector<QVariantList> values;
+    // For each column (0 = A): kNumberSeen when a number cell was placed in it below the first row (the
+    // headings), kOtherSeen when any other (text, date, boolean) was. What was a number stays one when
+    // the sheet is written back.
+    std::vector<unsigned char> columnKinds;
+    static constexpr unsigned char kNumberSeen = 1;
+    static constexpr unsigned char kOtherSeen = 2;
+
+    // Columns (0 = A) whose every cell below the headings was a number in the workbook.
+    std::vector<bool> numberColumns() const;
 };
 
 // The largest sheet read: its used range (from A1 to the last row and the last column that hold a
@@ -29,7 +34,8 @@ inline constexpr int kMaxSheetColumns = 16'384;
 // Puts a cell's text (when not empty) at row, col (0-based) and widens colCount. Throws
 // std::runtime_error, with the size and the limit, when the used range would pass kMaxSheetCells or
 // Excel's bounds.
-void PlaceCell(SheetCells& sheet, int row, int col, QString text, const QVariant& value = {});
+// `number`: the cell was a number in the workbook (not a text of digits).
+void PlaceCell(SheetCells& sheet, int row, int col, QString text, bool number = false);
 
 struct WorkbookRead
 {

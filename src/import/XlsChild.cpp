@@ -144,13 +144,13 @@ void XlsFrameReader::frame(char tag, const char* payload, quint32 size)
         if (row >= quint32(kMaxSheetRows) || col >= quint32(kMaxSheetColumns))
             garbage(QStringLiteral("범위 밖의 칸 (%1행 %2열)").arg(row + 1).arg(col + 1));
         QString text;
-        QVariant number;
+        bool number = false;
         switch (kind) {
         case xls_frames::kInteger:
             if (valueSize != 8)
                 garbage(QStringLiteral("정수 칸의 길이"));
             text = QString::number(qint64(u64(value)));
-            number = double(qint64(u64(value)));
+            number = true;
             break;
         case xls_frames::kDouble: {
             if (valueSize != 8)
@@ -159,8 +159,7 @@ void XlsFrameReader::frame(char tag, const char* payload, quint32 size)
             double real;
             std::memcpy(&real, &bits, sizeof real);
             text = cell_text::number(real);
-            if (std::isfinite(real))
-                number = real;
+            number = std::isfinite(real);
             break;
         }
         case xls_frames::kText: text = QString::fromUtf8(value, qsizetype(valueSize)); break;
