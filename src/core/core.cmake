@@ -4,8 +4,11 @@ list(APPEND CORE_SOURCES
   src/core/Amounts.cpp
   src/core/AppSettings.cpp
   src/core/BackendChoice.cpp
+  src/core/ConnectionText.cpp
   src/core/Cp949.cpp
   src/core/DataModule.cpp
+  src/core/DbText.cpp
+  src/core/FirebirdSession.cpp
   src/core/DateFormat.cpp
   src/core/Global.cpp
   src/core/GridColumns.cpp
@@ -14,15 +17,18 @@ list(APPEND CORE_SOURCES
   src/core/LongRun.cpp
   src/core/PeriodShortcuts.cpp
   src/core/ProfileFile.cpp
+  src/core/QueryResult.cpp
   src/core/QuitSignals.cpp
   src/core/RegistryKey.cpp
   src/core/ReportModel.cpp
   src/core/ServDbFile.cpp
+  src/core/ServerLoss.cpp
   src/core/Settings.cpp
   src/core/SharedState.cpp
   src/core/SqlServerTarget.cpp
   src/core/StoreCodes.cpp
   src/core/UpdateCheck.cpp
+  src/core/ValueBinder.cpp
   src/core/XlsxExport.cpp
 )
 list(APPEND GUI_SOURCES
