@@ -484,8 +484,8 @@ void TcontMIMC::UpdateDbActions()
     }
     ActionOpenDB->setEnabled(!open);
     ActionCloseDB->setEnabled(open);
-    const DbLink link = m_shared.values().BackendKind == backend::SqlServer ? DbLink::ZCon : DbLink::IB_Connection1;
-    lbDatabase->setText(open && m_dm ? m_dm->placeOf(link) : QStringLiteral("열린 데이터베이스 없음"));
+    lbDatabase->setText(open && m_dm ? m_dm->placeOf(ReadLink(m_shared.values().BackendKind))
+                                     : QStringLiteral("열린 데이터베이스 없음"));
 }
 
 void TcontMIMC::NxButton1Click()

@@ -5,8 +5,11 @@ list(APPEND CORE_SOURCES
   src/core/AppSettings.cpp
   src/core/BackendChoice.cpp
   src/core/ChartModel.cpp
+  src/core/ConnectionText.cpp
   src/core/Cp949.cpp
   src/core/DataModule.cpp
+  src/core/DbText.cpp
+  src/core/FirebirdSession.cpp
   src/core/DateFormat.cpp
   src/core/DbErrorText.cpp
   src/core/Global.cpp
@@ -17,6 +20,7 @@ list(APPEND CORE_SOURCES
   src/core/LongRun.cpp
   src/core/PeriodShortcuts.cpp
   src/core/ProfileFile.cpp
+  src/core/QueryResult.cpp
   src/core/QuitSignals.cpp
   src/core/RegistryKey.cpp
   src/core/SecretProtect.cpp
@@ -24,6 +28,7 @@ list(APPEND CORE_SOURCES
   src/core/ReportModel.cpp
   src/core/ServDbFile.cpp
   src/core/SettingKeys.cpp
+  src/core/ServerLoss.cpp
   src/core/Settings.cpp
   src/core/SqlLexer.cpp
   src/core/SharedState.cpp
@@ -31,6 +36,7 @@ list(APPEND CORE_SOURCES
   src/core/StoreCodes.cpp
   src/core/StoreTableWords.cpp
   src/core/UpdateCheck.cpp
+  src/core/ValueBinder.cpp
   src/core/XlsxExport.cpp
 )
 # DPAPI keeps the secrets of the settings on Windows.

@@ -152,7 +152,7 @@ Report Run(TDM& dm, BackendKind backend, const QString& customerCode, const QDat
 {
     const bool firebird = backend == backend::Firebird;
     Builder builder;
-    dm.forEachRow(firebird ? DbLink::IB_Connection1 : DbLink::ZCon,
+    dm.forEachRow(ReadLink(backend),
                   firebird ? sales_detail_sql::firebird() : sales_detail_sql::sqlServer(),
                   firebird ? sales_detail_sql::firebirdParams(customerCode, from, to)
                            : sales_detail_sql::sqlServerParams(customerCode, from, to),
