@@ -20,6 +20,7 @@ list(APPEND CORE_SOURCES
   src/core/ReportModel.cpp
   src/core/ServDbFile.cpp
   src/core/SettingKeys.cpp
+  src/core/SettingsEdit.cpp
   src/core/Settings.cpp
   src/core/SharedState.cpp
   src/core/SqlServerTarget.cpp
@@ -40,6 +41,7 @@ list(APPEND GUI_SOURCES
   src/core/MessageBox.cpp
   src/core/PeriodButton.cpp
   src/core/SecretPrompt.cpp
+  src/core/SettingsDialog.cpp
   src/core/SplashForm.cpp
   src/core/StringGrid.cpp
   src/core/Tab.cpp
