@@ -15,6 +15,7 @@
 #include "core/RegistryKey.h"
 #include "core/SecretPrompt.h"
 #include "core/SettingKeys.h"
+#include "core/SettingsDialog.h"
 #include "core/Settings.h"
 #include "core/SqlServerTarget.h"
 #include "import/ImportTab.h"
@@ -206,6 +207,12 @@ void TcontMIMC::buildUi()
     ActionCloseSocket->setObjectName(QStringLiteral("ActionCloseSocket"));
     N2 = menuBar()->addAction(QStringLiteral("사업장 주소 변경"));
     N2->setObjectName(QStringLiteral("N2"));
+    QAction* settings = menuBar()->addAction(QStringLiteral("환경설정"));
+    settings->setObjectName(QStringLiteral("ActionSettings"));
+    connect(settings, &QAction::triggered, this, [this] {
+        if (SettingsDialog(this).exec() == QDialog::Accepted)
+            m_settings = AppSettings::load();
+    });
 
     // Pages, in the store product's order.
     pgGR = new QTabWidget;

@@ -29,6 +29,7 @@ list(APPEND CORE_SOURCES
   src/core/ServDbFile.cpp
   src/core/SettingKeys.cpp
   src/core/ServerLoss.cpp
+  src/core/SettingsEdit.cpp
   src/core/Settings.cpp
   src/core/SqlLexer.cpp
   src/core/SharedState.cpp
@@ -53,6 +54,7 @@ list(APPEND GUI_SOURCES
   src/core/MessageBox.cpp
   src/core/PeriodButton.cpp
   src/core/SecretPrompt.cpp
+  src/core/SettingsDialog.cpp
   src/core/SplashForm.cpp
   src/core/StringGrid.cpp
   src/core/Tab.cpp
