@@ -1,7 +1,5 @@
 #include "members/MemberTab.h"
 
-#include "members/PointsCheckDialog.h"
-
 #include "core/DataModule.h"
 #include "core/FocusColour.h"
 #include "core/GridModel.h"
@@ -12,6 +10,7 @@
 #include "core/TabContext.h"
 #include "ledger/LedgerBuilder.h"
 #include "members/MemberSearch.h"
+#include "members/PointsCheckDialog.h"
 #include "picker/SelGRCForm.h"
 
 #include <QEvent>

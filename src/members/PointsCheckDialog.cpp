@@ -1,5 +1,6 @@
 #include "members/PointsCheckDialog.h"
 
+#include "core/AppSettings.h"
 #include "core/DataModule.h"
 #include "core/GridModel.h"
 #include "core/LongRun.h"
@@ -9,7 +10,6 @@
 #include "core/StatusTexts.h"
 #include "core/StringGrid.h"
 #include "core/TabContext.h"
-#include "core/AppSettings.h"
 #include "ledger/BalanceUndo.h"
 #include "members/PointsFix.h"
 

@@ -1,29 +1,29 @@
 #include "TSqlCheck.h"
 #include "TestDb.h"
-#include "core/MessageBox.h"
-#include "members/PointsCheckDialog.h"
 #include "WindowFixture.h"
 
 #include "app/MainWindow.h"
 #include "core/DataModule.h"
 #include "core/Global.h"
 #include "core/GridModel.h"
+#include "core/MessageBox.h"
 #include "core/SharedState.h"
 #include "core/StringGrid.h"
 #include "ledger/LedgerTab.h"
 #include "members/MemberSql.h"
 #include "members/MemberTab.h"
+#include "members/PointsCheckDialog.h"
 #include "picker/SelGRCForm.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QScopeGuard>
-#include <QLabel>
-#include <QDir>
 #include <QTimer>
 
 #include <memory>
