@@ -97,6 +97,21 @@ struct TDM::Link
         }
     }
 
+    // The server describes a parameter for a NOT NULL column as not nullable, and then ignores the
+    // NULL flag the database library sets for a NULL value and reads the value's buffer, which the
+    // library leaves unwritten: a NOT NULL column would take stray bytes. Declared nullable, a NULL
+    // arrives as NULL and the column's own rule refuses it.
+    void declareInputsNullable(soci::statement& st) const
+    {
+        if (!fbBackend())
+            return;
+        XSQLDA* inputs = static_cast<soci::firebird_statement_backend*>(st.get_backend())->sqlda2p_;
+        if (!inputs)
+            return;
+        for (short i = 0; i < inputs->sqld && i < inputs->sqln; ++i)
+            inputs->sqlvar[i].sqltype |= 1;
+    }
+
     // Whether the prepared statement is DDL, as the server classifies it.
     bool isDdl(soci::statement& st) const
     {
@@ -330,6 +345,7 @@ void TDM::forEachRow(DbLink which, const QString& sql, const QVariantList& param
         binder.bind(prepared);
         prepared, soci::into(r);
         server_loss::StatementGuard statement(l.session, prepared);
+        l.declareInputsNullable(*statement);
         statement->execute(false);
         QStringList columns;
         QStringList values;
@@ -404,12 +420,16 @@ long long TDM::run(DbLink which, const QString& sql, const std::vector<QVariantL
         soci::details::prepare_temp_type prepared = (l.session->prepare << text);
         binder.bind(prepared);
         server_loss::StatementGuard statement(l.session, prepared);
-        long long affected = 0;
+        l.declareInputsNullable(*statement);
+        // The server keeps no row count for DDL (the library then throws although the statement ran).
+        const bool ddl = l.isDdl(*statement);
+        long long affected = ddl ? -1 : 0;
         long long done = 0;
         for (const QVariantList& row : rows) {
             binder.set(row);
             statement->execute(true);
-            affected += statement->get_affected_rows();
+            if (!ddl)
+                affected += statement->get_affected_rows();
             if (hookEachRow && m_rowHook)
                 m_rowHook(which, ++done);
         }

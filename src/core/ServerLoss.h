@@ -38,6 +38,7 @@ public:
     StatementGuard(const StatementGuard&) = delete;
     StatementGuard& operator=(const StatementGuard&) = delete;
     soci::statement* operator->() { return &m_statement; }
+    soci::statement& operator*() { return m_statement; }
 
 private:
     const std::unique_ptr<soci::session>& m_owner;
