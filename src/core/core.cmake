@@ -21,6 +21,7 @@ list(APPEND CORE_SOURCES
   src/core/SharedState.cpp
   src/core/SqlServerTarget.cpp
   src/core/StoreCodes.cpp
+  src/core/StoreName.cpp
   src/core/UpdateCheck.cpp
   src/core/XlsxExport.cpp
 )
@@ -31,6 +32,7 @@ list(APPEND GUI_SOURCES
   src/core/ImeMode.cpp
   src/core/KoreanBox.cpp
   src/core/MessageBox.cpp
+  src/core/SaveDialog.cpp
   src/core/PeriodButton.cpp
   src/core/SplashForm.cpp
   src/core/StringGrid.cpp

@@ -12,7 +12,9 @@
 #include "core/PeriodButton.h"
 #include "core/ReportModel.h"
 #include "core/SharedState.h"
+#include "core/SaveDialog.h"
 #include "core/StatusTexts.h"
+#include "core/StoreName.h"
 #include "core/TabContext.h"
 #include "core/XlsxExport.h"
 #include "ledger/PartnerSearch.h"
@@ -146,6 +148,7 @@ void SalesDetailTab::showBalanceFooter()
 
 void SalesDetailTab::clearDetail()
 {
+    m_shown = {};
     detailModel->clear();
     m_balance = 0;
     showBalanceFooter();
@@ -158,6 +161,7 @@ void SalesDetailTab::ShowSalesDetail()
     const AppState& state = context()->shared().values();
     detailModel->clear();
     m_balance = 0;
+    m_shown = {state.PartnerName, dtFDate->date(), dtTDate->date()};
     RunReportingErrors(window(), [&] {
         TDM* dm = context()->dm();
         if (!dm)
@@ -178,8 +182,21 @@ void SalesDetailTab::btnMCDetailToExelClick()
 {
     if (!context())
         return;
-    const QString path = sales_detail::ExportPath(context()->settings().exportFolder, context()->shared().values().PartnerName);
-    const ExportResult result = ExportReportToXlsx(*detailModel, path, QStringLiteral("매출상세내역"), grdTVDetail->columnWidths());
+    // The workbook names what the grid shows: the customer and period of the last search.
+    const bool searched = m_shown.from.isValid();
+    const QString name = searched ? m_shown.partnerName : context()->shared().values().PartnerName;
+    const QDate from = searched ? m_shown.from : dtFDate->date();
+    const QDate to = searched ? m_shown.to : dtTDate->date();
+    const QString path = ChooseExportPath(window(), QStringLiteral("엑셀로"),
+                                          sales_detail::ExportPath(context()->settings().exportFolder, name, from, to));
+    if (path.isEmpty()) {
+        say(status_text::notExported());
+        return;
+    }
+    TDM* dm = context()->dm();
+    const QString store = dm ? ReadStoreName(*dm, context()->shared().values().BackendKind) : QString();
+    const ExportResult result = ExportReportToXlsx(*detailModel, path, QStringLiteral("매출상세내역"), grdTVDetail->columnWidths(),
+                                                   sales_detail::ExportHeading(store, name, from, to));
     if (result.ok)
         say(status_text::exported(path));
     else

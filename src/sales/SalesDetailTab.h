@@ -2,6 +2,9 @@
 
 #include "core/Tab.h"
 
+#include <QDate>
+#include <QString>
+
 #include <cstdint>
 
 class BandedGrid;
@@ -53,4 +56,11 @@ private:
     void clearDetail();
 
     std::int64_t m_balance = 0;
+    // What the grid shows: the customer and period of the last search (none after a clear).
+    struct Shown
+    {
+        QString partnerName;
+        QDate from;
+        QDate to;
+    } m_shown;
 };

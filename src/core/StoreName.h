@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/AppState.h"
+
+#include <QString>
+
+class TDM;
+
+// The store's own name as its business site (SYS_SUJ, first row) holds it, for the heading of an
+// export; empty when the database has none or cannot tell (the SQL Server layout keeps no name
+// there). Never throws.
+QString ReadStoreName(TDM& dm, BackendKind backend);
