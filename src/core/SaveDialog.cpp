@@ -29,11 +29,17 @@ QString SaveDialog::ask(QWidget* parent, const Request& request)
 
 QString ChooseExportPath(QWidget* parent, const QString& caption, const QString& proposedPath)
 {
-    QString path = SaveDialog::ask(parent, {caption, proposedPath, QStringLiteral("Excel 통합 문서 (*.xlsx)")});
+    return ChooseSavePath(parent, caption, proposedPath, QStringLiteral(".xlsx"), QStringLiteral("Excel 통합 문서 (*.xlsx)"));
+}
+
+QString ChooseSavePath(QWidget* parent, const QString& caption, const QString& proposedPath, const QString& suffix,
+                       const QString& filter)
+{
+    QString path = SaveDialog::ask(parent, {caption, proposedPath, filter});
     if (path.trimmed().isEmpty())
         return {};
-    if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        path += QLatin1String(".xlsx");
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
     if (QFileInfo::exists(path)) {
         const QString question = QStringLiteral("%1 파일이 이미 있습니다. 새 내용으로 바꿔 쓸까요?").arg(QDir::toNativeSeparators(path));
         if (MessageBox::question(parent, caption, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)

@@ -29,3 +29,6 @@ public:
 // ".xlsx" gets it; a file already there is replaced only after a question ("아니오" keeps it).
 // Empty when nothing is to be written.
 QString ChooseExportPath(QWidget* parent, const QString& caption, const QString& proposedPath);
+// The same for any kind of file: `suffix` (".pdf") is added to a name without it.
+QString ChooseSavePath(QWidget* parent, const QString& caption, const QString& proposedPath, const QString& suffix,
+                       const QString& filter);

@@ -22,6 +22,7 @@ list(APPEND CORE_SOURCES
   src/core/SqlServerTarget.cpp
   src/core/StoreCodes.cpp
   src/core/StoreName.cpp
+  src/core/Statement.cpp
   src/core/UpdateCheck.cpp
   src/core/XlsxExport.cpp
 )
@@ -33,6 +34,7 @@ list(APPEND GUI_SOURCES
   src/core/KoreanBox.cpp
   src/core/MessageBox.cpp
   src/core/SaveDialog.cpp
+  src/core/StatementPrinter.cpp
   src/core/PeriodButton.cpp
   src/core/SplashForm.cpp
   src/core/StringGrid.cpp

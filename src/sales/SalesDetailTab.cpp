@@ -13,6 +13,7 @@
 #include "core/ReportModel.h"
 #include "core/SharedState.h"
 #include "core/SaveDialog.h"
+#include "core/StatementPrinter.h"
 #include "core/StatusTexts.h"
 #include "core/StoreName.h"
 #include "core/TabContext.h"
@@ -40,6 +41,8 @@ SalesDetailTab::SalesDetailTab(QWidget* parent) : Tab(parent)
     MakeKoreanBox(txtBuyerNm3, {true, true, true});
     btnMCMIDetail = named<QPushButton>(this, "btnMCMIDetail", QStringLiteral("조  회"));
     btnMCDetailToExel = named<QPushButton>(this, "btnMCDetailToExel", QStringLiteral("엑셀로"));
+    btnPrintDetail = named<QPushButton>(this, "btnPrintDetail", QStringLiteral("인쇄"));
+    btnPdfDetail = named<QPushButton>(this, "btnPdfDetail", QStringLiteral("PDF로 저장"));
 
     detailModel = new ReportModel(this);
     detailModel->setObjectName(QStringLiteral("detailModel"));
@@ -55,6 +58,8 @@ SalesDetailTab::SalesDetailTab(QWidget* parent) : Tab(parent)
     top->addWidget(txtBuyerNm3, 1);
     top->addWidget(btnMCMIDetail);
     top->addWidget(btnMCDetailToExel);
+    top->addWidget(btnPrintDetail);
+    top->addWidget(btnPdfDetail);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -66,6 +71,11 @@ void SalesDetailTab::attach(TabContext& context)
     Tab::attach(context);
     connect(btnMCMIDetail, &QPushButton::clicked, this, [this] { btnMCMIDetailClick(); });
     connect(btnMCDetailToExel, &QPushButton::clicked, this, [this] { btnMCDetailToExelClick(); });
+    connect(btnPrintDetail, &QPushButton::clicked, this, [this] { PreviewStatement(statement(), window()); });
+    connect(btnPdfDetail, &QPushButton::clicked, this, [this] {
+        if (const QString said = SaveStatementAsked(statement(), this->context()->settings().exportFolder, window()); !said.isEmpty())
+            say(said);
+    });
     txtBuyerNm3->installEventFilter(this);
 }
 
@@ -201,4 +211,42 @@ void SalesDetailTab::btnMCDetailToExelClick()
         say(status_text::exported(path));
     else
         ShowError(window(), status_text::exportFailed(result.error));
+}
+
+Statement SalesDetailTab::statement() const
+{
+    Statement st;
+    st.title = QStringLiteral("매출상세");
+    st.printed = QDate::currentDate();
+    TabContext* ctx = context();
+    if (ctx && ctx->dm()) {
+        const QString store = ReadStoreName(*ctx->dm(), ctx->shared().values().BackendKind);
+        if (!store.isEmpty())
+            st.store << store;
+    }
+    st.partner = m_shown.from.isValid() ? m_shown.partnerName : QString();
+    if (m_shown.from.isValid())
+        st.period = m_shown.from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" ~ ") + m_shown.to.toString(QStringLiteral("yyyy-MM-dd"));
+    const ReportLayout& layout = detailModel->layout();
+    const std::vector<int> widths = grdTVDetail->columnWidths();
+    for (int c = 0; c < detailModel->columnCount(); ++c) {
+        const GridColumn& column = layout.columns[static_cast<size_t>(c)];
+        st.headers << column.header;
+        st.widths.push_back(c < static_cast<int>(widths.size()) && widths[static_cast<size_t>(c)] > 0 ? widths[static_cast<size_t>(c)] : column.width);
+        st.right.push_back(column.kind == CellKind::Amount || column.kind == CellKind::Number);
+    }
+    for (int r = 0; r < detailModel->rowTotal(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < detailModel->columnCount(); ++c)
+            cells << (detailModel->mergedWithAbove(r, c) ? QString() : detailModel->text(r, c));
+        st.rows.push_back(cells);
+    }
+    if (detailModel->rowTotal() > 0) {
+        st.opening = QStringLiteral("전잔금: ") + detailModel->text(0, sales_detail::kBalance);
+        for (int c = 0; c < detailModel->columnCount(); ++c)
+            st.totals << detailModel->footerText(c);
+        st.totals[0] = QStringLiteral("합계");
+    }
+    st.closing = QStringLiteral("현미수금: ") + FormatAmount(m_balance);
+    return st;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Statement.h"
 #include "core/Tab.h"
 
 #include <QDate>
@@ -35,6 +36,9 @@ public:
     void btnMCMIDetailClick();
     void btnMCDetailToExelClick();
 
+    // What "인쇄" and "PDF로 저장" put on paper: the grid as shown, with the store, customer and period.
+    Statement statement() const;
+
     // The balance after the last row of the last search (the footer of the balance column).
     std::int64_t runningBalance() const { return m_balance; }
 
@@ -44,6 +48,8 @@ public:
     QLineEdit* txtBuyerNm3 = nullptr;
     QPushButton* btnMCMIDetail = nullptr;     // 조  회
     QPushButton* btnMCDetailToExel = nullptr; // 엑셀로
+    QPushButton* btnPrintDetail = nullptr;    // 인쇄: the statement in the print preview
+    QPushButton* btnPdfDetail = nullptr;      // PDF로 저장
     ReportModel* detailModel = nullptr;
     BandedGrid* grdTVDetail = nullptr;
 
