@@ -30,23 +30,32 @@ int layOut(const Statement& s, QPainter& painter, QPagedPaintDevice* device, int
     QFont big = body;
     big.setPointSizeF(14);
     big.setBold(true);
-    const int line = QFontMetrics(body, painter.device()).height() + mm(1.2);
     const int columns = static_cast<int>(s.headers.size());
-    // Each column as wide as its widest text (or the grid's width, at the paper's resolution), then
-    // all of them stretched or squeezed alike to the width of the page.
-    const QFontMetrics bodyMetrics(body, painter.device());
-    const QFontMetrics boldMetrics(bold, painter.device());
+    // Each column as wide as its widest text (or half the grid's width, at the paper's resolution);
+    // a table wider than the page is set in a smaller type until it fits, then every column is
+    // stretched alike to the width of the page.
     std::vector<double> natural(static_cast<size_t>(columns), 0);
-    for (int c = 0; c < columns; ++c) {
-        double w = boldMetrics.horizontalAdvance(s.headers.value(c));
-        w = std::max(w, static_cast<double>(boldMetrics.horizontalAdvance(s.totals.value(c))));
-        for (const QStringList& r : s.rows)
-            w = std::max(w, static_cast<double>(bodyMetrics.horizontalAdvance(r.value(c))));
-        if (c < static_cast<int>(s.widths.size()))
-            w = std::max(w, s.widths[static_cast<size_t>(c)] * dpi / 96.0 * 0.5);
-        natural[static_cast<size_t>(c)] = w + mm(1.6);
+    double naturalSum = 1;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const QFontMetrics bodyMetrics(body, painter.device());
+        const QFontMetrics boldMetrics(bold, painter.device());
+        for (int c = 0; c < columns; ++c) {
+            double w = boldMetrics.horizontalAdvance(s.headers.value(c));
+            w = std::max(w, static_cast<double>(boldMetrics.horizontalAdvance(s.totals.value(c))));
+            for (const QStringList& r : s.rows)
+                w = std::max(w, static_cast<double>(bodyMetrics.horizontalAdvance(r.value(c))));
+            if (c < static_cast<int>(s.widths.size()))
+                w = std::max(w, s.widths[static_cast<size_t>(c)] * dpi / 96.0 * 0.5);
+            natural[static_cast<size_t>(c)] = w + mm(1.6);
+        }
+        naturalSum = std::max(1.0, std::accumulate(natural.begin(), natural.end(), 0.0));
+        if (naturalSum <= page.width() || body.pointSizeF() <= 5.0)
+            break;
+        const double size = std::max(5.0, body.pointSizeF() * page.width() / naturalSum * 0.98);
+        body.setPointSizeF(size);
+        bold.setPointSizeF(size);
     }
-    const double naturalSum = std::max(1.0, std::accumulate(natural.begin(), natural.end(), 0.0));
+    const int line = QFontMetrics(body, painter.device()).height() + mm(1.2);
     std::vector<int> x(static_cast<size_t>(columns) + 1, page.left());
     for (int c = 0; c < columns; ++c)
         x[static_cast<size_t>(c) + 1] = x[static_cast<size_t>(c)] + static_cast<int>(page.width() * natural[static_cast<size_t>(c)] / naturalSum);
