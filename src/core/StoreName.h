@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 
 #include <QString>
+#include <QStringList>
 
 class TDM;
 
@@ -10,3 +11,7 @@ class TDM;
 // export; empty when the database has none or cannot tell (the SQL Server layout keeps no name
 // there). Never throws.
 QString ReadStoreName(TDM& dm, BackendKind backend);
+
+// The name and the address lines of the same row (name first; empty lines left out), for the top of
+// a printed statement. Never throws.
+QStringList ReadStoreHeading(TDM& dm, BackendKind backend);

@@ -750,9 +750,7 @@ std::optional<Statement> LedgerTab::statement() const
     st.title = QStringLiteral("거래처 원장");
     st.printed = QDate::currentDate();
     if (context() && context()->dm()) {
-        const QString store = ReadStoreName(*context()->dm(), backend::Firebird);
-        if (!store.isEmpty())
-            st.store << store;
+        st.store = ReadStoreHeading(*context()->dm(), backend::Firebird);
     }
     st.partner = m_shownCaption;
     QString first;

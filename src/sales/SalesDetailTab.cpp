@@ -220,9 +220,7 @@ Statement SalesDetailTab::statement() const
     st.printed = QDate::currentDate();
     TabContext* ctx = context();
     if (ctx && ctx->dm()) {
-        const QString store = ReadStoreName(*ctx->dm(), ctx->shared().values().BackendKind);
-        if (!store.isEmpty())
-            st.store << store;
+        st.store = ReadStoreHeading(*ctx->dm(), ctx->shared().values().BackendKind);
     }
     st.partner = m_shown.from.isValid() ? m_shown.partnerName : QString();
     if (m_shown.from.isValid())

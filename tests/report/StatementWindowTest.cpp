@@ -83,7 +83,8 @@ private slots:
     {
         m_db = testdb::create(QStringLiteral("statementwindow"));
         testdb::run(m_db, QString::fromUtf8(sales_fixture::kFirebird));
-        testdb::run(m_db, QStringLiteral("INSERT INTO SYS_SUJ (SUJCD, SUJNM) VALUES ('1', '한빛문구');\n"));
+        testdb::run(m_db, QStringLiteral("INSERT INTO SYS_SUJ (SUJCD, SUJNM, ZIPCODE, ADDRUP, ADDRDN) "
+                                         "VALUES ('1', '한빛문구', '04524', '서울특별시 중구 세종대로 110', '1층');\n"));
     }
 
     void init()
@@ -113,7 +114,8 @@ private slots:
         QVERIFY2(status().contains(QStringLiteral("PDF로 저장했습니다")), qPrintable(status()));
 
         const QString text = pdfText(path);
-        for (const QString& expected : {QStringLiteral("한빛문구"), QStringLiteral("매출상세"), QStringLiteral("가나상회"),
+        for (const QString& expected : {QStringLiteral("한빛문구"), QStringLiteral("(04524) 서울특별시 중구 세종대로 110 1층"),
+                                        QStringLiteral("매출상세"), QStringLiteral("가나상회"),
                                         QStringLiteral("2024-03-01 ~ 2024-03-31"), QStringLiteral("전잔금: 150,000"),
                                         QStringLiteral("지우개"), QStringLiteral("(계좌정리)"), QStringLiteral("현미수금: 174,000"),
                                         QStringLiteral("합계"), QStringLiteral("50,000"),
