@@ -36,6 +36,8 @@ list(APPEND CORE_SOURCES
   src/core/SqlServerTarget.cpp
   src/core/StoreCodes.cpp
   src/core/StoreTableWords.cpp
+  src/core/StoreName.cpp
+  src/core/Statement.cpp
   src/core/UpdateCheck.cpp
   src/core/ValueBinder.cpp
   src/core/XlsxExport.cpp
@@ -52,6 +54,8 @@ list(APPEND GUI_SOURCES
   src/core/ImeMode.cpp
   src/core/KoreanBox.cpp
   src/core/MessageBox.cpp
+  src/core/SaveDialog.cpp
+  src/core/StatementPrinter.cpp
   src/core/PeriodButton.cpp
   src/core/SecretPrompt.cpp
   src/core/SettingsDialog.cpp
