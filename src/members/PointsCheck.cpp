@@ -190,4 +190,13 @@ ExportResult ExportDiffering(const GridModel& grid, const QString& path)
     return ExportGridToXlsx(grid, DifferingColumns(), path, QStringLiteral("포인트점검"));
 }
 
+QString CountsText(const Counts& c, bool stopped)
+{
+    QString text = QStringLiteral("회원 %1명: 맞음 %2명, 다름 %3명 (전표 없음 %4명, 적립금 행 없음 %5명)")
+                       .arg(c.members).arg(c.agree).arg(c.differ).arg(c.withoutVouchers).arg(c.withoutRow);
+    if (stopped)
+        text += QStringLiteral(" — 중지: 일부 회원만 점검했습니다");
+    return text;
+}
+
 } // namespace points_check

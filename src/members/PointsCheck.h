@@ -57,6 +57,10 @@ struct Counts
     int withoutRow = 0;
 };
 
+// "회원 12명: 맞음 10명, 다름 2명 (전표 없음 1명, 적립금 행 없음 1명)", and that only part was checked
+// when the check was stopped.
+QString CountsText(const Counts& counts, bool stopped);
+
 // The check in steps of a batch of members each (by code, in the database's order), for LongRun.
 class Checker
 {

@@ -29,15 +29,6 @@ namespace {
 
 QString caption() { return QStringLiteral("포인트 점검"); }
 
-QString countsText(const points_check::Counts& c, bool stopped)
-{
-    QString text = QStringLiteral("회원 %1명: 맞음 %2명, 다름 %3명 (전표 없음 %4명, 적립금 행 없음 %5명)")
-                       .arg(c.members).arg(c.agree).arg(c.differ).arg(c.withoutVouchers).arg(c.withoutRow);
-    if (stopped)
-        text += QStringLiteral(" — 중지: 일부 회원만 점검했습니다");
-    return text;
-}
-
 } // namespace
 
 PointsCheckDialog::PointsCheckDialog(TabContext& context, QWidget* parent) : QDialog(parent), m_context(context)
@@ -171,7 +162,7 @@ void PointsCheckDialog::startCheck()
         setRunning(false);
         m_differing = m_checker->differing();
         points_check::ShowDiffering(*gridModel, m_differing);
-        QString text = countsText(m_checker->counts(), outcome.stopped);
+        QString text = points_check::CountsText(m_checker->counts(), outcome.stopped);
         if (!failure->isEmpty())
             text += QLatin1Char('\n') + status_text::searchFailed(*failure);
         say(text);
