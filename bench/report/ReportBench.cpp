@@ -4,6 +4,8 @@
 //                   statement
 //   margin_product  the product view of the margin analysis over the year (every sales line of it),
 //                   against isql-fb fetching the same statement
+//   sales_detail_vs_given, margin_product_vs_given
+//                   the same reads against isql-fb fetching the statements as first written
 //   report_export   the sales detail written as a workbook with its bands and footer, against a plain C
 //                   program writing the same cells with libxlsxwriter
 #include "BenchSupport.h"
@@ -68,6 +70,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sales_detail: %s, %d rows, ours %.3f s, isql-fb %.3f s\n", qPrintable(customer),
                      detail.rowTotal(), detailRatio.oursSeconds, detailRatio.floorSeconds);
         bench::reportRatio(QStringLiteral("sales_detail"), detailRatio, 1.3);
+        // Against the statement as first written, which the rewrite replaced.
+        const bench::Ratio detailGiven =
+            againstIsql(readDetail, target,
+                        ledger_bench::withLiterals(sales_detail_sql::firebirdGiven(),
+                                                   sales_detail_sql::firebirdParams(customer, kFrom, kTo)));
+        std::fprintf(stderr, "sales_detail_vs_given: ours %.3f s, the given statement in isql-fb %.3f s\n",
+                     detailGiven.oursSeconds, detailGiven.floorSeconds);
+        bench::reportRatio(QStringLiteral("sales_detail_vs_given"), detailGiven, 0.2);
 
         // Margins by product over the year.
         ReportModel margins;
@@ -87,6 +97,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "margin_product: %d rows, ours %.3f s, isql-fb %.3f s\n", margins.rowTotal(),
                      marginRatio.oursSeconds, marginRatio.floorSeconds);
         bench::reportRatio(QStringLiteral("margin_product"), marginRatio, 1.2);
+        const bench::Ratio marginGiven = againstIsql(
+            readMargins, target,
+            ledger_bench::withLiterals(margin_sql::byProductGiven(margin_sql::Narrowing::None),
+                                       margin_sql::byProductParams(sales_detail_sql::lowVoucher(kFrom),
+                                                                   sales_detail_sql::highVoucher(kTo),
+                                                                   margin_sql::Narrowing::None, {})));
+        std::fprintf(stderr, "margin_product_vs_given: ours %.3f s, the given statement in isql-fb %.3f s\n",
+                     marginGiven.oursSeconds, marginGiven.floorSeconds);
+        bench::reportRatio(QStringLiteral("margin_product_vs_given"), marginGiven, 0.35);
 
         // The sales detail as a workbook.
         QTemporaryDir dir;

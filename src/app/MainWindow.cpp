@@ -15,6 +15,7 @@
 #include "core/RegistryKey.h"
 #include "core/SecretPrompt.h"
 #include "core/SettingKeys.h"
+#include "core/SettingsDialog.h"
 #include "core/Settings.h"
 #include "core/SqlServerTarget.h"
 #include "import/ImportTab.h"
@@ -204,6 +205,12 @@ void TcontMIMC::buildUi()
     ActionCloseSocket->setObjectName(QStringLiteral("ActionCloseSocket"));
     N2 = menuBar()->addAction(QStringLiteral("사업장 주소 변경"));
     N2->setObjectName(QStringLiteral("N2"));
+    QAction* settings = menuBar()->addAction(QStringLiteral("환경설정"));
+    settings->setObjectName(QStringLiteral("ActionSettings"));
+    connect(settings, &QAction::triggered, this, [this] {
+        if (SettingsDialog(this).exec() == QDialog::Accepted)
+            m_settings = AppSettings::load();
+    });
 
     // Pages, in the store product's order.
     TabContext& context = *this;
@@ -485,8 +492,8 @@ void TcontMIMC::UpdateDbActions()
     }
     ActionOpenDB->setEnabled(!open);
     ActionCloseDB->setEnabled(open);
-    const DbLink link = m_shared.values().BackendKind == backend::SqlServer ? DbLink::ZCon : DbLink::IB_Connection1;
-    lbDatabase->setText(open && m_dm ? m_dm->placeOf(link) : QStringLiteral("열린 데이터베이스 없음"));
+    lbDatabase->setText(open && m_dm ? m_dm->placeOf(ReadLink(m_shared.values().BackendKind))
+                                     : QStringLiteral("열린 데이터베이스 없음"));
 }
 
 void TcontMIMC::NxButton1Click()

@@ -1,7 +1,7 @@
 #include "app/QtTranslation.h"
 #include "app/Startup.h"
 #include "batch/BatchArguments.h"
-#include "batch/BatchRepair.h"
+#include "batch/BatchRun.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -40,7 +40,8 @@ int runBatch(int argc, char** argv)
         out << batch::HelpText();
         return batch::Succeeded;
     }
-    return batch::RunRepair(request, out, err);
+    return request.mode == batch::Request::Mode::PointsCheck ? batch::RunPointsCheck(request, out, err)
+                                                             : batch::RunRepair(request, out, err);
 }
 
 } // namespace

@@ -4,6 +4,7 @@ namespace batch {
 namespace {
 
 const QString kRepair = QStringLiteral("--repair");
+const QString kPointsCheck = QStringLiteral("--points-check");
 const QString kRecord = QStringLiteral("--record");
 const QString kReport = QStringLiteral("--report");
 const QString kLog = QStringLiteral("--log");
@@ -34,7 +35,7 @@ Request refused(const QString& why)
 bool IsBatch(const QStringList& arguments)
 {
     for (const QString& a : arguments)
-        if (a == kRepair || isHelp(a))
+        if (a == kRepair || a == kPointsCheck || isHelp(a))
             return true;
     return false;
 }
@@ -43,6 +44,7 @@ Request Parse(const QStringList& arguments)
 {
     Request r;
     bool repair = false;
+    bool points = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
         const bool hasValue = i + 1 < arguments.size();
@@ -59,6 +61,8 @@ Request Parse(const QStringList& arguments)
                 return refused(QStringLiteral("거래처 종류 \"%1\"을(를) 알 수 없습니다. 매출처, 매입처, MC, MI 중 하나를 적으세요.")
                                    .arg(arguments.at(i)));
             repair = true;
+        } else if (a == kPointsCheck) {
+            points = true;
         } else if (a == kRecord) {
             r.record = true;
         } else if (a == kReport || a == kLog) {
@@ -71,9 +75,13 @@ Request Parse(const QStringList& arguments)
             return refused(QStringLiteral("알 수 없는 인수입니다: %1").arg(a));
         }
     }
-    if (!repair)
-        return refused(QStringLiteral("할 일이 없습니다: --repair 매출처 또는 --repair 매입처를 적으세요."));
-    r.mode = Request::Mode::Repair;
+    if (repair && points)
+        return refused(QStringLiteral("--repair와 --points-check는 한 번에 하나만 적으세요."));
+    if (points && r.record)
+        return refused(QStringLiteral("--record는 --repair와 함께만 씁니다. 포인트 점검은 읽기만 합니다."));
+    if (!repair && !points)
+        return refused(QStringLiteral("할 일이 없습니다: --repair 매출처, --repair 매입처 또는 --points-check를 적으세요."));
+    r.mode = points ? Request::Mode::PointsCheck : Request::Mode::Repair;
     return r;
 }
 
@@ -87,12 +95,16 @@ QString HelpText()
         "      SQL Server(KIVOStationery)에서는 일별 잔액을 다시 씁니다.\n"
         "      Firebird(KIVOII)에서는 --record 없이 바뀔 거래처만 알려 주고, --record가 있으면\n"
         "      다른 거래처마다 \"기록\"처럼 기록합니다 (거래처마다 한 트랜잭션, 되돌리기 파일).\n"
+        "  kivoadd --points-check [--report 파일.xlsx] [--log 파일]\n"
+        "      회원마다 전표의 적립·사용 포인트와 적립금(MBR_MILEAGE)을 맞대어 보고, 다른 회원을\n"
+        "      알려 줍니다 (읽기만 합니다).\n"
         "  --report 파일.xlsx  결과 목록을 엑셀 파일로 씁니다.\n"
         "  --log 파일          거래처마다 한 줄씩 덧붙여 씁니다.\n"
         "  --help              이 도움말.\n"
         "\n"
         "설정은 프로그램 옆의 Environment.ini와 KivoAdd.ini에서 읽습니다.\n"
-        "끝 코드: 0 모두 성공, 1 일부 실패, 2 시작하지 못함 (인수 오류, 데이터베이스 없음).\n");
+        "끝 코드: 0 모두 성공, 1 일부 실패 (포인트 점검: 끝까지 점검하지 못함), 2 시작하지 못함\n"
+        "(인수 오류, 데이터베이스 없음).\n");
 }
 
 } // namespace batch

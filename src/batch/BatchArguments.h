@@ -7,6 +7,7 @@
 
 // The command line of a run without a window, for a scheduled job (Windows Task Scheduler, cron):
 //   kivoadd --repair 매출처|매입처|MC|MI [--record] [--report FILE.xlsx] [--log FILE]
+//   kivoadd --points-check [--report FILE.xlsx] [--log FILE]
 //   kivoadd --help
 // Anything else starts the window as before.
 namespace batch {
@@ -17,7 +18,7 @@ enum ExitCode { Succeeded = 0, SomeFailed = 1, CouldNotStart = 2 };
 
 struct Request
 {
-    enum class Mode { Help, Repair };
+    enum class Mode { Help, Repair, PointsCheck };
     Mode mode = Mode::Help;
     LedgerKind kind = LedgerKind::None;
     bool record = false;   // Firebird: record the partners whose balances differ

@@ -1,5 +1,5 @@
-# Runs without a window for scheduled jobs: the command line and the all-partner repair.
+# Runs without a window for scheduled jobs: the command line, the all-partner repair and the points check.
 list(APPEND CORE_SOURCES
   src/batch/BatchArguments.cpp
-  src/batch/BatchRepair.cpp
+  src/batch/BatchRun.cpp
 )

@@ -65,7 +65,7 @@ AppSettings AppSettings::load()
             // A value that is not a whole number in range keeps the default.
             if (key.refusal(raw).isEmpty())
                 s.*key.number = raw.trimmed().toInt();
-        } else {
+        } else if (key.refusal(raw).isEmpty()) {
             s.*key.text = raw;
         }
     }

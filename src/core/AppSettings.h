@@ -32,6 +32,10 @@ struct AppSettings
     int updateTimeoutSeconds = 5;                      // Timeout: start-up goes on without the check after this
     // [Export]
     QString exportFolder;                              // Folder (default: the program folder)
+    // [Statement]: the store at the top of a printed statement
+    QString statementStoreName;                        // StoreName
+    QString statementBusinessNumber;                   // BusinessNumber
+    QString statementTelephone;                        // Telephone
 
     // A secret kept protected that cannot be read back here (another account or machine, a damaged
     // entry): its key and why, never its value. The window asks for it again.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/AppState.h"
+#include "core/ConnectionText.h"
 #include "core/DbError.h"
+#include "core/DbText.h"
 #include "core/QueryResult.h"
 
 #include <QString>
@@ -16,6 +19,12 @@
 // IB_Transaction2 is a second Firebird connection so that the bulk change runs in a transaction of its
 // own; ZCon and ZCon1 are the two SQL Server connections (ZCon1 takes the inserts of the rebuild).
 enum class DbLink { IB_Connection1 = 0, IB_Transaction2 = 1, ZCon = 2, ZCon1 = 3 };
+
+// The one place that says which link a back end is read and written through. SQL Server writes on
+// ZCon1, so that a write can go while the rows it follows are still being read on ZCon. A closed back
+// end (None) names the SQL Server links, which are then closed too.
+DbLink ReadLink(BackendKind backend);
+DbLink WriteLink(BackendKind backend);
 
 // Where a Firebird database is. An empty server opens the file with the embedded engine.
 struct FirebirdTarget
@@ -38,7 +47,8 @@ struct OdbcTarget
     int lockTimeoutSeconds = 10;
 };
 
-// The only place that talks to the database library. Statements use "?" for every value; values are
+// The only place that talks to the database library (with its parts beside it: FirebirdSession, the
+// lost-server containment in ServerLoss, ValueBinder, ConnectionText). Statements use "?" for every value; values are
 // bound, never spliced. Text of a Firebird link travels as code page 949 bytes; text of an ODBC link
 // as UTF-8. Outside an explicit transaction every statement is committed at once.
 class TDM
@@ -96,11 +106,12 @@ public:
 
 private:
     struct Link;
-    class SafeStatement;
     Link& link(DbLink which);
     const Link& link(DbLink which) const;
     void ensureOpen(DbLink which);
     void finishStatement(Link& l);
+    // execute and executeMany: one prepared statement run once per row.
+    long long run(DbLink which, const QString& sql, const std::vector<QVariantList>& rows, bool hookEachRow);
     DbError connectionLost(DbLink which);
     template <typename Fn>
     auto guarded(DbLink which, Fn&& fn) -> decltype(fn());
@@ -111,10 +122,6 @@ private:
     std::function<void(DbLink)> m_onLost;
     std::function<void(DbLink, long long)> m_rowHook;
 };
-
-// The message with every trace of the secret removed: "password=..."/"PWD=..." values and the
-// secret itself (when it is not a letter or two that ordinary words contain).
-QString RedactSecret(const QString& message, const QString& secret);
 
 // RAII transaction: rolls back unless commit() was called.
 class DbTransaction

@@ -2,25 +2,44 @@
 
 #include "core/AppSettings.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 constexpr int kLongestWait = 3600;  // seconds; a longer wait looks like a hung window
 constexpr int kLastPort = 65535;
 
+SettingKey base(const char* section, const char* key, const char* caption, const char* meaning)
+{
+    SettingKey k;
+    k.section = section;
+    k.key = key;
+    k.caption = QString::fromUtf8(caption);
+    k.meaning = QString::fromUtf8(meaning);
+    return k;
+}
+
 SettingKey text(const char* section, const char* key, const char* caption, const char* meaning, QString AppSettings::* field,
                 SettingKey::Takes takes, SettingKey::Kind kind = SettingKey::Kind::Text)
 {
-    SettingKey k{section, key, QString::fromUtf8(caption), QString::fromUtf8(meaning)};
+    SettingKey k = base(section, key, caption, meaning);
     k.kind = kind;
     k.text = field;
     k.takes = takes;
     return k;
 }
 
+SettingKey shaped(SettingKey key, const char* pattern, const char* hint)
+{
+    key.pattern = QString::fromUtf8(pattern);
+    key.patternHint = QString::fromUtf8(hint);
+    return key;
+}
+
 SettingKey number(const char* section, const char* key, const char* caption, const char* meaning, int AppSettings::* field,
                   int min, int max, SettingKey::Takes takes)
 {
-    SettingKey k{section, key, QString::fromUtf8(caption), QString::fromUtf8(meaning)};
+    SettingKey k = base(section, key, caption, meaning);
     k.kind = SettingKey::Kind::Number;
     k.number = field;
     k.min = min;
@@ -46,8 +65,12 @@ QString SettingKey::refusal(const QString& value) const
 {
     if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
         return QStringLiteral("줄바꿈은 넣을 수 없습니다.");
-    if (kind != Kind::Number)
+    if (kind != Kind::Number) {
+        if (!pattern.isEmpty() && !value.isEmpty()
+            && !QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(value.trimmed()).hasMatch())
+            return patternHint;
         return {};
+    }
     bool ok = false;
     const int n = value.trimmed().toInt(&ok);
     if (!ok)
@@ -89,6 +112,12 @@ const std::vector<SettingKey>& AppSettingKeys()
                kLongestWait, T::Restart),
         text("Export", "Folder", "내보내기 폴더", "엑셀 파일을 저장하는 폴더. 비우면 프로그램 폴더", &AppSettings::exportFolder, T::Now,
              K::Folder),
+        text("Statement", "StoreName", "상호", "거래명세서 머리글에 찍는 가게 이름", &AppSettings::statementStoreName, T::Now),
+        shaped(text("Statement", "BusinessNumber", "사업자등록번호", "거래명세서 머리글에 찍는 사업자등록번호",
+                    &AppSettings::statementBusinessNumber, T::Now),
+               "\\d{3}-?\\d{2}-?\\d{5}", "사업자등록번호는 000-00-00000 꼴(숫자 10자리)입니다."),
+        shaped(text("Statement", "Telephone", "전화번호", "거래명세서 머리글에 찍는 전화번호", &AppSettings::statementTelephone, T::Now),
+               "[0-9()+\\- ]{3,20}", "전화번호는 숫자와 -, (, ), +, 빈칸으로 3~20자입니다."),
     };
     return keys;
 }

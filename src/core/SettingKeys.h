@@ -25,8 +25,8 @@ struct SettingKey
         Restart     // at the next start of the program
     };
 
-    const char* section;
-    const char* key;
+    const char* section = "";
+    const char* key = "";
     QString caption;
     QString meaning;  // one line for the window's tool tip
     Kind kind = Kind::Text;
@@ -35,6 +35,9 @@ struct SettingKey
     Takes takes = Takes::Now;
     QString AppSettings::* text = nullptr;  // Text, Secret, Folder
     int AppSettings::* number = nullptr;    // Number
+    // Text: the form a value must have (empty: any), and how the refusal describes it.
+    QString pattern;
+    QString patternHint;
 
     // "Firebird/Password": the name a protected value is kept under.
     QString path() const { return QLatin1String(section) + QLatin1Char('/') + QLatin1String(key); }

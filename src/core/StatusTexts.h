@@ -19,6 +19,7 @@ inline QString exported(const QString& path)
 {
     return QStringLiteral("엑셀로 저장했습니다: ") + QDir::toNativeSeparators(path);
 }
+inline QString notExported() { return QStringLiteral("엑셀로 저장하지 않았습니다."); }
 inline QString exportFailed(QString reason) { return reason.replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed(); }
 // The picker's line over its rows.
 inline QString partnerPickerCaption() { return QStringLiteral("거래처 선택"); }

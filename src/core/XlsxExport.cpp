@@ -187,6 +187,7 @@ private:
 
 struct Formats
 {
+    lxw_format* heading = nullptr;
     lxw_format* header = nullptr;
     lxw_format* code = nullptr;
     lxw_format* amount = nullptr;
@@ -197,6 +198,9 @@ struct Formats
 Formats makeFormats(lxw_workbook* book)
 {
     Formats f;
+    f.heading = workbook_add_format(book);
+    format_set_bold(f.heading);
+    format_set_font_size(f.heading, 13);
     f.header = workbook_add_format(book);
     format_set_bold(f.header);
     format_set_align(f.header, LXW_ALIGN_CENTER);
@@ -245,6 +249,7 @@ struct SheetSource
     std::function<SheetCell(int col, int row)> cell;  // data rows from 0
     std::vector<ReportBand> bands;                    // a merged caption row above the headers
     std::function<SheetCell(int col)> footer;         // a last row of sums; none when empty
+    QString heading;                                  // a first row over all columns; none when empty
 };
 
 // A column as a message names it.
@@ -261,15 +266,26 @@ QString writeSheet(lxw_workbook* book, const SheetSource& source, const QString&
     if (!sheet)
         return QStringLiteral("시트를 만들 수 없습니다.");
     const Formats f = makeFormats(book);
-    const int headerRow = source.bands.empty() ? 0 : 1;
+    const int bandRow = source.heading.isEmpty() ? 0 : 1;
+    const int headerRow = bandRow + (source.bands.empty() ? 0 : 1);
     const int firstData = headerRow + 1;
+
+    if (!source.heading.isEmpty()) {
+        const QByteArray heading = source.heading.toUtf8();
+        const auto last = lxw_col_t(std::max(source.cols - 1, 0));
+        const lxw_error err = last > 0 ? worksheet_merge_range(sheet, 0, 0, 0, last, heading.constData(), f.heading)
+                                       : worksheet_write_string(sheet, 0, 0, heading.constData(), f.heading);
+        if (err)
+            return QStringLiteral("제목 행: %1").arg(QString::fromUtf8(lxw_strerror(err)));
+    }
 
     for (const ReportBand& band : source.bands) {
         const auto first = lxw_col_t(band.firstColumn);
         const auto last = lxw_col_t(band.firstColumn + std::max(band.columnCount, 1) - 1);
         const QByteArray caption = band.caption.toUtf8();
-        const lxw_error err = last > first ? worksheet_merge_range(sheet, 0, first, 0, last, caption.constData(), f.header)
-                                           : worksheet_write_string(sheet, 0, first, caption.constData(), f.header);
+        const auto row = lxw_row_t(bandRow);
+        const lxw_error err = last > first ? worksheet_merge_range(sheet, row, first, row, last, caption.constData(), f.header)
+                                           : worksheet_write_string(sheet, row, first, caption.constData(), f.header);
         if (err)
             return QStringLiteral("'%1' 띠: %2").arg(band.caption, QString::fromUtf8(lxw_strerror(err)));
     }
@@ -313,7 +329,8 @@ ExportResult writeWorkbook(const SheetSource& source, const QString& path, const
 {
     if (path.trimmed().isEmpty())
         return {false, QStringLiteral("엑셀 파일을 저장하지 못했습니다: 파일 이름이 없습니다.")};
-    const int sheetRows = source.dataRows + 1 + (source.bands.empty() ? 0 : 1) + (source.footer ? 1 : 0);
+    const int sheetRows =
+        source.dataRows + 1 + (source.bands.empty() ? 0 : 1) + (source.footer ? 1 : 0) + (source.heading.isEmpty() ? 0 : 1);
     if (sheetRows > kMaxRows)
         return {false, failed(path, QStringLiteral("%1행으로, 엑셀 한 시트의 한도(1,048,576행)를 넘습니다.").arg(sheetRows))};
     if (source.cols > kMaxCols)
@@ -384,7 +401,7 @@ ExportResult ExportGridToXlsx(const GridModel& grid, const GridColumns& columns,
 }
 
 ExportResult ExportReportToXlsx(const ReportModel& report, const QString& path, const QString& sheetName,
-                                const std::vector<int>& columnWidths)
+                                const std::vector<int>& columnWidths, const QString& heading)
 {
     const GridColumns& columns = report.layout().columns;
     SheetSource source;
@@ -397,6 +414,7 @@ ExportResult ExportReportToXlsx(const ReportModel& report, const QString& path, 
     };
     source.cell = [&](int c, int r) { return sheetCell(columns[static_cast<size_t>(c)].kind, report.value(r, c), QString()); };
     source.bands = report.layout().bands;
+    source.heading = heading.trimmed();
     if (report.layout().hasFooter())
         source.footer = [&](int c) {
             // A sum is a number in the sheet even when it is 0 (the grid shows nothing then); a text the
@@ -406,6 +424,16 @@ ExportResult ExportReportToXlsx(const ReportModel& report, const QString& path, 
             return sheetCell(columns[static_cast<size_t>(c)].kind, QVariant(), report.footerText(c));
         };
     return writeWorkbook(source, path, sheetName);
+}
+
+QString ExportPeriodText(const QDate& from, const QDate& to)
+{
+    const QString day = QStringLiteral("yyyy-MM-dd");
+    if (from == to)
+        return from.toString(day);
+    if (from.day() == 1 && to == from.addMonths(1).addDays(-1))
+        return from.toString(QStringLiteral("yyyy-MM"));
+    return from.toString(day) + QLatin1Char('~') + to.toString(day);
 }
 
 QString SafeFileName(const QString& name)

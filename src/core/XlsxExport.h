@@ -2,6 +2,7 @@
 
 #include "core/GridColumns.h"
 
+#include <QDate>
 #include <QString>
 
 #include <vector>
@@ -31,9 +32,14 @@ class ReportModel;
 
 // Writes a report the same way, its bands as a row of merged captions above the column headers and
 // its footer as a last row (sums as numbers). `columnWidths` are the grid's in pixels (the layout's
-// where missing).
+// where missing). A heading (the store, the subject, the period) is a first row of its own, merged
+// over all columns.
 ExportResult ExportReportToXlsx(const ReportModel& report, const QString& path, const QString& sheetName = {},
-                                const std::vector<int>& columnWidths = {});
+                                const std::vector<int>& columnWidths = {}, const QString& heading = {});
+
+// A period as an export's name and heading give it: "2026-12" for a whole month, "2026-12-05" for one
+// day, else "2026-10-01~2026-12-31".
+QString ExportPeriodText(const QDate& from, const QDate& to);
 
 // A partner or report name made usable as a file name on Windows and elsewhere: / \ : * ? " < > | and
 // control characters become "_", surrounding blanks and trailing dots go (Windows drops them), a

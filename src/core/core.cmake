@@ -5,8 +5,11 @@ list(APPEND CORE_SOURCES
   src/core/AppSettings.cpp
   src/core/BackendChoice.cpp
   src/core/ChartModel.cpp
+  src/core/ConnectionText.cpp
   src/core/Cp949.cpp
   src/core/DataModule.cpp
+  src/core/DbText.cpp
+  src/core/FirebirdSession.cpp
   src/core/DateFormat.cpp
   src/core/DbErrorText.cpp
   src/core/Global.cpp
@@ -17,6 +20,7 @@ list(APPEND CORE_SOURCES
   src/core/LongRun.cpp
   src/core/PeriodShortcuts.cpp
   src/core/ProfileFile.cpp
+  src/core/QueryResult.cpp
   src/core/QuitSignals.cpp
   src/core/RegistryKey.cpp
   src/core/SecretProtect.cpp
@@ -24,13 +28,18 @@ list(APPEND CORE_SOURCES
   src/core/ReportModel.cpp
   src/core/ServDbFile.cpp
   src/core/SettingKeys.cpp
+  src/core/ServerLoss.cpp
+  src/core/SettingsEdit.cpp
   src/core/Settings.cpp
   src/core/SqlLexer.cpp
   src/core/SharedState.cpp
   src/core/SqlServerTarget.cpp
   src/core/StoreCodes.cpp
   src/core/StoreTableWords.cpp
+  src/core/StoreName.cpp
+  src/core/Statement.cpp
   src/core/UpdateCheck.cpp
+  src/core/ValueBinder.cpp
   src/core/XlsxExport.cpp
 )
 # DPAPI keeps the secrets of the settings on Windows.
@@ -45,8 +54,11 @@ list(APPEND GUI_SOURCES
   src/core/ImeMode.cpp
   src/core/KoreanBox.cpp
   src/core/MessageBox.cpp
+  src/core/SaveDialog.cpp
+  src/core/StatementPrinter.cpp
   src/core/PeriodButton.cpp
   src/core/SecretPrompt.cpp
+  src/core/SettingsDialog.cpp
   src/core/SplashForm.cpp
   src/core/StringGrid.cpp
   src/core/Tab.cpp

@@ -3,7 +3,10 @@
 #include "core/GridColumns.h"
 #include "core/GridModel.h"
 #include "core/XlsxExport.h"
+#include "import/CellText.h"
 #include "import/ImportTexts.h"
+
+#include <QLocale>
 
 namespace import_grid {
 
@@ -57,11 +60,23 @@ void FillRefused(GridModel& out, const GridModel& grid, const std::vector<RowRes
     out.endBulk();
 }
 
-QString ExportRefused(const GridModel& refused, const QString& path)
+QString ExportRefused(const GridModel& refused, const QString& path, const std::vector<bool>& numberColumns)
 {
     GridColumns columns;
-    for (int c = 0; c < refused.colCount(); ++c)
-        columns.push_back(GridColumn{refused.cell(c, 0), 80, CellKind::Code, {}});
+    for (int c = 0; c < refused.colCount(); ++c) {
+        bool numbers = static_cast<size_t>(c) < numberColumns.size() && numberColumns[static_cast<size_t>(c)];
+        // A cell changed since the load (to "칠백") makes its column text again.
+        for (int r = 1; numbers && r < refused.rowCount(); ++r) {
+            const QString text = refused.cell(c, r);
+            bool ok = text.isEmpty();
+            if (!ok) {
+                const double n = QLocale::c().toDouble(text, &ok);
+                ok = ok && cell_text::number(n) == text;
+            }
+            numbers = ok;
+        }
+        columns.push_back(GridColumn{refused.cell(c, 0), 80, numbers ? CellKind::Number : CellKind::Code, {}});
+    }
     const ExportResult result = ExportGridToXlsx(refused, columns, path, QStringLiteral("거부된 행"));
     return result.ok ? QString() : result.error;
 }

@@ -22,8 +22,10 @@ void Fill(GridModel& grid, const SheetCells& sheet);
 // plus its reason; loaded again, the file imports with the same mapping.
 void FillRefused(GridModel& out, const GridModel& grid, const std::vector<RowResult>& results);
 
-// Writes that grid to an .xlsx workbook, every cell as text (codes and barcodes keep their zeros).
-// Returns an error text naming the file, or empty.
-QString ExportRefused(const GridModel& refused, const QString& path);
+// Writes that grid to an .xlsx workbook. A column the loaded workbook held only numbers in
+// (numberColumns, 0 = its first column, as SheetCells::numberColumns gives them) is written as numbers
+// while its cells still read as those numbers; every other as text, so codes and barcodes keep their
+// zeros. Returns an error text naming the file, or empty.
+QString ExportRefused(const GridModel& refused, const QString& path, const std::vector<bool>& numberColumns = {});
 
 } // namespace import_grid

@@ -57,7 +57,12 @@ ImportTab::ImportTab(TabContext& context, QWidget* parent) : Tab(context, parent
                                 QStringLiteral("* 엑셀파일을 불러오기 전에 바코드열로 정렬한다(기존 상품 자료가 하나도 없을 때)"),
                                 QStringLiteral("* 상세넣기에서 판매단가를 셀에서 읽어와서 넣을 때는 해당 열의 숫자를 넣고,"),
                                 QStringLiteral("반대로 소비자가(100) 기준으로 퍼센트를 부여할 때는 %를 붙인다(예. 80%)")})
-        notes->addWidget(new QLabel(line, this));
+    {
+        // Wrapped, so that the mapping's Korean captions beside them leave the window its width.
+        auto* note = new QLabel(line, this);
+        note->setWordWrap(true);
+        notes->addWidget(note);
+    }
 
     txtPath = named<QLineEdit>(this, "txtPath");
     btnBrowse = named<QPushButton>(this, "btnBrowse", QStringLiteral("찾아보기"));
@@ -68,7 +73,6 @@ ImportTab::ImportTab(TabContext& context, QWidget* parent) : Tab(context, parent
     pathRow->addWidget(txtPath, 1);
     pathRow->addWidget(btnBrowse);
     pathRow->addWidget(btnLoadFile);
-    notes->addLayout(pathRow);
 
     // The mapping: caption and box, four pairs to a line.
     auto* map = new QGridLayout;
@@ -79,13 +83,17 @@ ImportTab::ImportTab(TabContext& context, QWidget* parent) : Tab(context, parent
         box->setText(initial.text[static_cast<size_t>(f.field)]);
         box->setMaximumWidth(60);
         settingBoxes[static_cast<size_t>(f.field)] = box;
-        map->addWidget(new QLabel(QString::fromLatin1(f.caption), this), at / 4, (at % 4) * 2);
+        auto* caption = new QLabel(import_text::fieldCaption(f.field), this);
+        caption->setBuddy(box);
+        map->addWidget(caption, at / 4, (at % 4) * 2);
         map->addWidget(box, at / 4, (at % 4) * 2 + 1);
         ++at;
     }
     cbOrder = named<QComboBox>(this, "cbOrder");
     cbOrder->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
-    map->addWidget(new QLabel(QStringLiteral("BarWork"), this), at / 4, (at % 4) * 2);
+    auto* barWork = new QLabel(import_text::barWorkCaption(), this);
+    barWork->setBuddy(cbOrder);
+    map->addWidget(barWork, at / 4, (at % 4) * 2);
     map->addWidget(cbOrder, at / 4, (at % 4) * 2 + 1);
 
     SpinEdit2 = named<QSpinBox>(this, "SpinEdit2");
@@ -163,6 +171,7 @@ ImportTab::ImportTab(TabContext& context, QWidget* parent) : Tab(context, parent
     top->addLayout(notes, 1);
     top->addLayout(map);
     m_layout->addLayout(top);
+    m_layout->addLayout(pathRow);
     m_layout->addLayout(options);
     m_layout->addLayout(buttons);
     m_layout->addWidget(split, 1);
@@ -260,6 +269,7 @@ void ImportTab::btnLoadFileClick()
     } catch (const std::exception&) {
         // The grid was left empty; what was loaded before is gone, so nothing may run on it.
         ++m_load;
+        m_numberColumns.clear();
         m_carry = {};
         m_lastResults.clear();
         btnExportRefused->setEnabled(false);
@@ -269,6 +279,7 @@ void ImportTab::btnLoadFileClick()
         return;
     }
     ++m_load;
+    m_numberColumns = read.sheet.numberColumns();
     m_carry = {};
     m_lastResults.clear();
     btnExportRefused->setEnabled(false);
@@ -413,7 +424,7 @@ bool ImportTab::exportRefused(const QString& path)
     }
     GridModel refused(1, 1);
     import_grid::FillRefused(refused, *grdSModel, m_lastResults);
-    if (const QString error = import_grid::ExportRefused(refused, path); !error.isEmpty()) {
+    if (const QString error = import_grid::ExportRefused(refused, path, m_numberColumns); !error.isEmpty()) {
         MessageBox::warning(this, ErrorBoxCaption, error);
         say(status_text::exportFailed(error));
         return false;

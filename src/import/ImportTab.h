@@ -116,4 +116,6 @@ private:
         DetailState state;
     } m_carry;
     quint64 m_load = 0;  // counts workbook loads
+    // The loaded workbook's columns (0 = A) that held only numbers: the refused rows keep them numbers.
+    std::vector<bool> m_numberColumns;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/StoreTableWords.h"
+#include "import/ImportMapping.h"
 
 #include <QString>
 
@@ -36,6 +37,40 @@ inline QString deleteQuestion(const QString& table, const QString& rows)
     return QStringLiteral("%1 %2행을 모두 지웁니다. 계속할까요?").arg(store_tables::Described(table), rows);
 }
 inline QString progressCaption() { return QStringLiteral("진행상태"); }
+
+// A mapping box's caption: what the field is in Korean, then the target column as the store names it
+// ("상품명 (PRODNM)"); the asterisk of the required PUMBUN1 stays in front.
+inline QString fieldCaption(MapField f)
+{
+    const auto numbered = [](const char* word, int n, const char* column) {
+        return QStringLiteral("%1%2 (%3%4)").arg(QString::fromUtf8(word)).arg(n).arg(QString::fromLatin1(column)).arg(n, 2, 10, QLatin1Char('0'));
+    };
+    const int index = static_cast<int>(f);
+    if (f >= MapField::PMDG01 && f <= MapField::PMDG10)
+        return numbered("판매단가", index - static_cast<int>(MapField::PMDG01) + 1, "PMDG");
+    if (f >= MapField::BARCODE1 && f <= MapField::BARCODE4) {
+        const int n = index - static_cast<int>(MapField::BARCODE1) + 1;
+        return QStringLiteral("바코드%1 (BARCODE%1)").arg(n);
+    }
+    if (f >= MapField::PUMBUN1 && f <= MapField::PUMBUN4) {
+        const int n = index - static_cast<int>(MapField::PUMBUN1) + 1;
+        return QStringLiteral("%1분류%2 (PUMBUN%2)").arg(n == 1 ? QStringLiteral("*") : QString()).arg(n);
+    }
+    switch (f) {
+    case MapField::PRODNM: return QStringLiteral("상품명 (PRODNM)");
+    case MapField::GYUKUK: return QStringLiteral("규격 (GYUKUK)");
+    case MapField::PDCODE: return QStringLiteral("상품코드 (PDCODE)");
+    case MapField::MIBUYER: return QStringLiteral("매입처코드 (MIBUYER)");
+    case MapField::INDANGA: return QStringLiteral("매입단가 (INDANGA)");
+    case MapField::INDANWE: return QStringLiteral("단위 (INDANWE)");
+    case MapField::TAXGB: return QStringLiteral("과세구분 (TAXGB)");
+    case MapField::CRTID: return QStringLiteral("작성자 (CRTID)");
+    case MapField::JJSCD: return QStringLiteral("제조사코드 (JJSCD)");
+    case MapField::SBJAMT: return QStringLiteral("소비자가 (SBJAMT)");
+    default: return QString::fromLatin1(MapFieldOf(f).caption);
+    }
+}
+inline QString barWorkCaption() { return QStringLiteral("처리할 바코드 (BarWork)"); }
 inline QString reasonColumn() { return QStringLiteral("사유"); }
 
 } // namespace import_text

@@ -30,7 +30,15 @@ bool isBareBiff(const QByteArray& magic)
 
 } // namespace
 
-void PlaceCell(SheetCells& sheet, int row, int col, QString text)
+std::vector<bool> SheetCells::numberColumns() const
+{
+    std::vector<bool> numbers(columnKinds.size());
+    for (size_t c = 0; c < columnKinds.size(); ++c)
+        numbers[c] = columnKinds[c] == kNumberSeen;
+    return numbers;
+}
+
+void PlaceCell(SheetCells& sheet, int row, int col, QString text, bool number)
 {
     if (text.isEmpty())
         return;
@@ -47,6 +55,12 @@ void PlaceCell(SheetCells& sheet, int row, int col, QString text)
         cells.resize(col + 1);
     cells[col] = std::move(text);
     sheet.colCount = static_cast<int>(cols);
+    // The first row holds the headings, which a written-back sheet keeps as its header.
+    if (row == 0)
+        return;
+    if (sheet.columnKinds.size() <= static_cast<size_t>(col))
+        sheet.columnKinds.resize(static_cast<size_t>(col) + 1);
+    sheet.columnKinds[static_cast<size_t>(col)] |= number ? SheetCells::kNumberSeen : SheetCells::kOtherSeen;
 }
 
 WorkbookRead ReadWorkbook(const QString& path)

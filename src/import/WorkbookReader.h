@@ -12,6 +12,15 @@ struct SheetCells
 {
     std::vector<QStringList> rows;
     int colCount = 0;
+    // For each column (0 = A): kNumberSeen when a number cell was placed in it below the first row (the
+    // headings), kOtherSeen when any other (text, date, boolean) was. What was a number stays one when
+    // the sheet is written back.
+    std::vector<unsigned char> columnKinds;
+    static constexpr unsigned char kNumberSeen = 1;
+    static constexpr unsigned char kOtherSeen = 2;
+
+    // Columns (0 = A) whose every cell below the headings was a number in the workbook.
+    std::vector<bool> numberColumns() const;
 };
 
 // The largest sheet read: its used range (from A1 to the last row and the last column that hold a
@@ -25,7 +34,8 @@ inline constexpr int kMaxSheetColumns = 16'384;
 // Puts a cell's text (when not empty) at row, col (0-based) and widens colCount. Throws
 // std::runtime_error, with the size and the limit, when the used range would pass kMaxSheetCells or
 // Excel's bounds.
-void PlaceCell(SheetCells& sheet, int row, int col, QString text);
+// `number`: the cell was a number in the workbook (not a text of digits).
+void PlaceCell(SheetCells& sheet, int row, int col, QString text, bool number = false);
 
 struct WorkbookRead
 {

@@ -10,11 +10,17 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
 #if defined(Q_OS_UNIX)
+#include <csignal>
 #include <sys/resource.h>
 #endif
 
@@ -29,6 +35,33 @@
 #endif
 
 namespace {
+
+#if defined(Q_OS_WIN)
+// The helper's process put into a job object that holds it to the limits; closing the returned
+// handle ends whatever is still running in it. Null when Windows refuses (the helper then holds
+// itself to the same limits, and the wall clock still applies).
+HANDLE limitProcess(unsigned long pid, long long memoryBytes, int cpuSeconds)
+{
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (!job)
+        return nullptr;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
+    info.BasicLimitInformation.LimitFlags =
+        JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_PROCESS_TIME | JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    info.ProcessMemoryLimit = SIZE_T(memoryBytes);
+    info.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart = LONGLONG(cpuSeconds) * 10'000'000;
+    HANDLE child = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(pid));
+    const bool held = child && SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info, sizeof info) &&
+                      AssignProcessToJobObject(job, child);
+    if (child)
+        CloseHandle(child);
+    if (!held) {
+        CloseHandle(job);
+        return nullptr;
+    }
+    return job;
+}
+#endif
 
 [[noreturn]] void fail(const QString& why) { throw std::runtime_error(why.toStdString()); }
 [[noreturn]] void garbage(const QString& why) { fail(import_text::helperGarbage(why)); }
@@ -111,19 +144,22 @@ void XlsFrameReader::frame(char tag, const char* payload, quint32 size)
         if (row >= quint32(kMaxSheetRows) || col >= quint32(kMaxSheetColumns))
             garbage(QStringLiteral("범위 밖의 칸 (%1행 %2열)").arg(row + 1).arg(col + 1));
         QString text;
+        bool number = false;
         switch (kind) {
         case xls_frames::kInteger:
             if (valueSize != 8)
                 garbage(QStringLiteral("정수 칸의 길이"));
             text = QString::number(qint64(u64(value)));
+            number = true;
             break;
         case xls_frames::kDouble: {
             if (valueSize != 8)
                 garbage(QStringLiteral("실수 칸의 길이"));
             const quint64 bits = u64(value);
-            double number;
-            std::memcpy(&number, &bits, sizeof number);
-            text = cell_text::number(number);
+            double real;
+            std::memcpy(&real, &bits, sizeof real);
+            text = cell_text::number(real);
+            number = std::isfinite(real);
             break;
         }
         case xls_frames::kText: text = QString::fromUtf8(value, qsizetype(valueSize)); break;
@@ -131,7 +167,7 @@ void XlsFrameReader::frame(char tag, const char* payload, quint32 size)
         case xls_frames::kDate: text = QString::fromUtf8(value, qsizetype(valueSize)).left(10); break;
         default: garbage(QStringLiteral("모르는 칸 종류 %1").arg(int(quint8(kind))));
         }
-        PlaceCell(m_sheet, int(row), int(col), std::move(text));
+        PlaceCell(m_sheet, int(row), int(col), std::move(text), number);
         ++m_cells;
     } else if (tag == xls_frames::kError) {
         if (size < 4)
@@ -182,6 +218,13 @@ SheetCells ReadXlsInChild(const QString& path, const XlsChildLimits& limits)
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(10000))
         fail(import_text::helperMissing(QDir::toNativeSeparators(helper)));
+#if defined(Q_OS_WIN)
+    HANDLE job = limitProcess(static_cast<unsigned long>(process.processId()), limits.memoryBytes, limits.cpuSeconds);
+    const auto closeJob = qScopeGuard([job] {
+        if (job)
+            CloseHandle(job);
+    });
+#endif
 
     const QDeadlineTimer deadline(qint64(limits.wallSeconds) * 1000);
     XlsFrameReader frames;
@@ -227,7 +270,12 @@ SheetCells ReadXlsInChild(const QString& path, const XlsChildLimits& limits)
     }
 
     if (process.exitStatus() == QProcess::CrashExit) {
-        // A processor limit reached ends the helper by a signal too; its time tells the two apart.
+        // A processor limit reached ends the helper by a signal too (SIGXCPU, then SIGKILL at the
+        // hard limit; QProcess gives the signal as the exit code).
+#if defined(Q_OS_UNIX)
+        if (process.exitCode() == SIGXCPU || process.exitCode() == SIGKILL)
+            fail(import_text::helperTimedOut(limits.cpuSeconds));
+#endif
         if (clock.elapsed() >= qint64(limits.cpuSeconds) * 1000)
             fail(import_text::helperTimedOut(limits.cpuSeconds));
         fail(import_text::helperCrashed(process.exitCode()));
@@ -242,6 +290,10 @@ SheetCells ReadXlsInChild(const QString& path, const XlsChildLimits& limits)
             fail(freexlError(frames.errorCode()));
         garbage(QStringLiteral("이유 없이 실패했습니다"));
     case xls_frames::kExitOutOfMemory: fail(import_text::helperOutOfMemory(limits.memoryBytes));
-    default: fail(import_text::helperCrashed(process.exitCode()));
+    default:
+        // Windows ends a process past its job's processor time with an exit code of its own.
+        if (clock.elapsed() >= qint64(limits.cpuSeconds) * 1000)
+            fail(import_text::helperTimedOut(limits.cpuSeconds));
+        fail(import_text::helperCrashed(process.exitCode()));
     }
 }

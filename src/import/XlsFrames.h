@@ -27,9 +27,10 @@ inline constexpr char kDate = 'D';
 // An .xls cell holds at most 32,767 characters: four bytes each in UTF-8, with room to spare.
 inline constexpr std::uint32_t kMaxFrame = 256 * 1024;
 
-// The helper's exit codes beside 0.
-inline constexpr int kExitReadFailed = 1;  // an error frame says why
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitOutOfMemory = 3;
+// The helper's exit codes beside 0, clear of those a runtime uses on its own (1 for a sanitizer's
+// report, 3 for abort on Windows).
+inline constexpr int kExitReadFailed = 64;  // an error frame says why
+inline constexpr int kExitUsage = 65;
+inline constexpr int kExitOutOfMemory = 66;
 
 } // namespace xls_frames

@@ -293,10 +293,10 @@ SheetCells ReadXlsx(const QString& path)
     std::string raw;
     bool rawPlain = false;
     bool hasValue = false;
-    const auto place = [&](QString text) {
+    const auto place = [&](QString text, bool number = false) {
         if (rowIndex < 0 || colIndex < 0)
             return;
-        PlaceCell(sheet, rowIndex, colIndex, std::move(text));
+        PlaceCell(sheet, rowIndex, colIndex, std::move(text), number);
     };
     const auto toInt = [](std::string_view v, int fallback) {
         int n = 0;
@@ -387,7 +387,7 @@ SheetCells ReadXlsx(const QString& path)
                 else if (style >= 0 && static_cast<size_t>(style) < dateStyles.size() && dateStyles[static_cast<size_t>(style)])
                     place(cell_text::dateFromSerial(number, date1904));
                 else
-                    place(cell_text::number(number));
+                    place(cell_text::number(number), true);
             }
         }
     }

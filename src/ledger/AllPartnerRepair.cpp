@@ -46,7 +46,7 @@ int AllPartnerRepair::begin(int kindItem, bool showWrittenRows)
         return 0;
     m_state.LedgerKind = m_kind;
 
-    const DbLink link = m_state.BackendKind == backend::Firebird ? DbLink::IB_Connection1 : DbLink::ZCon;
+    const DbLink link = ReadLink(m_state.BackendKind);
     try {
         m_dm.forEachRow(link, ledger_sql::partnerList(m_kind), {}, [&](const RowView& row) {
             m_partners.emplace_back(row.at(0), row.at(1));

@@ -67,7 +67,7 @@ std::vector<StoredBalance> ReadStoredBalances(TDM& dm, const QString& partnerCod
 {
     const bool sqlServer = backend == backend::SqlServer;
     std::vector<StoredBalance> rows;
-    dm.forEachRow(sqlServer ? DbLink::ZCon : DbLink::IB_Connection1,
+    dm.forEachRow(ReadLink(backend),
                   sqlServer ? ledger_sql::sqlServerStoredBalances(ledgerKind) : ledger_sql::firebirdStoredBalances(ledgerKind),
                   {partnerCode},
                   [&](const RowView& row) {

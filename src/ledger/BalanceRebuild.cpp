@@ -318,19 +318,19 @@ RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, LedgerKi
 
     const QString insert = ledger_sql::sqlServerBalanceInsert();
     // Read before the transaction: each day is checked against its columns before it is queued.
-    const AmountLimits limits = ReadAmountLimits(dm, DbLink::ZCon, QString::fromLatin1(store_tables::DailyBalances));
+    const AmountLimits limits = ReadAmountLimits(dm, ReadLink(backend::SqlServer), QString::fromLatin1(store_tables::DailyBalances));
     bool writing = false;  // tells a failing write from a failing source query
     try {
-        DbTransaction transaction(dm, DbLink::ZCon1);
+        DbTransaction transaction(dm, WriteLink(backend::SqlServer));
         writing = true;
-        dm.execute(DbLink::ZCon1, ledger_sql::sqlServerBalanceDelete(ledgerKind), {partnerCode});
+        dm.execute(WriteLink(backend::SqlServer), ledger_sql::sqlServerBalanceDelete(ledgerKind), {partnerCode});
         writing = false;
 
         std::vector<QVariantList> pending;
         pending.reserve(kInsertBatch);
         auto flush = [&] {
             writing = true;
-            dm.executeMany(DbLink::ZCon1, insert, pending);
+            dm.executeMany(WriteLink(backend::SqlServer), insert, pending);
             writing = false;
             pending.clear();
         };
@@ -351,7 +351,7 @@ RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, LedgerKi
         });
         RebuildSourceReader reader(ledgerKind);
         try {
-            dm.forEachRow(DbLink::ZCon, ledger_sql::sqlServerRebuildSource(ledgerKind),
+            dm.forEachRow(ReadLink(backend::SqlServer), ledger_sql::sqlServerRebuildSource(ledgerKind),
                           ledger_sql::sqlServerRebuildSourceParams(partnerCode),
                           [&](const RowView& row) { days.add(reader.read(row)); });
             days.finish();

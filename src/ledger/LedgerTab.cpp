@@ -10,7 +10,9 @@
 #include "core/NamedWidget.h"
 #include "core/LongRun.h"
 #include "core/SharedState.h"
+#include "core/StatementPrinter.h"
 #include "core/StatusTexts.h"
+#include "core/StoreName.h"
 #include "core/TabContext.h"
 #include "core/MessageBox.h"
 #include "core/StringGrid.h"
@@ -74,6 +76,8 @@ LedgerTab::LedgerTab(TabContext& context, QWidget* parent) : Tab(context, parent
     btnSearchMIMC = named<QPushButton>(this, "btnSearchMIMC", QStringLiteral("조회"));
     btnInsertMIMC = named<QPushButton>(this, "btnInsertMIMC", QStringLiteral("기록"));
     btnUndo = named<QPushButton>(this, "btnUndo", QStringLiteral("되돌리기"));
+    btnPrintMIMC = named<QPushButton>(this, "btnPrintMIMC", QStringLiteral("인쇄"));
+    btnPdfMIMC = named<QPushButton>(this, "btnPdfMIMC", QStringLiteral("PDF로 저장"));
     btnUndo->setToolTip(QStringLiteral("마지막 기록이나 정리 전의 잔금 기록으로 되돌립니다"));
     auto* zanLabel = new QLabel(QStringLiteral("이월잔금:"), this);
     txtZan = named<QLineEdit>(this, "txtZan", QStringLiteral("0"));
@@ -122,6 +126,8 @@ LedgerTab::LedgerTab(TabContext& context, QWidget* parent) : Tab(context, parent
     top->addWidget(btnSearchMIMC);
     top->addWidget(btnInsertMIMC);
     top->addWidget(btnUndo);
+    top->addWidget(btnPrintMIMC);
+    top->addWidget(btnPdfMIMC);
     top->addSpacing(12);
     top->addWidget(zanLabel);
     top->addWidget(txtZan);
@@ -167,6 +173,21 @@ void LedgerTab::wire()
     connect(txtLastZan, &QLineEdit::textChanged, this, [this] { btnZanClick(); });
     connect(btnInsertMIMC, &QPushButton::clicked, this, [this] { btnInsertMIMCClick(); });
     connect(btnUndo, &QPushButton::clicked, this, [this] { btnUndoClick(); });
+    connect(btnPrintMIMC, &QPushButton::clicked, this, [this] {
+        if (const std::optional<Statement> st = statement())
+            PreviewStatement(*st, window());
+        else
+            showNote(QStringLiteral("인쇄할 원장이 없습니다."));
+    });
+    connect(btnPdfMIMC, &QPushButton::clicked, this, [this] {
+        const std::optional<Statement> st = statement();
+        if (!st) {
+            showNote(QStringLiteral("인쇄할 원장이 없습니다."));
+            return;
+        }
+        if (const QString said = SaveStatementAsked(*st, context().settings().exportFolder, window()); !said.isEmpty())
+            showNote(said);
+    });
     connect(btnAllRepair, &QPushButton::clicked, this, [this] { btnAllRepairClick(); });
     connect(btnStopRepair, &QPushButton::clicked, this, [this] { btnStopRepairClick(); });
     txtBuyerNm->installEventFilter(this);
@@ -715,4 +736,57 @@ void LedgerTab::btnStopRepairClick()
         context().runner().stop();
         btnStopRepair->setEnabled(false);
     }
+}
+
+std::optional<Statement> LedgerTab::statement() const
+{
+    const bool firebirdLedger = m_stamp.built && m_stamp.backend == backend::Firebird
+                                && (m_ledger.kind == ledger_kind::SalesCustomer || m_ledger.kind == ledger_kind::PurchaseSupplier);
+    if (!firebirdLedger || m_ledger.rows.empty())
+        return std::nullopt;
+    Statement st;
+    st.title = QStringLiteral("거래처 원장");
+    st.printed = QDate::currentDate();
+    if (context().dm()) {
+        st.store = ReadStoreHeading(*context().dm(), backend::Firebird);
+    }
+    st.partner = m_shownCaption;
+    QString first;
+    QString last;
+    for (const PartnerLedgerRow& r : m_ledger.rows) {
+        if (r.date.trimmed().isEmpty())
+            continue;
+        if (first.isEmpty())
+            first = r.date.trimmed();
+        last = r.date.trimmed();
+    }
+    if (!first.isEmpty())
+        st.period = first + QStringLiteral(" ~ ") + last;
+    const GridColumns& columns = PartnerLedgerColumns(m_ledger.kind);
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        st.headers << columns[static_cast<size_t>(c)].header;
+        // The grid's narrow 40 of the discount columns does not hold their captions on paper.
+        st.widths.push_back(std::max(sgMIModel->colWidth(c), 64));
+        st.right.push_back(columns[static_cast<size_t>(c)].kind == CellKind::Amount);
+    }
+    for (int r = 1; r < sgMIModel->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+            cells << sgMIModel->cell(c, r);
+        st.rows.push_back(cells);
+    }
+    // The totals of what happened in the period; the balances are the first and the last.
+    st.totals << QStringLiteral("합계") << QString() << QString();
+    for (int a = PartnerLedgerRow::Bought; a <= PartnerLedgerRow::Payments; ++a) {
+        std::int64_t sum = 0;
+        for (const PartnerLedgerRow& r : m_ledger.rows)
+            sum += r.amount(static_cast<PartnerLedgerRow::Amount>(a));
+        st.totals << FormatAmount(sum);
+    }
+    st.totals << QString();
+    const QString before = columns[2].header;
+    const QString after = columns[14].header;
+    st.opening = before + QStringLiteral(": ") + FormatAmount(m_ledger.rows.front().amount(PartnerLedgerRow::Before));
+    st.closing = after + QStringLiteral(": ") + FormatAmount(m_ledger.rows.back().amount(PartnerLedgerRow::After));
+    return st;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppState.h"
+#include "core/Statement.h"
 #include "core/Tab.h"
 #include "ledger/AllPartnerRepair.h"
 #include "ledger/LedgerStamp.h"
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class GridModel;
@@ -68,6 +70,10 @@ public:
     // comparison dialog; tests may answer instead.
     std::function<bool(const QString& partner, const BalanceComparison&)> confirmRecord;
 
+    // The statement of the Firebird ledger on screen (what "인쇄" and "PDF로 저장" put on paper); none
+    // without such a ledger.
+    std::optional<Statement> statement() const;
+
     // The result list of the last all-partner repair (shown when it ends); null before one.
     RepairResultDialog* repairResult() const { return m_repairResult; }
 
@@ -79,6 +85,8 @@ public:
     QPushButton* btnSearchMIMC = nullptr; // 조회
     QPushButton* btnInsertMIMC = nullptr; // 기록
     QPushButton* btnUndo = nullptr;       // 되돌리기: the last rewrite's partners back to their old rows
+    QPushButton* btnPrintMIMC = nullptr;  // 인쇄: the partner's statement in the print preview
+    QPushButton* btnPdfMIMC = nullptr;    // PDF로 저장
     QLineEdit* txtZan = nullptr;          // carried-over balance
     QPushButton* btnZan = nullptr;        // hidden: applies the carried-over balance
     QLineEdit* txtLastZan = nullptr;      // hidden

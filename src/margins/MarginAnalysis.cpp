@@ -1,6 +1,8 @@
 #include "margins/MarginAnalysis.h"
 
 #include "core/Amounts.h"
+#include "core/XlsxExport.h"
+
 #include "core/DataModule.h"
 #include "core/DbError.h"
 #include "core/QueryResult.h"
@@ -233,10 +235,28 @@ std::vector<GridRow> Run(TDM& dm, const Request& request)
     return rows;
 }
 
-QString ExportPath(const QString& folder, View view)
+QString ViewName(View view)
 {
     static const char* const names[] = {"상품전체", "대분류", "매출처", "매입처", "제조사"};
-    return QDir(folder).filePath(QStringLiteral("판매이익-%1.xlsx").arg(QString::fromUtf8(names[static_cast<int>(view)])));
+    return QString::fromUtf8(names[static_cast<int>(view)]);
+}
+
+QString ExportPath(const QString& folder, View view, const QDate& from, const QDate& to)
+{
+    return QDir(folder).filePath(
+        SafeFileName(QStringLiteral("판매이익-%1 %2").arg(ViewName(view), ExportPeriodText(from, to))) + QStringLiteral(".xlsx"));
+}
+
+QString ExportHeading(const QString& storeName, View view, const QString& narrowedTo, const QDate& from, const QDate& to)
+{
+    QStringList parts;
+    if (!storeName.trimmed().isEmpty())
+        parts << storeName.trimmed();
+    parts << QStringLiteral("판매이익 %1").arg(ViewName(view));
+    if (!narrowedTo.trimmed().isEmpty())
+        parts << narrowedTo.trimmed();
+    parts << ExportPeriodText(from, to);
+    return parts.join(QStringLiteral("  "));
 }
 
 } // namespace margin

@@ -71,6 +71,9 @@ struct Request
 std::vector<GridRow> Run(TDM& dm, const Request& request);
 
 // "판매이익-<view>.xlsx" in the folder.
-QString ExportPath(const QString& folder, View view);
+// "판매이익-<view> <period>.xlsx" in the folder ("판매이익-매입처 2026-12.xlsx").
+QString ExportPath(const QString& folder, View view, const QDate& from, const QDate& to);
+// The workbook's first row: the store, the view, the code it is narrowed to (if any), the period.
+QString ExportHeading(const QString& storeName, View view, const QString& narrowedTo, const QDate& from, const QDate& to);
 
 } // namespace margin

@@ -65,22 +65,63 @@ Group groupOf(Grouping grouping)
 
 } // namespace
 
+namespace {
+
+const QString kProductOuter = QStringLiteral(
+    "Select d.PDCODE, d.SEQNO, d.BARCODE, d.PRODNM, d.GYUKUK, d.QTY, d.INDANWE, d.MIBUYER, d.JJSCD, "
+    "d.INDANGA, d.SBJAMT, d.SILWONGA, d.MIDANGA, d.DBRCD, d.BRNM, d.MIBUYERNM, d.JJSNM, d.MCQTY, "
+    "d.TOTALAMT, d.CURRSTQTY, d.MIDANGA As MIAMT, d.TOTALAMT - d.MIDANGA As IIAMT, "
+    "Case When d.SILWONGA > d.TOTALAMT Then 0 When d.TOTALAMT = 0 Then 0 "
+    "Else Round(-(d.SILWONGA * d.MCQTY * 100 / d.TOTALAMT - 100), 2) End As MJYUL ");
+
+const QString kNames = QStringLiteral(
+    "Coalesce((Select First 1 c.BRNM From BAS_DBRCODE c Where c.DBRCD = j1.DBRCD), '') As BRNM, "
+    "Coalesce((Select First 1 s.BUYERNM From BAS_MIBUYER s Where s.BUYERCD = j1.MIBUYER), '') As MIBUYERNM, "
+    "Coalesce((Select First 1 m.JJSNM From BAS_JEJOSA m Where m.JJSCD = j1.JJSCD), '') As JJSNM, ");
+
+// Whether a narrowing compares a column of the sales line (else one of the product).
+bool narrowsLines(Narrowing narrowing) { return narrowing == Narrowing::ProductCode || narrowing == Narrowing::Customer; }
+
+} // namespace
+
 QString byProduct(Narrowing narrowing)
 {
-    return QStringLiteral(
-               "Select d.PDCODE, d.SEQNO, d.BARCODE, d.PRODNM, d.GYUKUK, d.QTY, d.INDANWE, d.MIBUYER, d.JJSCD, "
-               "d.INDANGA, d.SBJAMT, d.SILWONGA, d.MIDANGA, d.DBRCD, d.BRNM, d.MIBUYERNM, d.JJSNM, d.MCQTY, "
-               "d.TOTALAMT, d.CURRSTQTY, d.MIDANGA As MIAMT, d.TOTALAMT - d.MIDANGA As IIAMT, "
-               "Case When d.SILWONGA > d.TOTALAMT Then 0 When d.TOTALAMT = 0 Then 0 "
-               "Else Round(-(d.SILWONGA * d.MCQTY * 100 / d.TOTALAMT - 100), 2) End As MJYUL "
-               "From (Select a.PDCODE, a.SEQNO, a.BARCODE, j2.PRODNM, j1.GYUKUK, j2.QTY, j2.INDANWE, j1.MIBUYER, "
-               "j1.JJSCD, j1.INDANGA, j2.SBJAMT, j2.SILWONGA, Coalesce(j2.SILWONGA * Sum(a.QTY), 0) As MIDANGA, "
-               "j1.DBRCD, "
-               "Coalesce((Select First 1 c.BRNM From BAS_DBRCODE c Where c.DBRCD = j1.DBRCD), '') As BRNM, "
-               "Coalesce((Select First 1 s.BUYERNM From BAS_MIBUYER s Where s.BUYERCD = j1.MIBUYER), '') As MIBUYERNM, "
-               "Coalesce((Select First 1 m.JJSNM From BAS_JEJOSA m Where m.JJSCD = j1.JJSCD), '') As JJSNM, "
-               "Coalesce(Sum(a.QTY), 0) As MCQTY, Coalesce(Sum(a.TOTALAMT), 0) As TOTALAMT, "
-               "Coalesce((Select First 1 k.CURRSTQTY From BAS_PDSTOCK k Where k.PDCODE = a.PDCODE), 0) As CURRSTQTY ")
+    // The period's lines are summed by product detail first, on the line table alone, and only the
+    // sums meet the product tables: the given statement joined every line and then sorted the joined
+    // rows with thirteen grouping columns. The product and its detail are found by their keys, so
+    // each line has at most one of each and the groups are the same. Equal names come out by product
+    // code, detail number and barcode (the given statement leaves their order to the sort).
+    const QString column = narrowedColumn(narrowing);
+    const QString lineCondition = narrowsLines(narrowing) ? narrowingCondition(column) : QString();
+    const QString productCondition =
+        column.isEmpty() || narrowsLines(narrowing) ? QString() : QStringLiteral(" Where %1 = ?").arg(column);
+    return kProductOuter
+        + QStringLiteral(
+              "From (Select g.PDCODE, g.SEQNO, g.BARCODE, j2.PRODNM, j1.GYUKUK, j2.QTY, j2.INDANWE, j1.MIBUYER, "
+              "j1.JJSCD, j1.INDANGA, j2.SBJAMT, j2.SILWONGA, Coalesce(j2.SILWONGA * g.SUMQTY, 0) As MIDANGA, j1.DBRCD, ")
+        + kNames
+        + QStringLiteral(
+              "Coalesce(g.SUMQTY, 0) As MCQTY, Coalesce(g.SUMAMT, 0) As TOTALAMT, "
+              "Coalesce((Select First 1 k.CURRSTQTY From BAS_PDSTOCK k Where k.PDCODE = g.PDCODE), 0) As CURRSTQTY "
+              "From (Select a.PDCODE, a.SEQNO, a.BARCODE, Sum(a.QTY) As SUMQTY, Sum(a.TOTALAMT) As SUMAMT "
+              "From SAL_SALEDETAIL a Where a.JPNO Between ? And ?%1 Group By a.PDCODE, a.SEQNO, a.BARCODE) g "
+              "Left Join BAS_PRODUCT j1 On j1.PDCODE = g.PDCODE "
+              "Left Join BAS_PRODDETAIL j2 On j2.PDCODE = g.PDCODE And j2.SEQNO = g.SEQNO And j2.BARCODE = g.BARCODE%2) d "
+              "Order By d.PRODNM, d.PDCODE, d.SEQNO, d.BARCODE")
+              .arg(lineCondition, productCondition);
+}
+
+QString byProductGiven(Narrowing narrowing)
+{
+    return kProductOuter
+        + QStringLiteral(
+              "From (Select a.PDCODE, a.SEQNO, a.BARCODE, j2.PRODNM, j1.GYUKUK, j2.QTY, j2.INDANWE, j1.MIBUYER, "
+              "j1.JJSCD, j1.INDANGA, j2.SBJAMT, j2.SILWONGA, Coalesce(j2.SILWONGA * Sum(a.QTY), 0) As MIDANGA, "
+              "j1.DBRCD, ")
+        + kNames
+        + QStringLiteral(
+              "Coalesce(Sum(a.QTY), 0) As MCQTY, Coalesce(Sum(a.TOTALAMT), 0) As TOTALAMT, "
+              "Coalesce((Select First 1 k.CURRSTQTY From BAS_PDSTOCK k Where k.PDCODE = a.PDCODE), 0) As CURRSTQTY ")
         + kLines
         + QStringLiteral("Where a.JPNO Between ? And ?%1 "
                          "Group By a.PDCODE, a.SEQNO, a.BARCODE, j2.PRODNM, j1.GYUKUK, j2.QTY, j2.INDANWE, j1.MIBUYER, "

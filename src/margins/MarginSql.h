@@ -17,8 +17,13 @@ enum class Narrowing { None, ProductCode, Category, Customer, Supplier, Maker, G
 
 // One row per product detail sold in the period (returns included): PDCODE, SEQNO, BARCODE, PRODNM,
 // GYUKUK, QTY, INDANWE, MIBUYER, JJSCD, INDANGA, SBJAMT, SILWONGA, MIDANGA, DBRCD, BRNM, MIBUYERNM,
-// JJSNM, MCQTY, TOTALAMT, CURRSTQTY, MIAMT, IIAMT, MJYUL; ordered by product name.
+// JJSNM, MCQTY, TOTALAMT, CURRSTQTY, MIAMT, IIAMT, MJYUL; ordered by product name, then product
+// code, detail number and barcode.
 QString byProduct(Narrowing narrowing);
+// The product view's statement as first written: the same rows (equal names in an order of the
+// sort's own), several times slower. Kept as the reference the equality test and the benchmark hold
+// ours against; it takes the same params.
+QString byProductGiven(Narrowing narrowing);
 // One row per group of the sales lines of the period (returns left out): the key, its name, MIAMT,
 // MCQTY, TOTALAMT, SALETOTALAMT, MAJIN, MJYUL, JUYUL. The key and name columns are DBRCD/DBRNM for
 // categories, BUYERCD/BUYERNM for the others.

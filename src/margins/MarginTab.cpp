@@ -12,7 +12,9 @@
 #include "core/ReportModel.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
+#include "core/SaveDialog.h"
 #include "core/StatusTexts.h"
+#include "core/StoreName.h"
 #include "core/TabContext.h"
 #include "core/XlsxExport.h"
 #include "ledger/PartnerSearch.h"
@@ -267,6 +269,9 @@ void MarginTab::analyse()
             return;
         }
         model->setRows(margin::Run(*dm, request));
+        m_shown[static_cast<size_t>(gridIndex(v))] = {
+            request.from, request.to,
+            request.narrowing == margin_sql::Narrowing::None ? QString() : cbMarginDetailGB->currentText() + QLatin1Char(' ') + request.key};
     });
     chMargin->draw(margin::TopBySales(model->rows(), margin::ChartColumnsFor(v), MarginChart::kTop));
     if (model->rowTotal() > 0)
@@ -278,8 +283,20 @@ void MarginTab::analyse()
 void MarginTab::btnMajinExcelClick()
 {
     const View v = view();
-    const QString path = margin::ExportPath(context().settings().exportFolder, v);
-    const ExportResult result = ExportReportToXlsx(*modelFor(v), path, QStringLiteral("판매이익"), gridFor(v)->columnWidths());
+    // The workbook names what the grid shows: the period and narrowing of the view's last search.
+    Shown shown = m_shown[static_cast<size_t>(gridIndex(v))];
+    if (!shown.from.isValid())
+        shown = {deMarginFrom->date(), deMarginTo->date(), {}};
+    const QString path = ChooseExportPath(window(), QStringLiteral("엑셀로"),
+                                          margin::ExportPath(context().settings().exportFolder, v, shown.from, shown.to));
+    if (path.isEmpty()) {
+        say(status_text::notExported());
+        return;
+    }
+    TDM* dm = context().dm();
+    const QString store = dm ? ReadStoreName(*dm, context().shared().values().BackendKind) : QString();
+    const ExportResult result = ExportReportToXlsx(*modelFor(v), path, QStringLiteral("판매이익"), gridFor(v)->columnWidths(),
+                                                   margin::ExportHeading(store, v, shown.narrowedTo, shown.from, shown.to));
     if (result.ok)
         say(status_text::exported(path));
     else

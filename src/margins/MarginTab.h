@@ -3,6 +3,9 @@
 #include "core/Tab.h"
 #include "margins/MarginAnalysis.h"
 
+#include <QDate>
+#include <QString>
+
 #include <array>
 
 class BandedGrid;
@@ -70,4 +73,12 @@ private:
     bool choosePartnerForCode(int filter);
 
     std::array<ReportModel*, 4> m_models{};  // product, category, customer/supplier, maker
+    // Per grid, what its rows were searched for: the period and the narrowing ("매출처별 C2").
+    struct Shown
+    {
+        QDate from;
+        QDate to;
+        QString narrowedTo;
+    };
+    std::array<Shown, 4> m_shown{};
 };

@@ -84,7 +84,7 @@ void BuildMemberLedger(TDM& dm, BackendKind backend, const QString& memberCode, 
 {
     const bool firebird = backend == backend::Firebird;
     MemberLedger ledger;
-    const DbLink link = firebird ? DbLink::IB_Connection1 : DbLink::ZCon;
+    const DbLink link = ReadLink(backend);
     const QString sql = firebird ? member_sql::firebirdMemberLedger() : member_sql::sqlServerMemberLedger();
     dm.forEachRow(link, sql, {memberCode}, [&ledger](const RowView& row) { ledger.add(row.values()); });
     ledger.finish();

@@ -11,7 +11,6 @@ constexpr int kFirstPoint = 4;
 constexpr int kPoints = 3;
 
 bool firebird(BackendKind backend) { return backend == backend::Firebird; }
-DbLink linkFor(BackendKind backend) { return firebird(backend) ? DbLink::IB_Connection1 : DbLink::ZCon; }
 
 // Point values come as the database prints its NUMERIC columns ("1000.00").
 QString pointText(const QString& stored)
@@ -24,7 +23,7 @@ QString pointText(const QString& stored)
 QueryResult FindMembers(TDM& dm, BackendKind backend, member_sql::Match match, const QString& value)
 {
     const QString sql = firebird(backend) ? member_sql::firebirdMembers(match) : member_sql::sqlServerMembers(match);
-    return dm.query(linkFor(backend), sql, {value});
+    return dm.query(ReadLink(backend), sql, {value});
 }
 
 const GridColumns& MemberListColumns()
@@ -42,7 +41,7 @@ MemberPointList ListAllMembers(TDM& dm, BackendKind backend)
 {
     MemberPointList list;
     const QString sql = firebird(backend) ? member_sql::firebirdAllMembers() : member_sql::sqlServerAllMembers();
-    dm.forEachRow(linkFor(backend), sql, {}, [&list](const RowView& row) {
+    dm.forEachRow(ReadLink(backend), sql, {}, [&list](const RowView& row) {
         GridRow out;
         out.reserve(kFirstPoint + kPoints);
         for (int c = 0; c < kFirstPoint; ++c)

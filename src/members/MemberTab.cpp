@@ -10,6 +10,7 @@
 #include "core/TabContext.h"
 #include "members/MemberLedger.h"
 #include "members/MemberSearch.h"
+#include "members/PointsCheckDialog.h"
 #include "picker/SelGRCForm.h"
 
 #include <QEvent>
@@ -44,6 +45,9 @@ MemberTab::MemberTab(TabContext& context, QWidget* parent) : Tab(context, parent
     btnSearchMB->setObjectName(QStringLiteral("btnSearchMB"));
     btnSPoint = new QPushButton(QStringLiteral("전체 조회"), this);
     btnSPoint->setObjectName(QStringLiteral("btnSPoint"));
+    btnPointsCheck = new QPushButton(QStringLiteral("포인트 점검"), this);
+    btnPointsCheck->setObjectName(QStringLiteral("btnPointsCheck"));
+    btnPointsCheck->setToolTip(QStringLiteral("회원마다 전표의 적립·사용 포인트와 회원 적립금(MBR_MILEAGE)을 맞춰 봅니다"));
 
     // The grid as designed: the all-members header, whole-row selection, the last row (the totals)
     // kept in sight below the scrolling rows.
@@ -72,6 +76,7 @@ MemberTab::MemberTab(TabContext& context, QWidget* parent) : Tab(context, parent
     boxes->addWidget(txtMBRNm);
     boxes->addWidget(btnSearchMB);
     boxes->addWidget(btnSPoint);
+    boxes->addWidget(btnPointsCheck);
     boxes->addStretch();
 
     auto* layout = new QVBoxLayout(this);
@@ -100,6 +105,7 @@ void MemberTab::wire()
             });
     connect(btnSearchMB, &QPushButton::clicked, this, [this] { btnSearchMBClick(); });
     connect(btnSPoint, &QPushButton::clicked, this, [this] { btnSPointClick(); });
+    connect(btnPointsCheck, &QPushButton::clicked, this, [this] { btnPointsCheckClick(); });
     connect(sgMB, &QAbstractItemView::doubleClicked, this, [this] { sgMBDblClick(); });
     for (QWidget* box : {static_cast<QWidget*>(txtMBRCD), static_cast<QWidget*>(txtMBRNm)})
         box->installEventFilter(this);
@@ -324,4 +330,12 @@ void MemberTab::sgMBDblClick()
     txtMBRNm->setText(sgMBModel->cell(1, row));
     txtMBRCD->setFocus();
     btnSearchMBClick();
+}
+
+void MemberTab::btnPointsCheckClick()
+{
+    if (busy())
+        return;
+    PointsCheckDialog dialog(context(), window());
+    dialog.exec();
 }

@@ -30,11 +30,14 @@ public:
     void sgMBDblClick();
     void txtMBRCDClick();
     void txtMBRNmDblClick();
+    // "포인트 점검": the members whose stored points differ from their vouchers.
+    void btnPointsCheckClick();
 
     QLineEdit* txtMBRCD = nullptr;
     QLineEdit* txtMBRNm = nullptr;
     QPushButton* btnSearchMB = nullptr;
     QPushButton* btnSPoint = nullptr;
+    QPushButton* btnPointsCheck = nullptr;
     GridModel* sgMBModel = nullptr;
     StringGrid* sgMB = nullptr;
 

@@ -11,8 +11,13 @@ QString ProductHistoryFileName(const QString& barcode, const QDate& day)
 
 ProductExport ExportProductHistory(const GridModel& grid, const QString& folder, const QString& barcode, const QDate& day)
 {
+    return ExportProductHistoryTo(grid, QDir(folder).filePath(ProductHistoryFileName(barcode, day)), barcode);
+}
+
+ProductExport ExportProductHistoryTo(const GridModel& grid, const QString& path, const QString& barcode)
+{
     ProductExport out;
-    out.path = QDir(folder).filePath(ProductHistoryFileName(barcode, day));
+    out.path = path;
     out.result = ExportGridToXlsx(grid, ProductHistoryColumns(), out.path, barcode.trimmed());
     return out;
 }

@@ -20,3 +20,5 @@ QString ProductHistoryFileName(const QString& barcode, const QDate& day);
 // Writes the history grid (its rows, amounts as numbers, codes as text) into `folder` under the name
 // above, on a sheet named after the barcode.
 ProductExport ExportProductHistory(const GridModel& grid, const QString& folder, const QString& barcode, const QDate& day);
+// The same into the file chosen.
+ProductExport ExportProductHistoryTo(const GridModel& grid, const QString& path, const QString& barcode);

@@ -109,7 +109,7 @@ int ListProductHistory(TDM& dm, const ProductHistoryRequest& request, GridModel&
         filled = 0;
         chunkReturns.clear();
     };
-    dm.forEachRow(firebird ? DbLink::IB_Connection1 : DbLink::ZCon, sql, params, [&](const RowView& line) {
+    dm.forEachRow(ReadLink(request.BackendKind), sql, params, [&](const RowView& line) {
         GridRow& row = chunk[filled];
         for (int c = 0; c < columnCount; ++c) {
             const int source = sourceOf(c);

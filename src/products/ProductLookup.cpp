@@ -13,7 +13,7 @@ QueryResult Run(TDM& dm, BackendKind backendKind, By by, const QString& text)
     const QString sql = firebird ? (byName ? product_sql::firebirdNameLookup() : product_sql::firebirdBarcodeLookup())
                                  : (byName ? product_sql::sqlServerNameLookup() : product_sql::sqlServerBarcodeLookup());
     const QString value = byName ? product_sql::containsPattern(text) : text;
-    return dm.query(firebird ? DbLink::IB_Connection1 : DbLink::ZCon, sql, {value});
+    return dm.query(ReadLink(backendKind), sql, {value});
 }
 
 GridColumns PickerColumns(BackendKind backendKind, By by)

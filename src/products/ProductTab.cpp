@@ -9,8 +9,10 @@
 #include "core/ImeMode.h"
 #include "core/KoreanBox.h"
 #include "core/NamedWidget.h"
+#include "core/SaveDialog.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
+#include "core/StatusTexts.h"
 #include "core/StringGrid.h"
 #include "core/TabContext.h"
 #include "ledger/PartnerSearch.h"
@@ -24,6 +26,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -391,7 +394,13 @@ void ProductTab::btnProdToExcelClick()
     if (folder.isEmpty())
         folder = ProgramDir();
     const QString barcode = m_listedBarcode.isEmpty() ? txtBARCODE->text() : m_listedBarcode;
-    const ProductExport out = ExportProductHistory(*sgPRODModel, folder, barcode, QDate::currentDate());
+    const QString path = ChooseExportPath(window(), QStringLiteral("엑셀로"),
+                                          QDir(folder).filePath(ProductHistoryFileName(barcode, QDate::currentDate())));
+    if (path.isEmpty()) {
+        say(status_text::notExported());
+        return;
+    }
+    const ProductExport out = ExportProductHistoryTo(*sgPRODModel, path, barcode);
     say(out.result.ok ? product_text::exported(out.path) : product_text::exportFailed(out.result.error));
 }
 

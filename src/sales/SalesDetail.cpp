@@ -47,6 +47,13 @@ QVariant quantity(const QString& text)
     return static_cast<double>(whole) == q ? QVariant::fromValue<qlonglong>(whole) : QVariant(q);
 }
 
+// A date as a date, so that a workbook gets a real date; a text that is none stays as it came.
+QVariant dateValue(const QString& text)
+{
+    const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+    return date.isValid() ? QVariant(date) : QVariant(text);
+}
+
 // What the grid shows for an amount: nothing for 0.
 QVariant shown(std::int64_t value)
 {
@@ -60,7 +67,7 @@ ReportLayout Layout()
     ReportLayout layout;
     const auto amount = [](const char* header, int width = 70) { return GridColumn{QString::fromUtf8(header), width, CellKind::Amount, {}}; };
     layout.columns = {
-        {QStringLiteral("일자"), 80, CellKind::Code, Qt::AlignCenter},
+        {QStringLiteral("일자"), 80, CellKind::Date, Qt::AlignCenter},
         {QStringLiteral("전표번호"), 95, CellKind::Code, Qt::AlignCenter},
         {QStringLiteral("상품명"), 180, CellKind::Text, {}},
         {QStringLiteral("단위"), 40, CellKind::Text, Qt::AlignCenter},
@@ -108,7 +115,7 @@ void Builder::add(const RowView& row)
     // A sale and a collection may share a number: the part of the union tells them apart.
     const QString voucherKey = text(GB) + QLatin1Char('|') + text(JPNO);
     out[kVoucherKey] = voucherKey;
-    out[kDate] = text(ILJA);
+    out[kDate] = dateValue(text(ILJA));
     out[kVoucher] = text(SJPNO);
     out[2] = text(PRODNM);
     out[3] = text(DANWE);
@@ -152,7 +159,7 @@ Report Run(TDM& dm, BackendKind backend, const QString& customerCode, const QDat
 {
     const bool firebird = backend == backend::Firebird;
     Builder builder;
-    dm.forEachRow(firebird ? DbLink::IB_Connection1 : DbLink::ZCon,
+    dm.forEachRow(ReadLink(backend),
                   firebird ? sales_detail_sql::firebird() : sales_detail_sql::sqlServer(),
                   firebird ? sales_detail_sql::firebirdParams(customerCode, from, to)
                            : sales_detail_sql::sqlServerParams(customerCode, from, to),
@@ -160,11 +167,23 @@ Report Run(TDM& dm, BackendKind backend, const QString& customerCode, const QDat
     return builder.take();
 }
 
-QString ExportPath(const QString& folder, const QString& partnerName)
+QString ExportPath(const QString& folder, const QString& partnerName, const QDate& from, const QDate& to)
 {
     // No partner chosen yet still gives a visible name rather than a hidden ".xlsx".
-    const QString name = SafeFileName(partnerName);
-    return QDir(folder).filePath((name.isEmpty() ? QStringLiteral("매출상세내역") : name) + QStringLiteral(".xlsx"));
+    const QString name = partnerName.trimmed().isEmpty() ? QStringLiteral("매출상세내역") : partnerName.trimmed();
+    return QDir(folder).filePath(SafeFileName(name + QLatin1Char(' ') + ExportPeriodText(from, to)) + QStringLiteral(".xlsx"));
+}
+
+QString ExportHeading(const QString& storeName, const QString& partnerName, const QDate& from, const QDate& to)
+{
+    QStringList parts;
+    if (!storeName.trimmed().isEmpty())
+        parts << storeName.trimmed();
+    parts << QStringLiteral("매출상세내역");
+    if (!partnerName.trimmed().isEmpty())
+        parts << partnerName.trimmed();
+    parts << ExportPeriodText(from, to);
+    return parts.join(QStringLiteral("  "));
 }
 
 } // namespace sales_detail

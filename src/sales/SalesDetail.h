@@ -58,7 +58,10 @@ private:
 // Throws DbError, AmountOverflow.
 Report Run(TDM& dm, BackendKind backend, const QString& customerCode, const QDate& from, const QDate& to);
 
-// "<name>.xlsx" in the folder, the name made fit for a file.
-QString ExportPath(const QString& folder, const QString& partnerName);
+// "<name> <period>.xlsx" in the folder ("(주)동아문구센터 2026-10-01~2026-12-31.xlsx"), made fit for
+// a file name.
+QString ExportPath(const QString& folder, const QString& partnerName, const QDate& from, const QDate& to);
+// The workbook's first row: the store, what it is, the customer and the period.
+QString ExportHeading(const QString& storeName, const QString& partnerName, const QDate& from, const QDate& to);
 
 } // namespace sales_detail

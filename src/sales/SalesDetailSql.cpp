@@ -40,8 +40,16 @@ QString firebirdOpening()
         "From SAL_JAINFO Where SALEDT < ?");
 }
 
-QString firebirdSales(const QString& kind, const QString& channel)
+// `given`: the join as first written, which Firebird drives from the period's detail lines of every
+// customer (its index on the voucher number) and only then finds the customer's masters. Ours keeps
+// the master first (the outer join fixes the order; a voucher without lines is dropped again by the
+// NOT NULL test, so the rows are those of the inner join): the customer's index, then the lines.
+QString firebirdSales(const QString& kind, const QString& channel, bool given = false)
 {
+    const QString join = given ? QStringLiteral("From SAL_SALEMASTER a Inner Join SAL_SALEDETAIL j1 On j1.JPNO = a.JPNO "
+                                                "Where a.JPNO Between ? And ?")
+                               : QStringLiteral("From SAL_SALEMASTER a Left Join SAL_SALEDETAIL j1 On j1.JPNO = a.JPNO "
+                                                "Where j1.JPNO Is Not Null And a.JPNO Between ? And ?");
     return QStringLiteral(
                "Select '%1' As GB, a.JPNO, a.MCGB, a.JPGB, a.JPNY, a.ILJA, a.TAXGB, a.BUYERCD, a.BUYERNM, a.DEPTNM, "
                "Case When a.JPGB In ('MJMC', 'CAMC') Then '' When %2 Then '반품' Else Null End As GUBUN, ")
@@ -66,10 +74,9 @@ QString firebirdSales(const QString& kind, const QString& channel)
               .join(QStringLiteral(", "))
         + QStringLiteral(
               ", 0 As IGBANK, 0 As IGEE, 0 As HMSAMT, a.CASHYSJBH, a.TAXBHGB, j1.JPSEQ, j1.PDCODE, j1.SEQNO, "
-              "j1.BARCODE, j1.PRODNM, j1.DANWE, j1.QTY, j1.DANGA1, j1.TOTALAMT As DTOTALAMT "
-              "From SAL_SALEMASTER a Inner Join SAL_SALEDETAIL j1 On j1.JPNO = a.JPNO "
-              "Where a.JPNO Between ? And ? And a.MCGB = '%1' And a.BUYERCD = ?")
-              .arg(channel);
+              "j1.BARCODE, j1.PRODNM, j1.DANWE, j1.QTY, j1.DANGA1, j1.TOTALAMT As DTOTALAMT %1 "
+              "And a.MCGB = '%2' And a.BUYERCD = ?")
+              .arg(join, channel);
 }
 
 QString firebirdCollections()
@@ -158,6 +165,15 @@ QString firebird()
 {
     static const QString sql = kOuter.arg(QStringList{firebirdOpening(), firebirdSales(QStringLiteral("21"), QStringLiteral("SM")),
                                                       firebirdSales(QStringLiteral("23"), QStringLiteral("DM")),
+                                                      firebirdCollections()}
+                                              .join(QStringLiteral(" Union All ")));
+    return sql;
+}
+
+QString firebirdGiven()
+{
+    static const QString sql = kOuter.arg(QStringList{firebirdOpening(), firebirdSales(QStringLiteral("21"), QStringLiteral("SM"), true),
+                                                      firebirdSales(QStringLiteral("23"), QStringLiteral("DM"), true),
                                                       firebirdCollections()}
                                               .join(QStringLiteral(" Union All ")));
     return sql;

@@ -24,6 +24,9 @@ namespace sales_detail_sql {
 
 QString firebird();
 QString sqlServer();
+// The Firebird statement as first written: the same rows in the same order, many times slower on a
+// store's data. Kept as the reference the equality test and the benchmark hold ours against.
+QString firebirdGiven();
 
 // The voucher number bounds of a period: "yyyymmdd-00000-00000" and "yyyymmdd-99999-99999".
 QString lowVoucher(const QDate& from);

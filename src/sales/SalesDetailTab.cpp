@@ -12,7 +12,10 @@
 #include "core/PeriodButton.h"
 #include "core/ReportModel.h"
 #include "core/SharedState.h"
+#include "core/SaveDialog.h"
+#include "core/StatementPrinter.h"
 #include "core/StatusTexts.h"
+#include "core/StoreName.h"
 #include "core/TabContext.h"
 #include "core/XlsxExport.h"
 #include "ledger/PartnerSearch.h"
@@ -38,6 +41,8 @@ SalesDetailTab::SalesDetailTab(TabContext& context, QWidget* parent) : Tab(conte
     MakeKoreanBox(txtBuyerNm3, {true, true, true});
     btnMCMIDetail = named<QPushButton>(this, "btnMCMIDetail", QStringLiteral("조  회"));
     btnMCDetailToExel = named<QPushButton>(this, "btnMCDetailToExel", QStringLiteral("엑셀로"));
+    btnPrintDetail = named<QPushButton>(this, "btnPrintDetail", QStringLiteral("인쇄"));
+    btnPdfDetail = named<QPushButton>(this, "btnPdfDetail", QStringLiteral("PDF로 저장"));
 
     detailModel = new ReportModel(this);
     detailModel->setObjectName(QStringLiteral("detailModel"));
@@ -53,6 +58,8 @@ SalesDetailTab::SalesDetailTab(TabContext& context, QWidget* parent) : Tab(conte
     top->addWidget(txtBuyerNm3, 1);
     top->addWidget(btnMCMIDetail);
     top->addWidget(btnMCDetailToExel);
+    top->addWidget(btnPrintDetail);
+    top->addWidget(btnPdfDetail);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -64,6 +71,11 @@ void SalesDetailTab::wire()
 {
     connect(btnMCMIDetail, &QPushButton::clicked, this, [this] { btnMCMIDetailClick(); });
     connect(btnMCDetailToExel, &QPushButton::clicked, this, [this] { btnMCDetailToExelClick(); });
+    connect(btnPrintDetail, &QPushButton::clicked, this, [this] { PreviewStatement(statement(), window()); });
+    connect(btnPdfDetail, &QPushButton::clicked, this, [this] {
+        if (const QString said = SaveStatementAsked(statement(), context().settings().exportFolder, window()); !said.isEmpty())
+            say(said);
+    });
     txtBuyerNm3->installEventFilter(this);
 }
 
@@ -145,6 +157,7 @@ void SalesDetailTab::showBalanceFooter()
 
 void SalesDetailTab::clearDetail()
 {
+    m_shown = {};
     detailModel->clear();
     m_balance = 0;
     showBalanceFooter();
@@ -157,6 +170,7 @@ void SalesDetailTab::ShowSalesDetail()
     const AppState& state = context().shared().values();
     detailModel->clear();
     m_balance = 0;
+    m_shown = {state.PartnerName, dtFDate->date(), dtTDate->date()};
     RunReportingErrors(window(), [&] {
         TDM* dm = context().dm();
         if (!dm)
@@ -175,10 +189,58 @@ void SalesDetailTab::ShowSalesDetail()
 
 void SalesDetailTab::btnMCDetailToExelClick()
 {
-    const QString path = sales_detail::ExportPath(context().settings().exportFolder, context().shared().values().PartnerName);
-    const ExportResult result = ExportReportToXlsx(*detailModel, path, QStringLiteral("매출상세내역"), grdTVDetail->columnWidths());
+    // The workbook names what the grid shows: the customer and period of the last search.
+    const bool searched = m_shown.from.isValid();
+    const QString name = searched ? m_shown.partnerName : context().shared().values().PartnerName;
+    const QDate from = searched ? m_shown.from : dtFDate->date();
+    const QDate to = searched ? m_shown.to : dtTDate->date();
+    const QString path = ChooseExportPath(window(), QStringLiteral("엑셀로"),
+                                          sales_detail::ExportPath(context().settings().exportFolder, name, from, to));
+    if (path.isEmpty()) {
+        say(status_text::notExported());
+        return;
+    }
+    TDM* dm = context().dm();
+    const QString store = dm ? ReadStoreName(*dm, context().shared().values().BackendKind) : QString();
+    const ExportResult result = ExportReportToXlsx(*detailModel, path, QStringLiteral("매출상세내역"), grdTVDetail->columnWidths(),
+                                                   sales_detail::ExportHeading(store, name, from, to));
     if (result.ok)
         say(status_text::exported(path));
     else
         ShowError(window(), status_text::exportFailed(result.error));
+}
+
+Statement SalesDetailTab::statement() const
+{
+    Statement st;
+    st.title = QStringLiteral("매출상세");
+    st.printed = QDate::currentDate();
+    if (TDM* dm = context().dm()) {
+        st.store = ReadStoreHeading(*dm, context().shared().values().BackendKind);
+    }
+    st.partner = m_shown.from.isValid() ? m_shown.partnerName : QString();
+    if (m_shown.from.isValid())
+        st.period = m_shown.from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" ~ ") + m_shown.to.toString(QStringLiteral("yyyy-MM-dd"));
+    const ReportLayout& layout = detailModel->layout();
+    const std::vector<int> widths = grdTVDetail->columnWidths();
+    for (int c = 0; c < detailModel->columnCount(); ++c) {
+        const GridColumn& column = layout.columns[static_cast<size_t>(c)];
+        st.headers << column.header;
+        st.widths.push_back(c < static_cast<int>(widths.size()) && widths[static_cast<size_t>(c)] > 0 ? widths[static_cast<size_t>(c)] : column.width);
+        st.right.push_back(column.kind == CellKind::Amount || column.kind == CellKind::Number);
+    }
+    for (int r = 0; r < detailModel->rowTotal(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < detailModel->columnCount(); ++c)
+            cells << (detailModel->mergedWithAbove(r, c) ? QString() : detailModel->text(r, c));
+        st.rows.push_back(cells);
+    }
+    if (detailModel->rowTotal() > 0) {
+        st.opening = QStringLiteral("전잔금: ") + detailModel->text(0, sales_detail::kBalance);
+        for (int c = 0; c < detailModel->columnCount(); ++c)
+            st.totals << detailModel->footerText(c);
+        st.totals[0] = QStringLiteral("합계");
+    }
+    st.closing = QStringLiteral("현미수금: ") + FormatAmount(m_balance);
+    return st;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/Statement.h"
 #include "core/Tab.h"
+
+#include <QDate>
+#include <QString>
 
 #include <cstdint>
 
@@ -31,6 +35,9 @@ public:
     void btnMCMIDetailClick();
     void btnMCDetailToExelClick();
 
+    // What "인쇄" and "PDF로 저장" put on paper: the grid as shown, with the store, customer and period.
+    Statement statement() const;
+
     // The balance after the last row of the last search (the footer of the balance column).
     std::int64_t runningBalance() const { return m_balance; }
 
@@ -40,6 +47,8 @@ public:
     QLineEdit* txtBuyerNm3 = nullptr;
     QPushButton* btnMCMIDetail = nullptr;     // 조  회
     QPushButton* btnMCDetailToExel = nullptr; // 엑셀로
+    QPushButton* btnPrintDetail = nullptr;    // 인쇄: the statement in the print preview
+    QPushButton* btnPdfDetail = nullptr;      // PDF로 저장
     ReportModel* detailModel = nullptr;
     BandedGrid* grdTVDetail = nullptr;
 
@@ -54,4 +63,11 @@ private:
     void clearDetail();
 
     std::int64_t m_balance = 0;
+    // What the grid shows: the customer and period of the last search (none after a clear).
+    struct Shown
+    {
+        QString partnerName;
+        QDate from;
+        QDate to;
+    } m_shown;
 };

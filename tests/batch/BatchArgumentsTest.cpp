@@ -16,6 +16,7 @@ private slots:
         QTest::newRow("the store product's start argument: the window") << QStringList{QStringLiteral("999")} << false;
         QTest::newRow("repair") << QStringList{QStringLiteral("--repair"), QStringLiteral("MC")} << true;
         QTest::newRow("help") << QStringList{QStringLiteral("--help")} << true;
+        QTest::newRow("points check") << QStringList{QStringLiteral("--points-check")} << true;
         QTest::newRow("help, Windows' way") << QStringList{QStringLiteral("/?")} << true;
     }
     void batchOrWindow()
@@ -48,6 +49,9 @@ private slots:
             << QStringList{"--repair", "MC", "--report", "r.csv"} << true << 0 << false << QString() << QString();
         QTest::newRow("record without a repair") << QStringList{"--record"} << true << 0 << false << QString() << QString();
         QTest::newRow("unknown option") << QStringList{"--repair", "MC", "--force"} << true << 0 << false << QString() << QString();
+        QTest::newRow("two jobs at once") << QStringList{"--repair", "MC", "--points-check"} << true << 0 << false << QString() << QString();
+        QTest::newRow("the points check writes nothing")
+            << QStringList{"--points-check", "--record"} << true << 0 << false << QString() << QString();
     }
     void parse()
     {
@@ -58,6 +62,8 @@ private slots:
         if (refused)
             return;
         QCOMPARE(r.mode, batch::Request::Mode::Repair);
+        QCOMPARE(batch::Parse({QStringLiteral("--points-check"), QStringLiteral("--report"), QStringLiteral("p.xlsx")}).mode,
+                 batch::Request::Mode::PointsCheck);
         QTEST(int(r.kind), "kind");
         QTEST(r.record, "record");
         QTEST(r.report, "report");

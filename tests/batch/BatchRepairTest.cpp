@@ -148,6 +148,31 @@ private slots:
         QCOMPARE(QDir(inDir(QStringLiteral("undo"))).entryList({QStringLiteral("*.json")}, QDir::Files).size(), 1);
     }
 
+    // The points check reads: the members whose stored points differ are listed, nothing is written.
+    void pointsCheckListsTheMembersThatDiffer()
+    {
+        testdb::run(m_db, QStringLiteral(
+            "INSERT INTO MBR_MEMBER (MBRCD, MBRNM) VALUES ('A1', '김맞음');\n"
+            "INSERT INTO MBR_MEMBER (MBRCD, MBRNM) VALUES ('D1', '이다름');\n"
+            "INSERT INTO MBR_MILEAGE (MBRCD, TOTALMILE, USEMILE, CURRMILE) VALUES ('A1', 300, 100, 200);\n"
+            "INSERT INTO MBR_MILEAGE (MBRCD, TOTALMILE, USEMILE, CURRMILE) VALUES ('D1', 1000, 0, 1000);\n"
+            "INSERT INTO SAL_SALEMASTER (JPNO, ILJA, MBRCD, JRAMT, IGJRG) VALUES ('20240101-00001-00001', '2024-01-01', 'A1', 300, 100);\n"
+            "INSERT INTO SAL_SALEMASTER (JPNO, ILJA, MBRCD, JRAMT, IGJRG) VALUES ('20240102-00001-00001', '2024-01-02', 'D1', 999.50, 0);\n"));
+        const Run r = run({QStringLiteral("--points-check"), QStringLiteral("--report"), inDir(QStringLiteral("p.xlsx"))});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("(D1)이다름")), qPrintable(r.out));
+        QVERIFY2(!r.out.contains(QStringLiteral("(A1)")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("회원 2명: 맞음 1명, 다름 1명")), qPrintable(r.out));
+        const QJsonArray rows = readWorkbookBack(inDir(QStringLiteral("p.xlsx"))).value(QStringLiteral("cells")).toArray();
+        QCOMPARE(rows.size(), 2);  // the heading and D1
+        QCOMPARE(rows.at(1).toArray().at(0).toObject().value(QStringLiteral("v")).toString(), QStringLiteral("D1"));
+        TDM reader;
+        reader.OpenFirebird(m_db);
+        QCOMPARE(reader.query(DbLink::IB_Connection1, QStringLiteral("SELECT CAST(TOTALMILE AS INTEGER) FROM MBR_MILEAGE WHERE MBRCD = 'D1'"))
+                     .value(0, 0),
+                 QStringLiteral("1000"));
+    }
+
     void couldNotStart_data()
     {
         QTest::addColumn<QString>("appName");

@@ -17,7 +17,9 @@ private slots:
         testdb::run(m_target, QStringLiteral(
             "CREATE TABLE T_NONE (ID INTEGER NOT NULL PRIMARY KEY, NM VARCHAR(40) CHARACTER SET NONE);\n"
             "CREATE TABLE T_LATIN (ID INTEGER NOT NULL PRIMARY KEY, NM VARCHAR(40) CHARACTER SET ISO8859_1,"
-            " AMT NUMERIC(18,2), QTY NUMERIC(15,3));\n"));
+            " AMT NUMERIC(18,2), QTY NUMERIC(15,3));\n"
+            "CREATE TABLE T_REQUIRED (ID INTEGER NOT NULL PRIMARY KEY, NM VARCHAR(5) CHARACTER SET ISO8859_1 NOT NULL,"
+            " MEMO VARCHAR(20) CHARACTER SET ISO8859_1);\n"));
         m_dm.OpenFirebird(m_target);
     }
 
@@ -66,6 +68,28 @@ private slots:
         QCOMPARE(r.value(0, 2), QStringLiteral("1500"));
         QCOMPARE(r.value(0, 3), QStringLiteral("12.5"));
         QVERIFY_THROWS_EXCEPTION(DbError, r.value(0, QStringLiteral("MISSING")));
+    }
+
+    // A NULL bound where text goes is NULL in the database: a NOT NULL column refuses it, a nullable one
+    // keeps NULL, alone and among other rows of a batch.
+    void nullBoundAsTextIsNull()
+    {
+        m_dm.execute(DbLink::IB_Connection1, QStringLiteral("DELETE FROM T_REQUIRED"));
+        QVERIFY_THROWS_EXCEPTION(DbError, m_dm.execute(DbLink::IB_Connection1,
+                                                       QStringLiteral("INSERT INTO T_REQUIRED (ID, NM) VALUES (?, ?)"),
+                                                       {9, QVariant()}));
+        QVERIFY(m_dm.query(DbLink::IB_Connection1, QStringLiteral("SELECT ID FROM T_REQUIRED")).isEmpty());
+
+        m_dm.execute(DbLink::IB_Connection1, QStringLiteral("INSERT INTO T_REQUIRED (ID, NM, MEMO) VALUES (?, ?, ?)"),
+                     {1, QStringLiteral("가"), QVariant()});
+        m_dm.executeMany(DbLink::IB_Connection1, QStringLiteral("INSERT INTO T_REQUIRED (ID, NM, MEMO) VALUES (?, ?, ?)"),
+                         {{2, QStringLiteral("나"), QStringLiteral("메모")}, {3, QStringLiteral("다"), QVariant()}});
+        const QueryResult r = m_dm.query(DbLink::IB_Connection1,
+                                         QStringLiteral("SELECT ID, NM, IIF(MEMO IS NULL, 1, 0) FROM T_REQUIRED ORDER BY ID"));
+        QCOMPARE(r.size(), 3);
+        QCOMPARE(r.rows.at(0), (QStringList{"1", QStringLiteral("가"), "1"}));
+        QCOMPARE(r.rows.at(1), (QStringList{"2", QStringLiteral("나"), "0"}));
+        QCOMPARE(r.rows.at(2), (QStringList{"3", QStringLiteral("다"), "1"}));
     }
 
     // Only "?" markers take values: one in a comment, a text, a q-string or a quoted name is SQL text.

@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(w.memberTab()->objectName(), QStringLiteral("tsMBR"));
 
         const QList<QAction*> menus = w.menuBar()->actions();
-        QCOMPARE(menus.size(), 2);
+        QCOMPARE(menus.size(), 3);
         QCOMPARE(menus.at(0)->text(), QStringLiteral("&Action"));
         QVERIFY(menus.at(0)->menu());
         QStringList items;
@@ -150,6 +150,7 @@ private slots:
         QCOMPARE(items, (QStringList{"Open DB", "Close DB", "Open Socket", "Close Socket"}));
         QCOMPARE(menus.at(1)->text(), QStringLiteral("사업장 주소 변경"));
         QVERIFY(!menus.at(1)->menu());
+        QCOMPARE(menus.at(2)->text(), QStringLiteral("환경설정"));
 
         QVERIFY(w.cbMiss->isChecked());
         QVERIFY(w.lstLog->isHidden());
@@ -302,6 +303,28 @@ private slots:
         verifyLogLine(log().at(0), openLine());
         // Kept again, readable.
         QCOMPARE(AppSettings::load().firebirdPassword, testdb::serverPassword());
+    }
+
+    // "환경설정" opens the settings window; what it saves is what the window uses from then on.
+    void theSettingsEntryOpensTheSettingsWindow()
+    {
+        TcontMIMC& w = makeWindow();
+        QCOMPARE(w.settings().reconnectPort, 3050);
+        bool opened = false;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != QLatin1String("SettingsDialog"))
+                return;
+            answer.stop();
+            opened = true;
+            dialog->findChild<QLineEdit*>(QStringLiteral("edFirebirdReconnectPort"))->setText(QStringLiteral("3051"));
+            dialog->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+        });
+        answer.start(20);
+        w.menuBar()->findChild<QAction*>(QStringLiteral("ActionSettings"))->trigger();
+        QVERIFY(opened);
+        QCOMPARE(w.settings().reconnectPort, 3051);
     }
 
     void idleListenerLifeCycle()

@@ -7,6 +7,7 @@
 #include "core/GridModel.h"
 #include "core/MessageBox.h"
 #include "import/ImportTab.h"
+#include "import/ZipArchive.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -87,6 +89,14 @@ class ImportTabTest : public QObject
     {
         for (int i = 1; i <= 10; ++i)
             tab().settingBoxes[static_cast<size_t>(PmdgField(i))]->clear();
+    }
+
+    // The first sheet's XML of a workbook written by the export.
+    static QString sheetXml(const QString& file)
+    {
+        const ZipArchive zip(file);
+        const auto part = zip.open(QStringLiteral("xl/worksheets/sheet1.xml"), qint64(64) << 20);
+        return part ? QString::fromUtf8(part->readAll()) : QString();
     }
 
     void waitForRun(QPushButton* button)
@@ -244,6 +254,40 @@ private slots:
         QCOMPARE(tab().grdSModel->cell(31, 2), QStringLiteral("0880001"));
         QCOMPARE(tab().grdSModel->cell(32, 1), QStringLiteral("사유"));
         QVERIFY(!tab().grdSModel->cell(32, 2).isEmpty());
+
+        // Numbers stay numbers (the consumer price in K), codes stay text (the barcode in AE, the
+        // cost edited to "칠백" in I).
+        const QString xml = sheetXml(out);
+        QVERIFY2(QRegularExpression(QStringLiteral("<c r=\"K2\"( s=\"\\d+\")?><v>1550</v>")).match(xml).hasMatch(), qPrintable(xml.left(2000)));
+        QVERIFY2(QRegularExpression(QStringLiteral("<c r=\"AE2\"[^>]* t=\"(s|str|inlineStr)\"")).match(xml).hasMatch(), qPrintable(xml.left(2000)));
+        QVERIFY2(QRegularExpression(QStringLiteral("<c r=\"I2\"[^>]* t=\"(s|str|inlineStr)\"")).match(xml).hasMatch(), qPrintable(xml.left(2000)));
+    }
+
+    // The mapping boxes say in Korean what each field is, the store's column name beside it.
+    void mappingCaptionsNameTheFieldInKorean_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("PRODNM") << "txt1" << QStringLiteral("상품명 (PRODNM)");
+        QTest::newRow("GYUKUK") << "txt8" << QStringLiteral("규격 (GYUKUK)");
+        QTest::newRow("PDCODE") << "txt2" << QStringLiteral("상품코드 (PDCODE)");
+        QTest::newRow("PUMBUN1") << "txt11" << QStringLiteral("*분류1 (PUMBUN1)");
+        QTest::newRow("PMDG01") << "txt21" << QStringLiteral("판매단가1 (PMDG01)");
+        QTest::newRow("PMDG10") << "txt30" << QStringLiteral("판매단가10 (PMDG10)");
+        QTest::newRow("BARCODE4") << "txt34" << QStringLiteral("바코드4 (BARCODE4)");
+        QTest::newRow("BarWork") << "cbOrder" << QStringLiteral("처리할 바코드 (BarWork)");
+    }
+    void mappingCaptionsNameTheFieldInKorean()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, caption);
+        QWidget* target = tab().findChild<QWidget*>(box);
+        QVERIFY(target);
+        QStringList found;
+        for (QLabel* label : tab().findChildren<QLabel*>())
+            if (label->buddy() == target)
+                found << label->text();
+        QCOMPARE(found, QStringList{caption});
     }
 
     // The mapping used is kept for workbooks with the same headings.

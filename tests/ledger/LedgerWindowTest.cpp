@@ -214,6 +214,7 @@ private slots:
         QTest::mouseClick(tab().btnUndo, Qt::LeftButton);
         QCOMPARE(m_fx->boxes.size(), 1);
         QVERIFY2(m_fx->boxes.first().text.contains(QStringLiteral("1곳")), qPrintable(m_fx->boxes.first().text));
+        QCOMPARE(m_fx->boxes.first().defaultButton, QMessageBox::No);
         QCOMPARE(balances(QStringLiteral("S002")).rows, before.rows);
         // Nothing is left to undo.
         QTest::mouseClick(tab().btnUndo, Qt::LeftButton);

@@ -9,6 +9,7 @@
 #include "ledger/LedgerBuilder.h"
 #include "ledger/BalanceComparison.h"
 #include "ledger/LedgerTab.h"
+#include "ledger/SupplierFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,30 +37,7 @@ private:
     std::unique_ptr<TcontMIMC> m_window;
 
     // A supplier with a voucher on each of kDays days and two old balance rows.
-    static QString supplierFixture(bool sqlServerLayout)
-    {
-        QString sql;
-        if (sqlServerLayout) {
-            sql += QStringLiteral("INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM) VALUES ('S001', '한빛유통');\n");
-            for (int d = 0; d < kDays; ++d)
-                sql += QStringLiteral("INSERT INTO SAL_MIINFO (JPNO, MIDate, BuyerCD, JPGB, GJGB, TotAMT, TotalAMT) "
-                                      "VALUES ('J%1', DATEADD(%1 DAY TO DATE '2024-01-01'), 'S001', 'MI', '', 1000, 1000);\n")
-                           .arg(d);
-            sql += QStringLiteral("INSERT INTO SAL_JAINFO (BuyerCD, JYDate, JAGB, DIJA) VALUES ('S001', '2023-12-30', 'MI', 666);\n"
-                                  "INSERT INTO SAL_JAINFO (BuyerCD, JYDate, JAGB, DIJA) VALUES ('S001', '2023-12-31', 'MI', 777);\n");
-            return sql;
-        }
-        sql += QStringLiteral("INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM, BUYERGB) VALUES ('S001', '한빛유통', '1');\n");
-        for (int d = 0; d < kDays; ++d)
-            sql += QStringLiteral("INSERT INTO SAL_MIINFO (JPNO, ILJA, BUYERCD, BUYERNM, MIAMT, TOTALAMT, JPNY) "
-                                  "VALUES ('%1-00001-00001', DATEADD(%2 DAY TO DATE '2024-01-01'), 'S001', '한빛유통', 1000, 1000, '입고');\n")
-                       .arg(QDate(2024, 1, 1).addDays(d).toString(QStringLiteral("yyyyMMdd")))
-                       .arg(d);
-        sql += QStringLiteral(
-            "INSERT INTO SAL_JAINFO (SALEDT, JAGB, BUYERCD, BUYERNM, JIJA, DIJA) VALUES ('2023-12-30', 'MI', 'S001', '한빛유통', 0, 666);\n"
-            "INSERT INTO SAL_JAINFO (SALEDT, JAGB, BUYERCD, BUYERNM, JIJA, DIJA) VALUES ('2023-12-31', 'MI', 'S001', '한빛유통', 0, 777);\n");
-        return sql;
-    }
+    static QString supplierFixture(bool sqlServerLayout) { return SupplierWithDailyVouchers(sqlServerLayout, kDays); }
 
     // The supplier's balance rows as another program reads them.
     QStringList balanceRows(const QString& dateColumn)

@@ -181,8 +181,10 @@ private slots:
         model.setLayout(margin::ProductLayout());
         model.setRows(run(View::Product));
         QTemporaryDir dir;
-        const QString path = margin::ExportPath(dir.path(), View::Product);
-        QVERIFY(path.endsWith(QStringLiteral("/판매이익-상품전체.xlsx")));
+        QVERIFY(margin::ExportPath(dir.path(), View::Supplier, QDate(2026, 12, 1), QDate(2026, 12, 31))
+                    .endsWith(QStringLiteral("/판매이익-매입처 2026-12.xlsx")));
+        const QString path = margin::ExportPath(dir.path(), View::Product, QDate(2024, 5, 1), QDate(2024, 5, 20));
+        QVERIFY2(path.endsWith(QStringLiteral("/판매이익-상품전체 2024-05-01~2024-05-20.xlsx")), qPrintable(path));
         const ExportResult result = ExportReportToXlsx(model, path, QStringLiteral("판매이익"));
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
 

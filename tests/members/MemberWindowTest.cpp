@@ -6,16 +6,21 @@
 #include "core/DataModule.h"
 #include "core/Global.h"
 #include "core/GridModel.h"
+#include "core/MessageBox.h"
 #include "core/SharedState.h"
 #include "core/StringGrid.h"
 #include "ledger/LedgerTab.h"
 #include "members/MemberSql.h"
 #include "members/MemberTab.h"
+#include "members/PointsCheckDialog.h"
 #include "picker/SelGRCForm.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -291,6 +296,59 @@ private slots:
         QCOMPARE(grid().rowTexts(1), (QStringList{"M2", "이두리", "", "", "500.25", "0", "500.25"}));
         QCOMPARE(grid().rowTexts(2).mid(4), (QStringList{"", "", ""}));  // 이세나 has no point record
         QCOMPARE(grid().rowTexts(grid().rowCount() - 1).mid(4), (QStringList{"1,500", "0", "1,500"}));
+    }
+    // "포인트 점검" from the member tab: the check runs through the runner, lists B001 and B002 (their
+    // vouchers say otherwise), "맞추기" asks first with "아니오" as its default and rewrites only the
+    // chosen member, with an undo file; "엑셀로" writes the list.
+    void pointsCheckFromTheTab()
+    {
+        QList<MessageBox::Request> asked;
+        QMessageBox::StandardButton answer = QMessageBox::No;
+        MessageBox::setHandler([&](const MessageBox::Request& r) {
+            asked << r;
+            return r.buttons.testFlag(QMessageBox::Yes) ? answer : QMessageBox::Ok;
+        });
+        const auto restore = qScopeGuard([] { MessageBox::setHandler({}); });
+        bool seen = false;
+        QString counts;
+        QStringList listed;
+        QString exported;
+        QTimer::singleShot(0, m_window, [&] {
+            auto* dialog = qobject_cast<PointsCheckDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            seen = true;
+            const auto close = qScopeGuard([dialog] { dialog->reject(); });
+            QTRY_VERIFY(dialog->btnClose->isEnabled());
+            counts = dialog->lbCounts->text();
+            for (int r = 1; r < dialog->gridModel->rowCount(); ++r)
+                listed << dialog->gridModel->cell(0, r);
+            QCOMPARE(dialog->grid->sortable(), true);
+
+            // Nothing chosen: said, nothing asked.
+            dialog->grid->clearSelection();
+            QTest::mouseClick(dialog->btnFix, Qt::LeftButton);
+            QVERIFY(asked.isEmpty());
+            dialog->grid->selectRow(0);  // B001
+            QTest::mouseClick(dialog->btnFix, Qt::LeftButton);
+            QCOMPARE(asked.size(), 1);
+            QCOMPARE(asked[0].defaultButton, QMessageBox::No);
+            QVERIFY2(asked[0].text.contains(QStringLiteral("회원 1명")) && asked[0].text.contains(QStringLiteral("MBR_MILEAGE")),
+                     qPrintable(asked[0].text));
+            answer = QMessageBox::Yes;
+            QTest::mouseClick(dialog->btnFix, Qt::LeftButton);
+            QTRY_VERIFY(dialog->btnClose->isEnabled());
+            QCOMPARE(dialog->gridModel->cell(points_check::kResultColumn, 1), QStringLiteral("맞춤"));
+            QTest::mouseClick(dialog->btnExport, Qt::LeftButton);
+            exported = dialog->lbCounts->text();
+        });
+        QTest::mouseClick(tab().findChild<QPushButton*>(QStringLiteral("btnPointsCheck")), Qt::LeftButton);
+        QVERIFY(seen);
+        QVERIFY2(counts.startsWith(QStringLiteral("회원 4명: 맞음 2명, 다름 2명")), qPrintable(counts));
+        QCOMPARE(listed, (QStringList{"B001", "B002"}));
+        QCOMPARE(m_dm->query(DbLink::IB_Connection1, QStringLiteral("SELECT MBRCD, TOTALMILE, USEMILE, CURRMILE FROM MBR_MILEAGE ORDER BY 1")).rows,
+                 (std::vector<QStringList>{{"B001", "150", "100", "50"}, {"B002", "500", "0", "500"}}));
+        QVERIFY2(exported.contains(QStringLiteral("포인트점검-")), qPrintable(exported));
+        QCOMPARE(QDir(m_fx->path(QStringLiteral("undo/points"))).entryList({QStringLiteral("*.json")}).size(), 1);
     }
 };
 

@@ -578,6 +578,9 @@ private slots:
             QStringLiteral("상품입출고-8801234500011-%1.xlsx").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
         QVERIFY2(QFileInfo::exists(path), qPrintable(status()));
         QVERIFY2(status().contains(QDir::toNativeSeparators(path)), qPrintable(status()));
+        // Asked where, the name proposed in the export folder.
+        QCOMPARE(m_fx->saves.size(), 1);
+        QCOMPARE(m_fx->saves.first().proposedPath, path);
 
         const QJsonObject book = readWorkbookBack(path);
         QVERIFY2(!book.isEmpty(), "the workbook could not be read back (is python3-openpyxl installed?)");

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QHeaderView>
@@ -77,6 +78,7 @@ private slots:
         m_db = testdb::create(QStringLiteral("reportwindow"));
         testdb::run(m_db, QString::fromUtf8(sales_fixture::kFirebird));
         testdb::run(m_db, QString::fromUtf8(margin_fixture::kFirebird));
+        testdb::run(m_db, QStringLiteral("INSERT INTO SYS_SUJ (SUJCD, SUJNM) VALUES ('1', '한빛문구');\n"));
     }
 
     void init()
@@ -131,13 +133,24 @@ private slots:
         // The focus row is the last one.
         QCOMPARE(sales().grdTVDetail->currentRow(), 7);
 
+        // The dates of the search go on, even when the boxes were changed since.
+        sales().dtTDate->setDate(QDate(2024, 4, 30));
         sales().btnMCDetailToExel->click();
-        const QString path = QDir(m_exportDir).filePath(QStringLiteral("가나상회.xlsx"));
+        const QString path = QDir(m_exportDir).filePath(QStringLiteral("가나상회 2024-03.xlsx"));
+        QCOMPARE(m_fx->saves.size(), 1);
+        QCOMPARE(m_fx->saves.first().proposedPath, path);
         QVERIFY2(QFileInfo::exists(path), qPrintable(status()));
         QVERIFY2(status().contains(QDir::toNativeSeparators(path)), qPrintable(status()));
         const QJsonObject book = readWorkbookBack(path);
         const QJsonArray cells = book.value(QStringLiteral("cells")).toArray();
-        QCOMPARE(cells.size(), 2 + 8 + 1);  // bands, headers, rows, footer
+        QCOMPARE(cells.size(), 1 + 2 + 8 + 1);  // heading, bands, headers, rows, footer
+        QCOMPARE(cells.at(0).toArray().at(0).toObject().value(QStringLiteral("v")).toString(),
+                 QStringLiteral("한빛문구  매출상세내역  가나상회  2024-03"));
+        QVERIFY(book.value(QStringLiteral("merged")).toArray().contains(QStringLiteral("A1:S1")));
+        // Dates are dates.
+        const QJsonObject firstDate = cells.at(3).toArray().at(sales_detail::kDate).toObject();
+        QVERIFY2(firstDate.value(QStringLiteral("date")).toBool(), qPrintable(QJsonDocument(firstDate).toJson()));
+        QCOMPARE(firstDate.value(QStringLiteral("v")).toString(), QStringLiteral("2024-03-01T00:00:00"));
         const QJsonObject footerBalance = cells.last().toArray().at(sales_detail::kBalance).toObject();
         QCOMPARE(footerBalance.value(QStringLiteral("t")).toString(), QStringLiteral("n"));
         // The pinned columns keep their width in the sheet (they are hidden in the scrolling view).
@@ -162,6 +175,49 @@ private slots:
         QCOMPARE(sales().detailModel->rowTotal(), 0);
         QCOMPARE(sales().detailModel->footerText(sales_detail::kFirstSummed), QString());
         QCOMPARE(sales().detailModel->footerText(sales_detail::kBalance), QStringLiteral("0"));
+    }
+
+    // An existing workbook is replaced only after a question; "아니오" or a cancelled dialog keeps it.
+    void exportAsksBeforeReplacing()
+    {
+        m_window->pgGR->setCurrentWidget(&sales());
+        sales().dtFDate->setDate(QDate(2024, 3, 1));
+        sales().dtTDate->setDate(QDate(2024, 3, 31));
+        WindowFixture::commitText(sales().txtBuyerNm3, QStringLiteral("가나상"));
+        pressEnter(sales().txtBuyerNm3);
+        const QString path = QDir(m_exportDir).filePath(QStringLiteral("다른이름.xlsx"));
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        m_fx->saveAnswer = [](const SaveDialog::Request& request) {
+            return QFileInfo(request.proposedPath).dir().filePath(QStringLiteral("다른이름"));  // ".xlsx" added
+        };
+        MessageBox::setHandler([this](const MessageBox::Request& request) {
+            m_fx->boxes << request;
+            return QMessageBox::No;
+        });
+        sales().btnMCDetailToExel->click();
+        QCOMPARE(m_fx->boxes.size(), 1);
+        QVERIFY2(m_fx->boxes.first().text.contains(QStringLiteral("이미 있습니다")), qPrintable(m_fx->boxes.first().text));
+        QCOMPARE(QFileInfo(path).size(), 3);
+        QCOMPARE(status(), QStringLiteral("엑셀로 저장하지 않았습니다."));
+
+        m_fx->saveAnswer = [](const SaveDialog::Request&) { return QString(); };
+        sales().btnMCDetailToExel->click();
+        QCOMPARE(m_fx->boxes.size(), 1);
+        QCOMPARE(QFileInfo(path).size(), 3);
+
+        m_fx->saveAnswer = [path](const SaveDialog::Request&) { return path; };
+        MessageBox::setHandler([this](const MessageBox::Request& request) {
+            m_fx->boxes << request;
+            return QMessageBox::Yes;
+        });
+        sales().btnMCDetailToExel->click();
+        QCOMPARE(m_fx->boxes.size(), 2);
+        QVERIFY(QFileInfo(path).size() > 3);
+        QCOMPARE(readWorkbookBack(path).value(QStringLiteral("cells")).toArray().size(), 1 + 2 + 8 + 1);
     }
 
     void nothingFoundLeavesFooterAtZero()
@@ -269,8 +325,11 @@ private slots:
         QCOMPARE(margins().modelFor(margin::View::Product)->rowTotal(), 2);
 
         margins().btnMajinExcel->click();
-        const QString path = QDir(m_exportDir).filePath(QStringLiteral("판매이익-상품전체.xlsx"));
+        const QString path = QDir(m_exportDir).filePath(QStringLiteral("판매이익-상품전체 2024-05.xlsx"));
         QVERIFY2(QFileInfo::exists(path), qPrintable(status()));
+        const QJsonArray cells = readWorkbookBack(path).value(QStringLiteral("cells")).toArray();
+        QCOMPARE(cells.at(0).toArray().at(0).toObject().value(QStringLiteral("v")).toString(),
+                 QStringLiteral("한빛문구  판매이익 상품전체  매출처별 C2  2024-05"));
     }
 
     // The chart folds away below the grids, and stays folded at the next start.

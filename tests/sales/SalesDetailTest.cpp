@@ -210,9 +210,13 @@ private slots:
 
     void exportPathKeepsToTheFolder()
     {
-        QCOMPARE(sales_detail::ExportPath(QStringLiteral("/tmp/out"), QStringLiteral("가나상회")),
-                 QStringLiteral("/tmp/out/가나상회.xlsx"));
-        const QString odd = sales_detail::ExportPath(QStringLiteral("/tmp/out"), QStringLiteral("../A/B:C"));
+        // The name carries the customer and the period.
+        QCOMPARE(sales_detail::ExportPath(QStringLiteral("/tmp/out"), QStringLiteral("(주)동아문구센터"), QDate(2026, 10, 1),
+                                          QDate(2026, 12, 31)),
+                 QStringLiteral("/tmp/out/(주)동아문구센터 2026-10-01~2026-12-31.xlsx"));
+        QCOMPARE(sales_detail::ExportPath(QStringLiteral("/tmp/out"), QStringLiteral("가나상회"), kFrom, kTo),
+                 QStringLiteral("/tmp/out/가나상회 2024-03.xlsx"));
+        const QString odd = sales_detail::ExportPath(QStringLiteral("/tmp/out"), QStringLiteral("../A/B:C"), kFrom, kFrom);
         QVERIFY2(odd.startsWith(QStringLiteral("/tmp/out/")) && !odd.mid(9).contains(QLatin1Char('/')), qPrintable(odd));
         QVERIFY(odd.endsWith(QStringLiteral(".xlsx")));
     }

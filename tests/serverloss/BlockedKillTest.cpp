@@ -2,6 +2,7 @@
 #include "TestDb.h"
 #include "WindowFixture.h"
 #include "import/XlsxBuilder.h"
+#include "ledger/SupplierFixture.h"
 
 #include "address/AddressBook.h"
 #include "app/MainWindow.h"
@@ -46,31 +47,6 @@ private:
     std::unique_ptr<TDM> m_dm;
     std::unique_ptr<TcontMIMC> m_window;
     QTemporaryDir m_dir;
-
-    static QString supplierFixture(bool sqlServerLayout, int days)
-    {
-        QString sql;
-        if (sqlServerLayout) {
-            sql += QStringLiteral("INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM) VALUES ('S001', '한빛유통');\n");
-            for (int d = 0; d < days; ++d)
-                sql += QStringLiteral("INSERT INTO SAL_MIINFO (JPNO, MIDate, BuyerCD, JPGB, GJGB, TotAMT, TotalAMT) "
-                                      "VALUES ('J%1', DATEADD(%1 DAY TO DATE '2024-01-01'), 'S001', 'MI', '', 1000, 1000);\n")
-                           .arg(d);
-            sql += QStringLiteral("INSERT INTO SAL_JAINFO (BuyerCD, JYDate, JAGB, DIJA) VALUES ('S001', '2023-12-30', 'MI', 666);\n"
-                                  "INSERT INTO SAL_JAINFO (BuyerCD, JYDate, JAGB, DIJA) VALUES ('S001', '2023-12-31', 'MI', 777);\n");
-            return sql;
-        }
-        sql += QStringLiteral("INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM, BUYERGB) VALUES ('S001', '한빛유통', '1');\n");
-        for (int d = 0; d < days; ++d)
-            sql += QStringLiteral("INSERT INTO SAL_MIINFO (JPNO, ILJA, BUYERCD, BUYERNM, MIAMT, TOTALAMT, JPNY) "
-                                  "VALUES ('%1-00001-00001', DATEADD(%2 DAY TO DATE '2024-01-01'), 'S001', '한빛유통', 1000, 1000, '입고');\n")
-                       .arg(QDate(2024, 1, 1).addDays(d).toString(QStringLiteral("yyyyMMdd")))
-                       .arg(d);
-        sql += QStringLiteral(
-            "INSERT INTO SAL_JAINFO (SALEDT, JAGB, BUYERCD, BUYERNM, JIJA, DIJA) VALUES ('2023-12-30', 'MI', 'S001', '한빛유통', 0, 666);\n"
-            "INSERT INTO SAL_JAINFO (SALEDT, JAGB, BUYERCD, BUYERNM, JIJA, DIJA) VALUES ('2023-12-31', 'MI', 'S001', '한빛유통', 0, 777);\n");
-        return sql;
-    }
 
     static QString stockRows()
     {
@@ -186,7 +162,7 @@ private slots:
     {
         QFETCH(QString, event);
         m_db = m_server->create(QStringLiteral("blockedrecord"));
-        testdb::run(m_db, supplierFixture(false, 40));
+        testdb::run(m_db, SupplierWithDailyVouchers(false, 40));
         testdb::gate(m_db, QStringLiteral("SAL_JAINFO"), event);
         const QString balances = QStringLiteral("SELECT SALEDT, DIJA FROM SAL_JAINFO WHERE BUYERCD = 'S001' ORDER BY 1");
         const QStringList before = read(balances);
@@ -223,7 +199,7 @@ private slots:
     {
         QFETCH(QString, event);
         m_db = m_server->create(QStringLiteral("blockedrebuild"), {QStringLiteral("store_sqlserver_standin.sql")});
-        testdb::run(m_db, supplierFixture(true, kDays));
+        testdb::run(m_db, SupplierWithDailyVouchers(true, kDays));
         testdb::gate(m_db, QStringLiteral("SAL_JAINFO"), event);
         const QString balances = QStringLiteral("SELECT JYDate, DIJA FROM SAL_JAINFO WHERE BuyerCD = 'S001' ORDER BY 1");
         const QStringList before = read(balances);

@@ -153,6 +153,12 @@ private slots:
         QCOMPARE(m_boxes.size(), 1);
         QVERIFY2(m_boxes[0].text.contains("BAS_NOTHING"), qPrintable(m_boxes[0].text));
         QVERIFY(panel().lbSqlResult->text().startsWith("실행 실패: "));
+        // Korean first, the server's words after it: in the box, the result line and the status line.
+        const QString sentence = "테이블 BAS_NOTHING이(가) 데이터베이스에 없습니다.";
+        QVERIFY2(m_boxes[0].text.startsWith(sentence + "\n\n"), qPrintable(m_boxes[0].text));
+        QVERIFY(m_boxes[0].text.contains("Table unknown"));
+        QVERIFY2(panel().lbSqlResult->text().startsWith("실행 실패: " + sentence + " ("), qPrintable(panel().lbSqlResult->text()));
+        QVERIFY(m_window->statusBar()->currentMessage().startsWith("실행 실패: " + sentence));
     }
 
     void riskyStatementAsksFirst_data()

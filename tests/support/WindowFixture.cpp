@@ -1,5 +1,7 @@
 #include "WindowFixture.h"
 
+#include "core/SaveDialog.h"
+
 #include "TestDb.h"
 
 #include "app/MainWindow.h"
@@ -37,6 +39,10 @@ WindowFixture::WindowFixture() : m_oldCurrent(QDir::currentPath())
         boxes << request;
         return QMessageBox::Ok;
     });
+    SaveDialog::setHandler([this](const SaveDialog::Request& request) {
+        saves << request;
+        return saveAnswer ? saveAnswer(request) : request.proposedPath;
+    });
 }
 
 WindowFixture::~WindowFixture()
@@ -44,6 +50,7 @@ WindowFixture::~WindowFixture()
     m_window.reset();
     m_dm.reset();
     MessageBox::setHandler({});
+    SaveDialog::setHandler({});
     registry::SetStandInStore(QString());
     QDir::setCurrent(m_oldCurrent);
 }

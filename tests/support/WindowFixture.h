@@ -2,11 +2,13 @@
 
 #include "core/DataModule.h"
 #include "core/MessageBox.h"
+#include "core/SaveDialog.h"
 
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class QLineEdit;
@@ -45,6 +47,10 @@ public:
     static void commitText(QLineEdit* box, const QString& text);
 
     QList<MessageBox::Request> boxes;
+    // Every save dialog asked for, answered by saveAnswer (the proposed path when it is empty; an
+    // empty answer is a cancel).
+    QList<SaveDialog::Request> saves;
+    std::function<QString(const SaveDialog::Request&)> saveAnswer;
 
 private:
     QTemporaryDir m_dir;

@@ -1,4 +1,4 @@
-#include "batch/BatchRepair.h"
+#include "batch/BatchRun.h"
 
 #include "core/AppSettings.h"
 #include "core/BackendChoice.h"
@@ -14,6 +14,7 @@
 #include "ledger/LedgerTexts.h"
 #include "ledger/RepairRecording.h"
 #include "ledger/RepairResult.h"
+#include "members/PointsCheck.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -92,46 +93,59 @@ bool writeReport(const QString& path, const AllPartnerRepair::Result& result, QS
     return written.ok;
 }
 
-} // namespace
-
-int RunRepair(const Request& request, QTextStream& out, QTextStream& err)
+// Opens the database the settings name; false (with the reason said on `err`) when it cannot be.
+bool openDatabase(TGlobal& global, TDM& dm, BackendKind& backend, QTextStream& err)
 {
-    TGlobal global;
     // A scheduled run leaves the store product's files alone.
     global.SkipWriteOnEnd();
     if (!global.SettingsComplete()) {
         err << QStringLiteral("Environment.ini의 설정이 모자랍니다 (DBPathDB, USERID).") << '\n';
-        return CouldNotStart;
+        return false;
     }
-    Log log(request.log, out);
-    if (log.failed()) {
-        err << QStringLiteral("로그 파일을 열 수 없습니다: %1").arg(request.log) << '\n';
-        return CouldNotStart;
-    }
-
     const AppSettings settings = AppSettings::load();
     // Without a window nobody can type a secret that does not read back here: say which, never its value.
     if (!settings.unreadableSecrets.empty()) {
         for (const AppSettings::SecretProblem& p : settings.unreadableSecrets)
             err << QStringLiteral("%1을(를) 읽을 수 없습니다: %2 (창을 열어 다시 입력하세요)").arg(p.caption, p.problem) << '\n';
-        return CouldNotStart;
+        return false;
     }
-    TDM dm;
-    AppState state;
     try {
-        state.BackendKind = OpenConfiguredDatabase(dm, global, settings);
+        backend = OpenConfiguredDatabase(dm, global, settings);
     } catch (const DbError& e) {
         err << QStringLiteral("데이터베이스를 열 수 없습니다: %1").arg(e.message()) << '\n';
-        return CouldNotStart;
+        return false;
     } catch (const std::exception& e) {
         err << QStringLiteral("데이터베이스를 열 수 없습니다: %1").arg(QString::fromUtf8(e.what())) << '\n';
-        return CouldNotStart;
+        return false;
     }
-    if (state.BackendKind == backend::None) {
+    if (backend == backend::None) {
         err << QStringLiteral("Environment.ini의 APPName이 데이터베이스를 정하지 않습니다 (KIVOII.exe 또는 KIVOStationery.exe).")
             << '\n';
-        return CouldNotStart;
+        return false;
     }
+    return true;
+}
+
+bool openLog(Log& log, const QString& path, QTextStream& err)
+{
+    if (!log.failed())
+        return true;
+    err << QStringLiteral("로그 파일을 열 수 없습니다: %1").arg(path) << '\n';
+    return false;
+}
+
+} // namespace
+
+int RunRepair(const Request& request, QTextStream& out, QTextStream& err)
+{
+    Log log(request.log, out);
+    if (!openLog(log, request.log, err))
+        return CouldNotStart;
+    TGlobal global;
+    TDM dm;
+    AppState state;
+    if (!openDatabase(global, dm, state.BackendKind, err))
+        return CouldNotStart;
 
     GridModel ledgerGrid(2, 31);
     LedgerTargets targets{ledgerGrid, {}, {}, {}, {}};
@@ -178,6 +192,47 @@ int RunRepair(const Request& request, QTextStream& out, QTextStream& err)
         QString why;
         if (!writeReport(request.report, result, &why)) {
             err << QStringLiteral("보고서를 쓸 수 없습니다: %1").arg(why) << '\n';
+            code = SomeFailed;
+        }
+    }
+    return code;
+}
+
+int RunPointsCheck(const Request& request, QTextStream& out, QTextStream& err)
+{
+    Log log(request.log, out);
+    if (!openLog(log, request.log, err))
+        return CouldNotStart;
+    TGlobal global;
+    TDM dm;
+    BackendKind backend = backend::None;
+    if (!openDatabase(global, dm, backend, err))
+        return CouldNotStart;
+
+    points_check::Checker checker(dm, backend);
+    bool complete = true;
+    try {
+        const int steps = checker.prepare();
+        for (int i = 0; i < steps; ++i)
+            checker.runStep(i);
+    } catch (const DbError& e) {
+        log.line(QStringLiteral("중단: %1").arg(e.message()));
+        complete = false;
+    }
+    for (const points_check::MemberPoints& m : checker.differing())
+        log.line(QStringLiteral("(%1)%2 적립 %3/%4, 사용 %5/%6, 잔여 %7/%8 (저장/전표)")
+                     .arg(m.code, m.name, points_check::PointsValue(m.stored.earned), points_check::PointsValue(m.vouchers.earned),
+                          points_check::PointsValue(m.stored.used), points_check::PointsValue(m.vouchers.used),
+                          points_check::PointsValue(m.stored.left), points_check::PointsValue(m.vouchers.left)));
+    log.line(points_check::CountsText(checker.counts(), !complete));
+
+    int code = complete ? Succeeded : SomeFailed;
+    if (!request.report.isEmpty()) {
+        GridModel grid;
+        points_check::ShowDiffering(grid, checker.differing());
+        const ExportResult written = points_check::ExportDiffering(grid, request.report);
+        if (!written.ok) {
+            err << QStringLiteral("보고서를 쓸 수 없습니다: %1").arg(written.error) << '\n';
             code = SomeFailed;
         }
     }

@@ -1,0 +1,256 @@
+#include "members/PointsFix.h"
+
+#include "core/DataModule.h"
+#include "core/DbErrorText.h"
+#include "ledger/BalanceUndo.h"
+#include "members/PointsSql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace points_fix {
+namespace {
+
+constexpr auto kSuffix = ".json";
+constexpr auto kRestoredSuffix = ".restored";
+
+DbLink linkFor(BackendKind backend) { return backend == backend::Firebird ? DbLink::IB_Connection1 : DbLink::ZCon; }
+
+QString backendName(BackendKind backend)
+{
+    return backend == backend::Firebird ? QStringLiteral("firebird") : backend == backend::SqlServer ? QStringLiteral("sqlserver") : QString();
+}
+
+BackendKind backendFromName(const QString& name)
+{
+    return name == QLatin1String("firebird") ? backend::Firebird : name == QLatin1String("sqlserver") ? backend::SqlServer : backend::None;
+}
+
+QJsonArray tripleJson(const Triple& t)
+{
+    return {points_check::PointsValue(t.earned), points_check::PointsValue(t.used), points_check::PointsValue(t.left)};
+}
+
+std::optional<Triple> tripleFrom(const QJsonValue& value)
+{
+    const QJsonArray a = value.toArray();
+    if (a.size() != 3)
+        return std::nullopt;
+    Triple t;
+    points_check::Points* parts[] = {&t.earned, &t.used, &t.left};
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<Points> p = points_check::ParsePoints(a.at(i).toString());
+        if (!p || !a.at(i).isString())
+            return std::nullopt;
+        *parts[i] = *p;
+    }
+    return t;
+}
+
+QJsonObject toJson(const UndoRun& run)
+{
+    QJsonArray members;
+    for (const UndoMember& m : run.members)
+        members.append(QJsonObject{{QStringLiteral("code"), m.code},
+                                   {QStringLiteral("hadRow"), m.hadRow},
+                                   {QStringLiteral("before"), tripleJson(m.before)},
+                                   {QStringLiteral("after"), tripleJson(m.after)}});
+    return {{QStringLiteral("backend"), backendName(run.backend)},
+            {QStringLiteral("database"), run.database},
+            {QStringLiteral("created"), run.created.toString(Qt::ISODate)},
+            {QStringLiteral("members"), members}};
+}
+
+std::optional<UndoRun> fromJson(const QJsonObject& o)
+{
+    UndoRun run;
+    run.backend = backendFromName(o.value(QStringLiteral("backend")).toString());
+    run.database = o.value(QStringLiteral("database")).toString();
+    run.created = QDateTime::fromString(o.value(QStringLiteral("created")).toString(), Qt::ISODate);
+    if (run.backend == backend::None || run.database.isEmpty())
+        return std::nullopt;
+    for (const QJsonValue& v : o.value(QStringLiteral("members")).toArray()) {
+        const QJsonObject m = v.toObject();
+        const std::optional<Triple> before = tripleFrom(m.value(QStringLiteral("before")));
+        const std::optional<Triple> after = tripleFrom(m.value(QStringLiteral("after")));
+        const QString code = m.value(QStringLiteral("code")).toString();
+        if (!before || !after || code.isEmpty())
+            return std::nullopt;
+        run.members.push_back({code, m.value(QStringLiteral("hadRow")).toBool(), *before, *after});
+    }
+    return run;
+}
+
+QVariantList values(const Triple& t)
+{
+    return {points_check::PointsValue(t.earned), points_check::PointsValue(t.used), points_check::PointsValue(t.left)};
+}
+
+} // namespace
+
+UndoJournal::UndoJournal(QString folder, BackendKind backend, QString database) : m_folder(std::move(folder))
+{
+    m_run.backend = backend;
+    m_run.database = std::move(database);
+    m_run.created = QDateTime::currentDateTime();
+}
+
+bool UndoJournal::add(const UndoMember& member, QString* error)
+{
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = QStringLiteral("되돌리기 파일을 쓰지 못했습니다: %1").arg(why);
+        return false;
+    };
+    if (m_path.isEmpty()) {
+        if (!QDir().mkpath(m_folder))
+            return fail(m_folder);
+        const QString stamp = m_run.created.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+        QString path;
+        for (int n = 0; path.isEmpty() || QFile::exists(path) || QFile::exists(path + QLatin1String(kRestoredSuffix)); ++n)
+            path = QDir(m_folder).filePath(QStringLiteral("%1-%2%3").arg(stamp).arg(n, 2, 10, QLatin1Char('0')).arg(QLatin1String(kSuffix)));
+        m_path = path;
+    }
+    m_run.members.push_back(member);
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_run.members.pop_back();
+        return fail(file.errorString());
+    }
+    file.write(QJsonDocument(toJson(m_run)).toJson(QJsonDocument::Compact));
+    if (!file.commit()) {
+        m_run.members.pop_back();
+        return fail(file.errorString());
+    }
+    return true;
+}
+
+QString UndoFolder() { return QDir(::UndoFolder()).filePath(QStringLiteral("points")); }
+
+Result FixMember(TDM& dm, BackendKind backend, const MemberPoints& checked, UndoJournal& journal)
+{
+    Result result{checked.code, Outcome::Failed, {}};
+    const DbLink link = linkFor(backend);
+    try {
+        DbTransaction transaction(dm, link);
+        const std::optional<MemberPoints> now = points_check::CheckMember(dm, backend, checked.code);
+        if (!now) {
+            result.outcome = Outcome::NoMember;
+            return result;
+        }
+        if (now->hasRow != checked.hasRow || now->stored != checked.stored) {
+            result.outcome = Outcome::RowChanged;
+            return result;
+        }
+        if (now->vouchers != checked.vouchers) {
+            result.outcome = Outcome::VouchersChanged;
+            return result;
+        }
+        // The way back is on disk before anything changes.
+        QString error;
+        if (!journal.add({checked.code, checked.hasRow, checked.stored, checked.vouchers}, &error)) {
+            result.reason = error;
+            return result;
+        }
+        if (checked.hasRow) {
+            QVariantList params = values(checked.vouchers);
+            params << checked.code;
+            params += values(checked.stored);
+            // Unchanged since it was read just now, unless another program wrote in between.
+            if (dm.execute(link, points_sql::updateIfUnchanged(backend), params) != 1) {
+                result.outcome = Outcome::RowChanged;
+                return result;
+            }
+        } else {
+            QVariantList params = values(checked.vouchers);
+            params << checked.code;
+            dm.execute(link, points_sql::insertRow(backend), params);
+        }
+        transaction.commit();
+        result.outcome = Outcome::Fixed;
+    } catch (const DbError& e) {
+        // A row made by another program in between is a change too.
+        result.outcome = db_error_text::Explain(e.message()).kind == db_error_text::Refusal::DuplicateKey ? Outcome::RowChanged
+                                                                                                         : Outcome::Failed;
+        result.reason = e.message();
+    }
+    return result;
+}
+
+std::optional<LoadedUndo> LoadLastUndo(const QString& folder, QString* error)
+{
+    const QStringList files =
+        QDir(folder).entryList({QStringLiteral("*") + QLatin1String(kSuffix)}, QDir::Files, QDir::Name | QDir::Reversed);
+    if (files.isEmpty())
+        return std::nullopt;
+    const QString path = QDir(folder).filePath(files.first());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("되돌리기 파일을 읽지 못했습니다: %1").arg(file.errorString());
+        return std::nullopt;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    std::optional<UndoRun> run = doc.isObject() ? fromJson(doc.object()) : std::nullopt;
+    if (!run) {
+        if (error)
+            *error = QStringLiteral("되돌리기 파일의 내용이 올바르지 않습니다: %1").arg(path);
+        return std::nullopt;
+    }
+    return LoadedUndo{path, std::move(*run)};
+}
+
+RestoreResult RestoreUndo(TDM& dm, BackendKind backend, const LoadedUndo& undo)
+{
+    RestoreResult result;
+    const DbLink link = linkFor(backend);
+    const QString here = dm.placeOf(link);
+    if (undo.run.backend != backend || here.isEmpty() || here != undo.run.database) {
+        result.refusal = QStringLiteral("되돌리기 파일은 다른 데이터베이스(%1)의 것입니다. 지금 열린 데이터베이스: %2")
+                             .arg(undo.run.database, here.isEmpty() ? QStringLiteral("없음") : here);
+        return result;
+    }
+    for (const UndoMember& m : undo.run.members) {
+        try {
+            DbTransaction transaction(dm, link);
+            const std::optional<points_check::MemberPoints> now = points_check::CheckMember(dm, backend, m.code);
+            // Only what the run wrote is taken back: a member changed again since is left alone.
+            if (!now || !now->hasRow || now->stored != m.after) {
+                result.refused << QStringLiteral("%1: %2").arg(m.code, OutcomeText(Outcome::RowChanged));
+                continue;
+            }
+            if (m.hadRow) {
+                QVariantList params = values(m.before);
+                params << m.code;
+                dm.execute(link, points_sql::updateRow(backend), params);
+            } else {
+                dm.execute(link, points_sql::deleteRow(backend), {m.code});
+            }
+            transaction.commit();
+            ++result.restored;
+        } catch (const DbError& e) {
+            result.refused << QStringLiteral("%1: %2").arg(m.code, e.message());
+        }
+    }
+    if (result.refused.isEmpty())
+        QFile::rename(undo.path, undo.path + QLatin1String(kRestoredSuffix));
+    return result;
+}
+
+QString OutcomeText(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Fixed: return QStringLiteral("맞춤");
+    case Outcome::RowChanged: return QStringLiteral("점검 뒤 적립금이 바뀌어 그대로 둠");
+    case Outcome::VouchersChanged: return QStringLiteral("점검 뒤 전표가 바뀌어 그대로 둠 (다시 점검하십시오)");
+    case Outcome::NoMember: return QStringLiteral("회원이 없어짐");
+    case Outcome::Failed: return QStringLiteral("실패");
+    }
+    return {};
+}
+
+} // namespace points_fix
