@@ -220,7 +220,7 @@ Statement SalesDetailTab::statement() const
     st.printed = QDate::currentDate();
     TabContext* ctx = context();
     if (ctx && ctx->dm()) {
-        st.store = ReadStoreHeading(*ctx->dm(), ctx->shared().values().BackendKind);
+        st.store = ReadStoreHeading(*ctx->dm(), ctx->shared().values().BackendKind, ctx->settings());
     }
     st.partner = m_shown.from.isValid() ? m_shown.partnerName : QString();
     if (m_shown.from.isValid())
