@@ -36,3 +36,7 @@ list(APPEND GUI_SOURCES
   src/core/StringGrid.cpp
   src/core/Tab.cpp
 )
+if(WIN32)
+  # The registry, and the input method's mode.
+  list(APPEND CORE_LIBRARIES advapi32 imm32)
+endif()

@@ -2,6 +2,13 @@
 # FreeXL), the column mapping and its saved profiles, the row rules and the batched insert, and the tab.
 find_package(ZLIB REQUIRED)
 find_library(FREEXL freexl REQUIRED)
+if(WIN32)
+  # FreeXL is a static library there, over our own iconv (windows/iconv).
+  find_path(FREEXL_INCLUDE freexl.h REQUIRED)
+  find_library(FREEXL_ICONV iconv REQUIRED)
+  include_directories(SYSTEM ${FREEXL_INCLUDE})
+  list(APPEND FREEXL ${FREEXL_ICONV})
+endif()
 list(APPEND CORE_SOURCES
   src/import/CellText.cpp
   src/import/ImportDelete.cpp
