@@ -7,6 +7,7 @@ list(APPEND CORE_SOURCES
   src/core/Cp949.cpp
   src/core/DataModule.cpp
   src/core/DateFormat.cpp
+  src/core/FirebirdClient.cpp
   src/core/Global.cpp
   src/core/GridColumns.cpp
   src/core/GridModel.cpp

@@ -1,6 +1,7 @@
 kivo_add_test(test_amounts SOURCES core/AmountsTest.cpp)
 kivo_add_test(test_connection SOURCES core/ConnectionTest.cpp DB)
 kivo_add_test(test_cp949 SOURCES core/Cp949Test.cpp)
+kivo_add_test(test_firebird_client SOURCES core/FirebirdClientTest.cpp GUI)
 kivo_add_test(test_datamodule SOURCES core/DataModuleTest.cpp DB)
 kivo_add_test(test_execute_many SOURCES core/ExecuteManyTest.cpp DB)
 kivo_add_test(test_grid_footer SOURCES core/GridFooterTest.cpp GUI)
