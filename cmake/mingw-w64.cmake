@@ -19,7 +19,7 @@ list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KIVOADD_WINDOWS_DEPS)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${_mingw})
 if(KIVOADD_WINDOWS_DEPS)
-  foreach(_part qt soci xlsxwriter freexl iconv)
+  foreach(_part qt soci xlsxwriter freexl fbclient)
     if(EXISTS "${KIVOADD_WINDOWS_DEPS}/${_part}")
       list(APPEND CMAKE_FIND_ROOT_PATH "${KIVOADD_WINDOWS_DEPS}/${_part}")
     endif()

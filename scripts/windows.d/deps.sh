@@ -9,13 +9,13 @@ mingw=x86_64-w64-mingw32
 
 # Bump when a recipe below changes in a way that changes what is built.
 deps_recipe=1
-deps_sources=(qt6-base soci libxlsxwriter freexl)
+deps_parts="fbclient qt soci xlsxwriter freexl"
 
 deps_manifest() {
   local p
   for p in qt6-base-dev libsoci-dev libxlsxwriter-dev libfreexl-dev g++-mingw-w64-x86-64-posix \
            mingw-w64-x86-64-dev libz-mingw-w64-dev; do
-    dpkg-query -W -f='${source:Package} ${source:Version}\n' "$p"
+    dpkg-query -W -f='${source:Package} ${source:Version}\n' "$p" 2>/dev/null || return 1
   done
   echo "recipe $deps_recipe"
 }
@@ -151,7 +151,7 @@ build_deps() {
   mkdir -p "$deps_dir" "$deps_src"
   deps_manifest > "$deps_dir/manifest.txt"
   local part
-  for part in fbclient qt soci xlsxwriter freexl; do
+  for part in $deps_parts; do
     build_part "$part"
   done
 }

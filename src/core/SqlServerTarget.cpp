@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <iterator>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -62,14 +64,25 @@ QStringList InstalledOdbcDrivers()
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
         return names;
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+#ifdef Q_OS_WIN
+    // Windows' driver manager: the wide form, driver names in any language.
+    SQLWCHAR name[512];
+    SQLWCHAR attributes[2048];
+#else
     SQLCHAR name[512];
     SQLCHAR attributes[2048];
+#endif
+    const auto capacity = [](const auto& buffer) { return static_cast<SQLSMALLINT>(std::size(buffer)); };
     SQLSMALLINT nameLength = 0;
     SQLSMALLINT attributesLength = 0;
     SQLUSMALLINT direction = SQL_FETCH_FIRST;
-    while (SQL_SUCCEEDED(SQLDrivers(env, direction, name, sizeof name, &nameLength, attributes, sizeof attributes,
+    while (SQL_SUCCEEDED(SQLDrivers(env, direction, name, capacity(name), &nameLength, attributes, capacity(attributes),
                                     &attributesLength))) {
+#ifdef Q_OS_WIN
+        names << QString::fromWCharArray(name);
+#else
         names << QString::fromLocal8Bit(reinterpret_cast<const char*>(name));
+#endif
         direction = SQL_FETCH_NEXT;
     }
     SQLFreeHandle(SQL_HANDLE_ENV, env);
