@@ -31,7 +31,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# ctest runs the test programs through wine (windows/wine-test prints their Qt Test log).
 find_program(KIVOADD_WINE NAMES wine wine64)
 if(KIVOADD_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${KIVOADD_WINE}")
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../windows/wine-test")
 endif()

@@ -1,7 +1,8 @@
 ; The installer of KIVOII 보조. scripts/windows passes VERSION, FILES (what to install), REMOVES
 ; (what the uninstaller deletes: only these files, so the store product's own files in the same
 ; folder stay), LICENCE and OUTFILE.
-Unicode true
+; A 64-bit installer for a 64-bit program (it needs 64-bit Windows anyway).
+Target amd64-unicode
 !include "MUI2.nsh"
 
 !define PRODUCT "KIVOII 보조"

@@ -21,6 +21,7 @@ copy_imports() {
     done
     [ -n "$found" ] || continue
     cp "$found" "$dest/$name"
+    $mingw-strip --strip-unneeded "$dest/$name"
     copy_imports "$found" "$dest"
   done
 }

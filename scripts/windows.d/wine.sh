@@ -38,15 +38,22 @@ wine_path() {
 }
 
 wine_tests() {
-  trap wine_stop EXIT
+  trap wine_stop EXIT INT TERM
   wine_prefix
   export WINEPATH
   WINEPATH=$(wine_path)
+  # Qt makes hidden windows even offscreen; Wine's null display driver gives it them without an X
+  # server. This first start also brings up Wine's own services, with no terminal of ctest's
+  # inherited (ctest would wait for them to close it).
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 </dev/null
+  wineserver -w || true
   wineserver -p
+  wine cmd.exe /c exit >/dev/null 2>&1 </dev/null
   export QT_QPA_PLATFORM=offscreen
   # The tests that need the Firebird server (label db) do not run here: Debian has no Windows build
   # of the Firebird client.
-  (cd "$build" && ctest --output-on-failure -j "$jobs" -LE db "$@")
+  # The T-SQL syntax check is a Node.js program of the Linux machine (the Linux suite runs it).
+  (cd "$build" && ctest --output-on-failure -j "$jobs" -LE db -E "^test_tsql_check$" "$@")
   wine_stop
   trap - EXIT
 }
@@ -72,7 +79,7 @@ wait_for_title() {
 }
 
 installer_check() {
-  trap wine_stop EXIT
+  trap wine_stop EXIT INT TERM
   wine_prefix
   unset WINEPATH QT_QPA_PLATFORM
   local dir="$WINEPREFIX/drive_c/KIVOII" shots="$build/installer-check"
@@ -80,6 +87,10 @@ installer_check() {
   # The store product's own files are there before us and must survive the uninstaller.
   mkdir -p "$dir"
   printf '[SYSTEM]\r\nAPPName=KIVOII.exe\r\nDBSvrIP=127.0.0.1\r\nDBPathDB=C:\\KIVOII\\KIVOII.FDB\r\n[SYSTEMLogin]\r\nUSERID=1\r\n' > "$dir/Environment.ini"
+  # A listening port nobody else holds.
+  local port
+  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  printf '[Socket]\r\nListenPort=%s\r\n' "$port" > "$dir/KivoAdd.ini"
 
   wine "$installer" /S
   wineserver -w
@@ -99,12 +110,24 @@ installer_check() {
   xvfb_pid=$!
   sleep 2
   # No Firebird client anywhere: the window must still open, and say so.
-  (cd "$dir" && DISPLAY=":$display" wine 'C:\KIVOII\kivoadd.exe' >/dev/null 2>&1 &)
+  (cd "$dir" && DISPLAY=":$display" setsid wine 'C:\KIVOII\kivoadd.exe' >/dev/null 2>&1 &)
   wait_for_title "KIVOII 보조" || { echo "installer check: no window \"KIVOII 보조\"" >&2; window_titles >&2; return 1; }
   wait_for_title "KIVOII-ADD" || { echo "installer check: no message about the missing fbclient.dll" >&2; window_titles >&2; return 1; }
   sleep 3
   import -display ":$display" -window root "$shots/missing-fbclient.png"
-  echo "installer check: the window opened and reported the missing client (screenshot $shots/missing-fbclient.png)"
+  # The box answered, the window itself; then "Open DB" (Alt+A, Enter: the menu's first item)
+  # searches again and says it again.
+  # No window manager here: a click on the box's button (its lower right corner).
+  local box geometry
+  box=$(DISPLAY=":$display" xdotool search --name '^KIVOII-ADD$' | head -1)
+  eval "$(DISPLAY=":$display" xdotool getwindowgeometry --shell "$box")"
+  DISPLAY=":$display" xdotool mousemove $((X + WIDTH - 50)) $((Y + HEIGHT - 22)) click 1
+  sleep 3
+  import -display ":$display" -window root "$shots/window.png"
+  if window_titles | grep -qxF "KIVOII-ADD"; then
+    echo "installer check: a second message box is open after the first was answered" >&2; return 1
+  fi
+  echo "installer check: the window opened and reported the missing client (screenshots in $shots)"
   wineserver -k || true
   wineserver -w || true
 

@@ -71,6 +71,7 @@ public:
         horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
         horizontalHeader()->setHighlightSections(false);
         horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+        horizontalHeader()->setMinimumSectionSize(1);
         horizontalHeader()->setSectionsClickable(true);
         hide();
     }
@@ -120,6 +121,9 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // The model's widths hold as given: the style's minimum (wider on Windows) would widen narrow
+    // columns.
+    horizontalHeader()->setMinimumSectionSize(1);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);

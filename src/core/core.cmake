@@ -13,6 +13,7 @@ list(APPEND CORE_SOURCES
   src/core/GridModel.cpp
   src/core/LogLine.cpp
   src/core/LongRun.cpp
+  src/core/NarrowPath.cpp
   src/core/PeriodShortcuts.cpp
   src/core/ProfileFile.cpp
   src/core/RegistryKey.cpp

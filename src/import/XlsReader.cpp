@@ -1,5 +1,6 @@
 // The legacy .xls side of the workbook reader, through FreeXL (BIFF 2 to 8).
 #include "import/CellText.h"
+#include "core/NarrowPath.h"
 #include "import/WorkbookReader.h"
 
 #include <freexl.h>
@@ -28,7 +29,7 @@ class Handle
 public:
     explicit Handle(const QString& path)
     {
-        const int rc = freexl_open(QFile::encodeName(path).constData(), &m_handle);
+        const int rc = freexl_open(NarrowPath(path).constData(), &m_handle);
         if (rc != FREEXL_OK) {
             if (m_handle)
                 freexl_close(m_handle);

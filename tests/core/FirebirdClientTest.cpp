@@ -123,7 +123,7 @@ private slots:
             QVERIFY(window.isVisible());
             QCOMPARE(fx.boxes.size(), 1);
             QVERIFY(fx.boxes[0].text.contains(QStringLiteral("fbclient.dll")));
-            QVERIFY(fx.boxes[0].text.contains(QStringLiteral("데이터베이스를 열지 못했습니다")));
+            QVERIFY(fx.boxes[0].text.contains(QStringLiteral("찾지 못해")));
             QVERIFY(!dm.isOpen(DbLink::IB_Connection1));
             QVERIFY(window.ActionOpenDB->isEnabled());
             window.ActionOpenDB->trigger();

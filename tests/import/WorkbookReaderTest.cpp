@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTest>
 
 class WorkbookReaderTest : public QObject
@@ -133,7 +134,7 @@ private slots:
         }
         const WorkbookRead read = ReadWorkbook(file);
         QVERIFY(!read.ok);
-        QVERIFY2(read.error.contains(file), qPrintable(read.error));
+        QVERIFY2(read.error.contains(QDir::toNativeSeparators(file)), qPrintable(read.error));
         QVERIFY2(read.error.contains(why), qPrintable(read.error));
     }
 
@@ -153,7 +154,7 @@ private slots:
         g.close();
         const WorkbookRead read = ReadWorkbook(cut);
         QVERIFY(!read.ok);
-        QVERIFY2(read.error.contains(cut), qPrintable(read.error));
+        QVERIFY2(read.error.contains(QDir::toNativeSeparators(cut)), qPrintable(read.error));
     }
 
     void numbersAndDatesAsExcelShowsThem()
