@@ -13,12 +13,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <limits>
 #include <stdexcept>
 
 namespace {
 
-constexpr int kRounds = 5;
 const QString kPrefix = QStringLiteral("BULKBENCH");
 
 void removeRows(const FirebirdTarget& target)
@@ -78,20 +76,23 @@ int main(int argc, char** argv)
         settle();
         bench::isqlBestOf(1, target, floorSql());
         settle();
-        // Ours and the floor take turns, so that a busy moment of the machine weighs on both alike.
-        double best = std::numeric_limits<double>::max();
-        double floor = std::numeric_limits<double>::max();
-        for (int round = 0; round < kRounds; ++round) {
-            best = std::min(best, bench::bestOf(1, ours));
-            settle();
-            floor = std::min(floor, bench::isqlBestOf(1, target, floorSql()));
-            settle();
-        }
+        const bench::Ratio ratio = bench::interleave(
+            [&] {
+                const double s = bench::seconds(ours);
+                settle();
+                return s;
+            },
+            [&] {
+                const double s = bench::isqlBestOf(1, target, floorSql());
+                settle();
+                return s;
+            });
         removeRows(target);
         if (changed < rows)
             throw std::runtime_error("the bulk change missed rows");
-        std::fprintf(stderr, "bulk_change: %lld rows, ours %.3f s, isql-fb %.3f s\n", changed, best, floor);
-        bench::reportRatio(QStringLiteral("bulk_change"), best / std::max(floor, 0.001), 3.0);
+        std::fprintf(stderr, "bulk_change: %lld rows, ours %.3f s, isql-fb %.3f s\n", changed, ratio.oursSeconds,
+                     ratio.floorSeconds);
+        bench::reportRatio(QStringLiteral("bulk_change"), ratio, 3.0);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bulk_change: %s\n", e.what());

@@ -22,13 +22,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <stdexcept>
 
 namespace {
 
 constexpr int kRows = 50000;
-constexpr int kRounds = 3;
 const QString kPrefix = QStringLiteral("IMPB");
 
 // The store's sheet: code, name, size, maker, unit, cost, consumer price, group, barcode in column 31;
@@ -91,10 +89,18 @@ ImportMapping benchMapping()
 
 QString literal(const QString& text) { return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
 
-// The statements the detail insert sends, with their values written in.
-QString isqlScript(const GridModel& grid, const ImportMapping& m)
+// The statements the detail insert sends: for isql-fb with their values written in, for the
+// client-API floor prepared once per column list with the values bound.
+struct DetailScripts {
+    QString isql;
+    bench::ApiScript api;
+};
+
+DetailScripts detailScripts(const GridModel& grid, const ImportMapping& m)
 {
-    QString sql;
+    DetailScripts out;
+    QString& sql = out.isql;
+    QStringList preparedColumns;
     DetailState state;
     for (int row = 2; row < grid.rowCount(); ++row) {
         const RowPlan plan = DetailRow(grid, row, m, state);
@@ -105,8 +111,18 @@ QString isqlScript(const GridModel& grid, const ImportMapping& m)
             values << literal(v.toString());
         sql += QStringLiteral("UPDATE OR INSERT INTO BAS_PRODDETAIL (%1) VALUES (%2) MATCHING (SEQNO, PDCODE);\n")
                    .arg(plan.columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+        if (plan.columns != preparedColumns) {
+            QStringList markers;
+            for (int i = 0; i < plan.columns.size(); ++i)
+                markers << QStringLiteral("?");
+            out.api.prepare(QStringLiteral("UPDATE OR INSERT INTO BAS_PRODDETAIL (%1) VALUES (%2) MATCHING (SEQNO, PDCODE)")
+                                .arg(plan.columns.join(QStringLiteral(", ")), markers.join(QStringLiteral(", "))));
+            preparedColumns = plan.columns;
+        }
+        out.api.row(plan.values);
     }
-    return sql + QStringLiteral("COMMIT;\n");
+    sql += QStringLiteral("COMMIT;\n");
+    return out;
 }
 
 void removeBenchRows(TDM& dm)
@@ -126,17 +142,17 @@ int main(int argc, char** argv)
         const QString book = dir.filePath(QStringLiteral("products.xlsx"));
         writeSheet(book);
 
-        double ours = std::numeric_limits<double>::max();
-        double floor = std::numeric_limits<double>::max();
-        for (int round = 0; round < kRounds; ++round) {
-            ours = std::min(ours, bench::bestOf(1, [&] {
-                GridModel grid;
-                load(book, grid);
-            }));
-            floor = std::min(floor, unzipSeconds(book));
-        }
-        std::fprintf(stderr, "import_load: %d rows, ours %.3f s, unzip -p %.3f s\n", kRows, ours, floor);
-        bench::reportRatio(QStringLiteral("import_load"), ours / std::max(floor, 0.001), 3.0);
+        const bench::Ratio loaded = bench::interleave(
+            [&] {
+                return bench::seconds([&] {
+                    GridModel grid;
+                    load(book, grid);
+                });
+            },
+            [&] { return unzipSeconds(book); });
+        std::fprintf(stderr, "import_load: %d rows, ours %.3f s, unzip -p %.3f s\n", kRows, loaded.oursSeconds,
+                     loaded.floorSeconds);
+        bench::reportRatio(QStringLiteral("import_load"), loaded, 3.0);
         bench::reportMegabytes(QStringLiteral("import_load_memory"), bench::peakMegabytesOf([&] {
                                    GridModel grid;
                                    load(book, grid);
@@ -149,25 +165,35 @@ int main(int argc, char** argv)
         GridModel grid;
         load(book, grid);
         const ImportMapping m = benchMapping();
-        const QString script = isqlScript(grid, m);
-        double insertOurs = std::numeric_limits<double>::max();
-        double insertFloor = std::numeric_limits<double>::max();
-        for (int round = 0; round < kRounds; ++round) {
+        const DetailScripts scripts = detailScripts(grid, m);
+        const auto insertOurs = [&] {
             removeBenchRows(dm);
-            insertOurs = std::min(insertOurs, bench::bestOf(1, [&] {
+            return bench::seconds([&] {
                 ImportRun run(dm, grid, {InsertKind::Detail, m, false, 500, {}});
                 while (run.step()) {
                 }
                 run.finish();
                 if (!run.failure().isEmpty() || run.counts().inserted != kRows)
                     throw std::runtime_error("the detail insert did not write every row: " + run.failure().toStdString());
-            }));
+            });
+        };
+        const bench::Ratio inserted = bench::interleave(insertOurs, [&] {
             removeBenchRows(dm);
-            insertFloor = std::min(insertFloor, bench::isqlBestOf(1, target, script));
-        }
+            return bench::isqlBestOf(1, target, scripts.isql);
+        });
         removeBenchRows(dm);
-        std::fprintf(stderr, "import_detail: %d rows, ours %.3f s, isql-fb %.3f s\n", kRows, insertOurs, insertFloor);
-        bench::reportRatio(QStringLiteral("import_detail"), insertOurs / insertFloor, 2.0);
+        std::fprintf(stderr, "import_detail: %d rows, ours %.3f s, isql-fb %.3f s\n", kRows, inserted.oursSeconds,
+                     inserted.floorSeconds);
+        bench::reportRatio(QStringLiteral("import_detail"), inserted, 2.0);
+
+        const bench::Ratio insertedApi = bench::interleave(insertOurs, [&] {
+            removeBenchRows(dm);
+            return bench::apiFloorSeconds(target, scripts.api);
+        });
+        removeBenchRows(dm);
+        std::fprintf(stderr, "import_detail_api: ours %.3f s, client API %.3f s\n", insertedApi.oursSeconds,
+                     insertedApi.floorSeconds);
+        bench::reportRatio(QStringLiteral("import_detail_api"), insertedApi, 1.5);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "import: %s\n", e.what());

@@ -4,6 +4,8 @@
 //   ledger_build_customer  the same for the heavy customer
 //   ledger_record          RecordBalances writing 10,000 rows against isql-fb running the same delete
 //                          and inserts in one transaction
+//   *_api                  the supplier build and the record step against the client library running
+//                          the same statements, prepared once (bench/support/fb_api_floor.c)
 //   record_with_compare    the record step with the stored rows read and compared first, against the
 //                          record step alone (what the comparison adds)
 #include "BenchSupport.h"
@@ -47,7 +49,8 @@ LedgerBuildResult build(TDM& dm, LedgerKind kind, const QString& code, GridModel
     return result;
 }
 
-void benchBuild(TDM& dm, const FirebirdTarget& target, const QString& name, LedgerKind kind, const QString& code)
+void benchBuild(TDM& dm, const FirebirdTarget& target, const QString& name, LedgerKind kind, const QString& code,
+                bool againstApi)
 {
     const bool customer = kind == ledger_kind::SalesCustomer;
     const QString sql = customer ? ledger_sql::firebirdCustomerLedger() : ledger_sql::firebirdSupplierLedger();
@@ -58,11 +61,22 @@ void benchBuild(TDM& dm, const FirebirdTarget& target, const QString& name, Ledg
     // A first build warms the server's page cache for both sides.
     build(dm, kind, code, sgMI, sgMB);
     const int rows = sgMI.rowCount();
-    const double ours = bench::bestOf(3, [&] { build(dm, kind, code, sgMI, sgMB); });
-    const double floor = bench::isqlBestOf(3, target, ledger_bench::withLiterals(sql, params) + QStringLiteral(";"));
+    const QString script = ledger_bench::withLiterals(sql, params) + QStringLiteral(";");
+    const bench::Ratio ratio = bench::interleave([&] { return bench::seconds([&] { build(dm, kind, code, sgMI, sgMB); }); },
+                                                 [&] { return bench::isqlBestOf(1, target, script); });
     std::fprintf(stderr, "%s: %s, %d grid rows, ours %.3f s, isql-fb %.3f s\n", qPrintable(name), qPrintable(code), rows,
-                 ours, floor);
-    bench::reportRatio(name, ours / floor, 1.3);
+                 ratio.oursSeconds, ratio.floorSeconds);
+    bench::reportRatio(name, ratio, 1.3);
+    if (!againstApi)
+        return;
+    bench::ApiScript api;
+    api.query(sql, params);
+    const bench::Ratio apiRatio = bench::interleave(
+        [&] { return bench::seconds([&] { build(dm, kind, code, sgMI, sgMB); }); },
+        [&] { return bench::apiFloorSeconds(target, api); });
+    std::fprintf(stderr, "%s_api: ours %.3f s, client API %.3f s\n", qPrintable(name), apiRatio.oursSeconds,
+                 apiRatio.floorSeconds);
+    bench::reportRatio(name + QStringLiteral("_api"), apiRatio, 1.3);
 }
 
 // A valid purchase supplier ledger of `rows` dates (no opening row), as PartnerLedger makes it.
@@ -119,10 +133,23 @@ void benchRecord(TDM& dm, const FirebirdTarget& target)
             throw std::runtime_error("record failed: " + result.message.toStdString());
     };
     record();
-    const double ours = bench::bestOf(3, record);
-    const double floor = bench::isqlBestOf(3, target, script);
-    std::fprintf(stderr, "ledger_record: %d rows, ours %.3f s, isql-fb %.3f s\n", kRecordRows, ours, floor);
-    bench::reportRatio(QStringLiteral("ledger_record"), ours / floor, 1.5);
+    const bench::Ratio recorded = bench::interleave([&] { return bench::seconds(record); },
+                                                    [&] { return bench::isqlBestOf(1, target, script); });
+    std::fprintf(stderr, "ledger_record: %d rows, ours %.3f s, isql-fb %.3f s\n", kRecordRows, recorded.oursSeconds,
+                 recorded.floorSeconds);
+    bench::reportRatio(QStringLiteral("ledger_record"), recorded, 1.5);
+
+    bench::ApiScript api;
+    api.prepare(ledger_sql::firebirdBalanceDelete());
+    api.row({state.PartnerCode});
+    api.prepare(insert);
+    for (const BalanceRow& row : rows)
+        api.row(row.params());
+    const bench::Ratio recordedApi = bench::interleave([&] { return bench::seconds(record); },
+                                                       [&] { return bench::apiFloorSeconds(target, api); });
+    std::fprintf(stderr, "ledger_record_api: ours %.3f s, client API %.3f s\n", recordedApi.oursSeconds,
+                 recordedApi.floorSeconds);
+    bench::reportRatio(QStringLiteral("ledger_record_api"), recordedApi, 1.5);
 
     // "기록" as the tab runs it: the stored rows read and compared day by day before the same write.
     auto compareAndRecord = [&] {
@@ -138,11 +165,11 @@ void benchRecord(TDM& dm, const FirebirdTarget& target)
             throw std::runtime_error("record failed: " + result.message.toStdString());
     };
     compareAndRecord();
-    const double withCompare = bench::bestOf(3, compareAndRecord);
-    const double plain = bench::bestOf(3, record);
+    const bench::Ratio compared = bench::interleave([&] { return bench::seconds(compareAndRecord); },
+                                                    [&] { return bench::seconds(record); });
     std::fprintf(stderr, "record_with_compare: %d rows, with the comparison %.3f s, without %.3f s\n", kRecordRows,
-                 withCompare, plain);
-    bench::reportRatio(QStringLiteral("record_with_compare"), withCompare / plain, 1.2);
+                 compared.oursSeconds, compared.floorSeconds);
+    bench::reportRatio(QStringLiteral("record_with_compare"), compared, 1.2);
     dm.execute(DbLink::IB_Connection1, ledger_sql::firebirdBalanceDelete(), {state.PartnerCode});
 }
 
@@ -168,8 +195,8 @@ int main(int argc, char** argv)
 
         TDM dm;
         dm.OpenFirebird(target);
-        benchBuild(dm, target, QStringLiteral("ledger_build_supplier"), ledger_kind::PurchaseSupplier, supplier);
-        benchBuild(dm, target, QStringLiteral("ledger_build_customer"), ledger_kind::SalesCustomer, customer);
+        benchBuild(dm, target, QStringLiteral("ledger_build_supplier"), ledger_kind::PurchaseSupplier, supplier, true);
+        benchBuild(dm, target, QStringLiteral("ledger_build_customer"), ledger_kind::SalesCustomer, customer, false);
         benchRecord(dm, target);
         return 0;
     } catch (const std::exception& e) {

@@ -2,7 +2,9 @@
 //   rebuild_partner       RebuildDailyBalances of a supplier with 100,000 source rows against isql-fb
 //                         running the same delete and inserts (the rows the rebuild writes) in one
 //                         transaction
-//   repair_all_partners   AllPartnerRepair over 2,000 suppliers against the sum of their single
+//   rebuild_partner_api   the same against the client library running the delete and the inserts,
+//                         prepared once (bench/support/fb_api_floor.c)
+//   repair_all_partners   AllPartnerRepair over 2,000 suppliers (times the bench scale) against the sum of their single
 //                         rebuilds, timed back to back
 #include "BenchSupport.h"
 #include "LedgerBenchSupport.h"
@@ -17,17 +19,16 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <limits>
 #include <stdexcept>
 
 namespace {
 
 const QString kHeavy = QStringLiteral("SHEAVY");  // not in the supplier list: the repair leaves it alone
 constexpr int kRowsPerDate = 10;
-constexpr int kRepairPartners = 2000;
+// 2,000 suppliers, times the bench scale.
+const int kRepairPartners = 2000 * bench::scale();
 
 // The amounts of generated voucher i (as SQL over the integer i): a return now and then, tax, cash,
 // discount and round-off on some vouchers.
@@ -106,8 +107,14 @@ RebuildResult rebuild(TDM& dm, const QString& code, GridModel& sgMI, QString& la
     return r;
 }
 
-// The delete and the inserts of the partner's current rows, values written out, in one transaction.
-QString rewriteScript(TDM& dm, const QString& code, int expectedRows)
+// The delete and the inserts of the partner's current rows in one transaction: for isql-fb with the
+// values written out, for the client-API floor as prepared statements with their values.
+struct Rewrite {
+    QString isql;
+    bench::ApiScript api;
+};
+
+Rewrite rewriteScript(TDM& dm, const QString& code, int expectedRows)
 {
     const QStringList names = DayRecord::columnNames();
     const QueryResult rows = dm.query(DbLink::ZCon, QStringLiteral("SELECT %1 FROM SAL_JAINFO WHERE BuyerCD = ? ORDER BY JYDate")
@@ -115,15 +122,21 @@ QString rewriteScript(TDM& dm, const QString& code, int expectedRows)
                                       {code});
     if (rows.size() != expectedRows)
         throw std::runtime_error("the rebuild reported other rows than it left in the table");
-    QString script = ledger_bench::withLiterals(ledger_sql::sqlServerBalanceDelete(), {code}) + QStringLiteral(";\n");
+    Rewrite out;
+    out.isql = ledger_bench::withLiterals(ledger_sql::sqlServerBalanceDelete(), {code}) + QStringLiteral(";\n");
+    out.api.prepare(ledger_sql::sqlServerBalanceDelete());
+    out.api.row({code});
     const QString insert = ledger_sql::sqlServerBalanceInsert();
+    out.api.prepare(insert);
     for (const QStringList& row : rows.rows) {
         QVariantList values{row.at(0), row.at(1), row.at(2)};
         for (int c = 3; c < row.size(); ++c)
             values << QVariant(row.at(c).toLongLong());
-        script += ledger_bench::withLiterals(insert, values) + QStringLiteral(";\n");
+        out.isql += ledger_bench::withLiterals(insert, values) + QStringLiteral(";\n");
+        out.api.row(values);
     }
-    return script + QStringLiteral("COMMIT;");
+    out.isql += QStringLiteral("COMMIT;");
+    return out;
 }
 
 void benchRebuild(TDM& dm, const FirebirdTarget& standIn, int heavyRows)
@@ -132,11 +145,15 @@ void benchRebuild(TDM& dm, const FirebirdTarget& standIn, int heavyRows)
     QString label, memo;
     // The first run writes the rows the floor writes, and warms the server's page cache.
     const RebuildResult first = rebuild(dm, kHeavy, sgMI, label, memo);
-    const double ours = bench::bestOf(2, [&] { rebuild(dm, kHeavy, sgMI, label, memo); });
-    const double floor = bench::isqlBestOf(2, standIn, rewriteScript(dm, kHeavy, first.rowsWritten));
+    const Rewrite script = rewriteScript(dm, kHeavy, first.rowsWritten);
+    const auto ours = [&] { return bench::seconds([&] { rebuild(dm, kHeavy, sgMI, label, memo); }); };
+    const bench::Ratio ratio = bench::interleave(ours, [&] { return bench::isqlBestOf(1, standIn, script.isql); });
     std::fprintf(stderr, "rebuild_partner: %d source rows, %d rows written, ours %.3f s, isql-fb %.3f s\n", heavyRows,
-                 first.rowsWritten, ours, floor);
-    bench::reportRatio(QStringLiteral("rebuild_partner"), ours / floor, 1.5);
+                 first.rowsWritten, ratio.oursSeconds, ratio.floorSeconds);
+    bench::reportRatio(QStringLiteral("rebuild_partner"), ratio, 1.5);
+    const bench::Ratio api = bench::interleave(ours, [&] { return bench::apiFloorSeconds(standIn, script.api); });
+    std::fprintf(stderr, "rebuild_partner_api: ours %.3f s, client API %.3f s\n", api.oursSeconds, api.floorSeconds);
+    bench::reportRatio(QStringLiteral("rebuild_partner_api"), api, 1.5);
 }
 
 void benchRepair(TDM& dm)
@@ -158,35 +175,30 @@ void benchRepair(TDM& dm)
                                           [&memo](const QString& t) { memo = t; }, {}},
                             callbacks);
 
-    double repairBest = std::numeric_limits<double>::max();
-    double singlesBest = std::numeric_limits<double>::max();
     int processed = 0;
     auto runRepair = [&] {
         listed.clear();
-        QElapsedTimer timer;
-        timer.start();
-        const AllPartnerRepair::Result r = repair.start(2, true);
-        repairBest = std::min(repairBest, timer.nsecsElapsed() / 1e9);
-        if (!r.error.isEmpty() || !r.listError.isEmpty() || r.processed != kRepairPartners)
-            throw std::runtime_error("repair failed: " + (r.error + r.listError).toStdString());
-        processed = r.processed;
+        const double s = bench::seconds([&] {
+            const AllPartnerRepair::Result r = repair.start(2, true);
+            if (!r.error.isEmpty() || !r.listError.isEmpty() || r.processed != kRepairPartners)
+                throw std::runtime_error("repair failed: " + (r.error + r.listError).toStdString());
+            processed = r.processed;
+        });
+        return s;
     };
     auto runSingles = [&] {
-        QElapsedTimer timer;
-        timer.start();
-        for (const QString& code : listed)
-            rebuild(dm, code, sgMI, label, memo);
-        singlesBest = std::min(singlesBest, timer.nsecsElapsed() / 1e9);
+        return bench::seconds([&] {
+            for (const QString& code : listed)
+                rebuild(dm, code, sgMI, label, memo);
+        });
     };
-    // Each pass deletes what the one before wrote; the order alternates so that neither side always
-    // follows the other.
+    // Each pass deletes what the one before wrote. A first repair lists the partners for the singles
+    // and leaves the table as every later pass finds it.
     runRepair();
-    runSingles();
-    runSingles();
-    runRepair();
+    const bench::Ratio ratio = bench::interleave(runRepair, runSingles);
     std::fprintf(stderr, "repair_all_partners: %d suppliers, repair %.3f s, single rebuilds %.3f s\n", processed,
-                 repairBest, singlesBest);
-    bench::reportRatio(QStringLiteral("repair_all_partners"), repairBest / singlesBest, 1.1);
+                 ratio.oursSeconds, ratio.floorSeconds);
+    bench::reportRatio(QStringLiteral("repair_all_partners"), ratio, 1.1);
 }
 
 } // namespace

@@ -29,10 +29,12 @@ int main(int argc, char** argv)
         const int members = grid.rowCount() - 2;
         if (members < 1000)
             throw std::runtime_error("the bench database holds too few members");
-        const double ours = bench::bestOf(3, list);
-        const double floor = bench::isqlBestOf(3, target, member_sql::firebirdAllMembers() + QStringLiteral(";"));
-        std::fprintf(stderr, "member_list: %d members, ours %.3f s, isql-fb %.3f s\n", members, ours, floor);
-        bench::reportRatio(QStringLiteral("member_list"), ours / floor, 1.3);
+        const QString sql = member_sql::firebirdAllMembers() + QStringLiteral(";");
+        const bench::Ratio ratio = bench::interleave([&] { return bench::seconds(list); },
+                                                     [&] { return bench::isqlBestOf(1, target, sql); });
+        std::fprintf(stderr, "member_list: %d members, ours %.3f s, isql-fb %.3f s\n", members, ratio.oursSeconds,
+                     ratio.floorSeconds);
+        bench::reportRatio(QStringLiteral("member_list"), ratio, 1.3);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "member_list: %s\n", e.what());

@@ -2,6 +2,9 @@
 // history (KIVOADD_BENCH_HEAVY_PRODUCT, 100,000 sales lines in a full run):
 //   product_history  the lines listed in the history grid (ListProductHistory, the grid emptied first
 //                    as the tab does) against isql-fb fetching the same query
+//   product_history_memory  peak memory of that listing, in a process of its own
+//   grid_scroll      a page of the history grid painted after a jump to its last row (ten jumps), against the same
+//                    for a grid of its first 1,000 lines
 //   product_export   that grid written as a workbook (ExportProductHistory) against a plain C program
 //                    writing the same cells with libxlsxwriter (its own writing time, without start-up
 //                    or reading its input)
@@ -14,27 +17,27 @@
 #include "products/ProductHistory.h"
 #include "products/ProductSql.h"
 
+#include "core/StringGrid.h"
+
+#include <QApplication>
 #include <QColor>
-#include <QCoreApplication>
 #include <QDate>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <limits>
 #include <stdexcept>
 
 namespace {
 
 const QDate kDay(2024, 12, 31);
-constexpr int kRounds = 4;
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     try {
         const FirebirdTarget target = bench::target();
         const QString barcode = qEnvironmentVariable("KIVOADD_BENCH_HEAVY_PRODUCT");
@@ -50,6 +53,15 @@ int main(int argc, char** argv)
         request.detailNumber = 1;
         GridModel grid(2, static_cast<int>(ProductHistoryColumns().size()));
         ApplyColumns(grid, ProductHistoryColumns());
+        // First, while this process is still small: the child inherits what the parent holds.
+        bench::reportMegabytes(QStringLiteral("product_history_memory"), bench::peakMegabytesOf([&] {
+                                   TDM own;
+                                   own.OpenFirebird(target);
+                                   GridModel rows(2, static_cast<int>(ProductHistoryColumns().size()));
+                                   ApplyColumns(rows, ProductHistoryColumns());
+                                   ListProductHistory(own, request, rows, QColor(Qt::red));
+                               }),
+                               300.0);
         // As the tab lists it: the grid emptied first, then the lines.
         const auto list = [&] {
             ClearProductHistory(grid);
@@ -60,18 +72,43 @@ int main(int argc, char** argv)
         const int lines = grid.rowCount() - 1;
         if (lines < 2)
             throw std::runtime_error("the heavy product has no history: was the data made with --heavy-product-lines?");
-        // Ours and the floor take turns, so that a busy moment of the machine weighs on both alike.
         const QString sql = ledger_bench::withLiterals(product_sql::firebirdHistory(request.side, false),
                                                        product_sql::historyParams(barcode, 1, {}));
-        double ours = std::numeric_limits<double>::max();
-        double floor = std::numeric_limits<double>::max();
-        for (int round = 0; round < kRounds; ++round) {
-            ours = std::min(ours, bench::bestOf(1, list));
-            floor = std::min(floor, bench::isqlBestOf(1, target, sql + QStringLiteral(";")));
-        }
+        const bench::Ratio history = bench::interleave([&] { return bench::seconds(list); },
+                                                       [&] { return bench::isqlBestOf(1, target, sql + QStringLiteral(";")); });
         std::fprintf(stderr, "product_history: %s, %d lines, ours %.3f s, isql-fb %.3f s\n", qPrintable(barcode), lines,
-                     ours, floor);
-        bench::reportRatio(QStringLiteral("product_history"), ours / floor, 1.3);
+                     history.oursSeconds, history.floorSeconds);
+        bench::reportRatio(QStringLiteral("product_history"), history, 1.3);
+
+        // The same columns over the first 1,000 lines: what a page costs when the grid is small.
+        GridModel small(2, grid.colCount());
+        ApplyColumns(small, ProductHistoryColumns());
+        small.setRowCount(std::min(grid.rowCount(), 1001));
+        for (int r = 0; r < small.rowCount(); ++r)
+            for (int c = 0; c < grid.colCount(); ++c)
+                small.setCell(c, r, grid.cell(c, r), grid.value(c, r));
+        const auto pageAfterJump = [](GridModel& model) {
+            StringGrid view;
+            view.setGridModel(&model);
+            view.setFixedCols(2);
+            view.resize(1400, 700);
+            view.show();
+            // Ten jumps, so that the time stands well above the clock's grain.
+            double seconds = 0;
+            for (int jump = 0; jump < 10; ++jump) {
+                view.scrollToTop();
+                view.viewport()->grab();
+                seconds += bench::seconds([&] {
+                    view.scrollToBottom();
+                    view.viewport()->grab();
+                });
+            }
+            return seconds;
+        };
+        const bench::Ratio scroll = bench::interleave([&] { return pageAfterJump(grid); }, [&] { return pageAfterJump(small); });
+        std::fprintf(stderr, "grid_scroll: %d rows %.4f s, %d rows %.4f s\n", grid.rowCount(), scroll.oursSeconds,
+                     small.rowCount(), scroll.floorSeconds);
+        bench::reportRatio(QStringLiteral("grid_scroll"), scroll, 2.0);
 
         QTemporaryDir dir;
         if (!dir.isValid())
@@ -83,19 +120,21 @@ int main(int argc, char** argv)
         bench::writeXlsxFloorCells(cells, ProductHistoryColumns(), widths, grid.rowCount(), [&](int r, int c) {
             return r == 0 ? grid.cell(c, r) : bench::floorCellText(ProductHistoryColumns()[size_t(c)].kind, grid.value(c, r), grid.cell(c, r));
         });
-        double exportOurs = std::numeric_limits<double>::max();
-        double exportFloor = std::numeric_limits<double>::max();
-        for (int round = 0; round < kRounds; ++round) {
-            exportOurs = std::min(exportOurs, bench::bestOf(1, [&] {
-                const ProductExport out = ExportProductHistory(grid, dir.path(), barcode, kDay);
-                if (!out.result.ok)
-                    throw std::runtime_error(out.result.error.toStdString());
-            }));
-            exportFloor = std::min(exportFloor, bench::xlsxFloorSeconds(QStringLiteral(KIVOADD_XLSX_FLOOR), cells, dir.filePath(QStringLiteral("floor.xlsx"))));
-        }
+        const bench::Ratio written = bench::interleave(
+            [&] {
+                return bench::seconds([&] {
+                    const ProductExport out = ExportProductHistory(grid, dir.path(), barcode, kDay);
+                    if (!out.result.ok)
+                        throw std::runtime_error(out.result.error.toStdString());
+                });
+            },
+            [&] {
+                return bench::xlsxFloorSeconds(QStringLiteral(KIVOADD_XLSX_FLOOR), cells,
+                                               dir.filePath(QStringLiteral("floor.xlsx")));
+            });
         std::fprintf(stderr, "product_export: %d rows, ours %.3f s, libxlsxwriter from C %.3f s\n", grid.rowCount(),
-                     exportOurs, exportFloor);
-        bench::reportRatio(QStringLiteral("product_export"), exportOurs / std::max(exportFloor, 0.001), 1.5);
+                     written.oursSeconds, written.floorSeconds);
+        bench::reportRatio(QStringLiteral("product_export"), written, 1.5);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "product_history: %s\n", e.what());

@@ -21,28 +21,20 @@
 #include <QDate>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <limits>
 #include <stdexcept>
 
 namespace {
 
 const QDate kFrom(2024, 1, 1);
 const QDate kTo(2024, 12, 31);
-constexpr int kRounds = 3;
 
-// Ours and the floor take turns, so that a busy moment of the machine weighs on both alike.
-std::pair<double, double> alternate(const std::function<void()>& ours, const FirebirdTarget& target, const QString& sql)
+// Our read against isql-fb fetching the statement.
+bench::Ratio againstIsql(const std::function<void()>& ours, const FirebirdTarget& target, const QString& sql)
 {
-    double best = std::numeric_limits<double>::max();
-    double floor = std::numeric_limits<double>::max();
-    for (int round = 0; round < kRounds; ++round) {
-        best = std::min(best, bench::bestOf(1, ours));
-        floor = std::min(floor, bench::isqlBestOf(1, target, sql + QStringLiteral(";")));
-    }
-    return {best, floor};
+    return bench::interleave([&] { return bench::seconds(ours); },
+                             [&] { return bench::isqlBestOf(1, target, sql + QStringLiteral(";")); });
 }
 
 } // namespace
@@ -69,13 +61,13 @@ int main(int argc, char** argv)
         readDetail();  // warms the server's page cache for both sides
         if (detail.rowTotal() < 2)
             throw std::runtime_error("the heavy customer has no sales: was the data made with --heavy-rows?");
-        const auto [detailOurs, detailFloor] =
-            alternate(readDetail, target,
-                      ledger_bench::withLiterals(sales_detail_sql::firebird(),
-                                                 sales_detail_sql::firebirdParams(customer, kFrom, kTo)));
+        const bench::Ratio detailRatio =
+            againstIsql(readDetail, target,
+                        ledger_bench::withLiterals(sales_detail_sql::firebird(),
+                                                   sales_detail_sql::firebirdParams(customer, kFrom, kTo)));
         std::fprintf(stderr, "sales_detail: %s, %d rows, ours %.3f s, isql-fb %.3f s\n", qPrintable(customer),
-                     detail.rowTotal(), detailOurs, detailFloor);
-        bench::reportRatio(QStringLiteral("sales_detail"), detailOurs / detailFloor, 1.3);
+                     detail.rowTotal(), detailRatio.oursSeconds, detailRatio.floorSeconds);
+        bench::reportRatio(QStringLiteral("sales_detail"), detailRatio, 1.3);
 
         // Margins by product over the year.
         ReportModel margins;
@@ -86,15 +78,15 @@ int main(int argc, char** argv)
             margins.setRows(margin::Run(dm, request));
         };
         readMargins();
-        const auto [marginOurs, marginFloor] = alternate(
+        const bench::Ratio marginRatio = againstIsql(
             readMargins, target,
             ledger_bench::withLiterals(margin_sql::byProduct(margin_sql::Narrowing::None),
                                        margin_sql::byProductParams(sales_detail_sql::lowVoucher(kFrom),
                                                                    sales_detail_sql::highVoucher(kTo),
                                                                    margin_sql::Narrowing::None, {})));
-        std::fprintf(stderr, "margin_product: %d rows, ours %.3f s, isql-fb %.3f s\n", margins.rowTotal(), marginOurs,
-                     marginFloor);
-        bench::reportRatio(QStringLiteral("margin_product"), marginOurs / marginFloor, 1.2);
+        std::fprintf(stderr, "margin_product: %d rows, ours %.3f s, isql-fb %.3f s\n", margins.rowTotal(),
+                     marginRatio.oursSeconds, marginRatio.floorSeconds);
+        bench::reportRatio(QStringLiteral("margin_product"), marginRatio, 1.2);
 
         // The sales detail as a workbook.
         QTemporaryDir dir;
@@ -109,19 +101,21 @@ int main(int argc, char** argv)
             return r == 0 ? columns[size_t(c)].header
                           : bench::floorCellText(columns[size_t(c)].kind, detail.value(r - 1, c), detail.text(r - 1, c));
         });
-        double exportOurs = std::numeric_limits<double>::max();
-        double exportFloor = std::numeric_limits<double>::max();
-        for (int round = 0; round < kRounds; ++round) {
-            exportOurs = std::min(exportOurs, bench::bestOf(1, [&] {
-                const ExportResult result = ExportReportToXlsx(detail, dir.filePath(QStringLiteral("ours.xlsx")));
-                if (!result.ok)
-                    throw std::runtime_error(result.error.toStdString());
-            }));
-            exportFloor = std::min(exportFloor, bench::xlsxFloorSeconds(QStringLiteral(KIVOADD_XLSX_FLOOR), cells, dir.filePath(QStringLiteral("floor.xlsx"))));
-        }
+        const bench::Ratio exportRatio = bench::interleave(
+            [&] {
+                return bench::seconds([&] {
+                    const ExportResult result = ExportReportToXlsx(detail, dir.filePath(QStringLiteral("ours.xlsx")));
+                    if (!result.ok)
+                        throw std::runtime_error(result.error.toStdString());
+                });
+            },
+            [&] {
+                return bench::xlsxFloorSeconds(QStringLiteral(KIVOADD_XLSX_FLOOR), cells,
+                                               dir.filePath(QStringLiteral("floor.xlsx")));
+            });
         std::fprintf(stderr, "report_export: %d rows, ours %.3f s, libxlsxwriter from C %.3f s\n", detail.rowTotal(),
-                     exportOurs, exportFloor);
-        bench::reportRatio(QStringLiteral("report_export"), exportOurs / std::max(exportFloor, 0.001), 1.5);
+                     exportRatio.oursSeconds, exportRatio.floorSeconds);
+        bench::reportRatio(QStringLiteral("report_export"), exportRatio, 1.5);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "report bench: %s\n", e.what());

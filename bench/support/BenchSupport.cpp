@@ -2,9 +2,12 @@
 
 #include "Isql.h"
 
+#include "core/Cp949.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace bench {
 namespace {
@@ -48,6 +52,65 @@ double bestOf(int runs, const std::function<void()>& work)
     return best;
 }
 
+double seconds(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+int scale()
+{
+    return std::max(1, qEnvironmentVariableIntValue("KIVOADD_BENCH_SCALE"));
+}
+
+namespace {
+
+QByteArray lineName(const QString& name)
+{
+    return (scale() > 1 ? name + QStringLiteral("_x%1").arg(scale()) : name).toUtf8();
+}
+
+} // namespace
+
+int rounds()
+{
+    return std::max(5, qEnvironmentVariableIntValue("KIVOADD_BENCH_ROUNDS"));
+}
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+Ratio interleave(const std::function<double()>& ours, const std::function<double()>& floor)
+{
+    const int n = rounds();
+    std::vector<double> ratios, oursTimes, floorTimes;
+    for (int round = 0; round < n; ++round) {
+        const double o = ours();
+        const double f = std::max(floor(), 0.001);
+        oursTimes.push_back(o);
+        floorTimes.push_back(f);
+        ratios.push_back(o / f);
+    }
+    Ratio r;
+    r.median = median(ratios);
+    r.low = *std::min_element(ratios.begin(), ratios.end());
+    r.high = *std::max_element(ratios.begin(), ratios.end());
+    r.oursSeconds = median(oursTimes);
+    r.floorSeconds = median(floorTimes);
+    r.rounds = n;
+    return r;
+}
+
 double isqlSeconds(const FirebirdTarget& t, const QString& sql)
 {
     // Output is counted but not shown: isql formats every row, as a program reading them must.
@@ -70,6 +133,77 @@ double isqlBestOf(int runs, const FirebirdTarget& t, const QString& sql)
     }
     // Starting isql and connecting is not part of the work; a millisecond keeps the ratio finite.
     return std::max(best - idle, 0.001);
+}
+
+void ApiScript::values(const QVariantList& values)
+{
+    for (const QVariant& v : values) {
+        m_text += '\t';
+        if (v.isNull()) {
+            m_text += 'N';
+        } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt ||
+                   v.typeId() == QMetaType::ULongLong) {
+            m_text += 'I' + QByteArray::number(v.toLongLong());
+        } else {
+            const std::string bytes = cp949::encodeStrict(v.toString());
+            if (bytes.find_first_of("\t\n") != std::string::npos)
+                throw std::runtime_error("a value of the client-API floor holds a tab or a line break");
+            m_text += 'S' + QByteArray::fromStdString(bytes);
+        }
+    }
+}
+
+void ApiScript::prepare(const QString& sql)
+{
+    m_text += "P\t" + QByteArray::fromStdString(cp949::encodeStrict(sql)) + '\n';
+}
+
+void ApiScript::row(const QVariantList& v)
+{
+    m_text += 'R';
+    values(v);
+    m_text += '\n';
+}
+
+void ApiScript::query(const QString& sql, const QVariantList& v)
+{
+    m_text += "Q\t" + QByteArray::fromStdString(cp949::encodeStrict(sql));
+    values(v);
+    m_text += '\n';
+}
+
+void ApiScript::commit()
+{
+    m_text += "C\n";
+}
+
+double apiFloorSeconds(const FirebirdTarget& t, const ApiScript& script)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw std::runtime_error("no temporary folder");
+    const QString scriptPath = dir.filePath(QStringLiteral("script.txt"));
+    const QString passwordPath = dir.filePath(QStringLiteral("password"));
+    QFile scriptFile(scriptPath);
+    if (!scriptFile.open(QIODevice::WriteOnly) || scriptFile.write(script.text()) != script.text().size())
+        throw std::runtime_error("cannot write the script of the client-API floor");
+    scriptFile.close();
+    // The password reaches the floor through a file only its owner reads, never its command line.
+    QFile passwordFile(passwordPath);
+    if (!passwordFile.open(QIODevice::WriteOnly) ||
+        !passwordFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        passwordFile.write(t.password.toUtf8()) < 0)
+        throw std::runtime_error("cannot write the password file of the client-API floor");
+    passwordFile.close();
+    QProcess floor;
+    floor.start(QStringLiteral(KIVOADD_FB_API_FLOOR), {t.service(), t.user, passwordPath, scriptPath});
+    if (!floor.waitForFinished(600000) || floor.exitStatus() != QProcess::NormalExit || floor.exitCode() != 0)
+        throw std::runtime_error("fb_api_floor failed: " + floor.readAllStandardError().toStdString());
+    bool ok = false;
+    const double seconds = QString::fromLatin1(floor.readAllStandardOutput()).trimmed().toDouble(&ok);
+    if (!ok)
+        throw std::runtime_error("fb_api_floor printed no time");
+    return seconds;
 }
 
 double peakMegabytes()
@@ -121,15 +255,16 @@ double peakMegabytesOf(const std::function<void()>& work)
     return mb;
 }
 
-void reportRatio(const QString& name, double ratio, double goal)
+void reportRatio(const QString& name, const Ratio& ratio, double goal)
 {
-    std::printf("%s ratio=%.2f goal=%.2f\n", qPrintable(name), ratio, goal);
+    std::printf("%s ratio=%.2f goal=%.2f spread=%.2f-%.2f\n", lineName(name).constData(), ratio.median, goal,
+                ratio.low, ratio.high);
     std::fflush(stdout);
 }
 
 void reportMegabytes(const QString& name, double megabytes, double goal)
 {
-    std::printf("%s mb=%.1f goal=%.1f\n", qPrintable(name), megabytes, goal);
+    std::printf("%s mb=%.1f goal=%.1f\n", lineName(name).constData(), megabytes, goal);
     std::fflush(stdout);
 }
 
@@ -156,7 +291,8 @@ void writeXlsxFloorCells(const QString& path, const GridColumns& columns, const 
         case CellKind::Text: out += 't'; break;
         case CellKind::Code: out += 'c'; break;
         case CellKind::Amount: out += 'a'; break;
-        case CellKind::Number: out += 'n'; break;
+        case CellKind::Number:
+        case CellKind::GroupedNumber: out += 'n'; break;
         case CellKind::Date: out += 'd'; break;
         }
     }

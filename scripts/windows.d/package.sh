@@ -49,9 +49,13 @@ make_installer() {
   installer="$build/KIVOII-ADD-$version-setup.exe"
   rm -rf "$dist"
   mkdir -p "$dist/platforms" "$dist/styles" "$dist/translations"
-  cp "$build/kivoadd.exe" "$dist/"
-  $mingw-strip "$dist/kivoadd.exe"
-  copy_imports "$dist/kivoadd.exe" "$dist"
+  # The program and its .xls reader, which runs in a process of its own beside it.
+  local exe
+  for exe in kivoadd.exe kivoadd_xlsread.exe; do
+    cp "$build/$exe" "$dist/"
+    $mingw-strip "$dist/$exe"
+    copy_imports "$dist/$exe" "$dist"
+  done
   cp "$deps_dir/qt/plugins/platforms/qwindows.dll" "$dist/platforms/"
   cp "$deps_dir/qt/plugins/styles/qwindowsvistastyle.dll" "$dist/styles/"
   for plugin in "$dist"/platforms/*.dll "$dist"/styles/*.dll; do copy_imports "$plugin" "$dist"; done

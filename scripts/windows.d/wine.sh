@@ -95,7 +95,7 @@ installer_check() {
   wine "$installer" /S
   wineserver -w
   local f
-  for f in kivoadd.exe kivoadd-uninstall.exe Qt6Core.dll Qt6Widgets.dll platforms/qwindows.dll \
+  for f in kivoadd.exe kivoadd_xlsread.exe kivoadd-uninstall.exe Qt6Core.dll Qt6Widgets.dll platforms/qwindows.dll \
            styles/qwindowsvistastyle.dll translations/qtbase_ko.qm libxlsxwriter.dll zlib1.dll \
            libstdc++-6.dll licences/Qt.txt; do
     [ -f "$dir/$f" ] || { echo "installer check: $f was not installed" >&2; return 1; }

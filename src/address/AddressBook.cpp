@@ -55,24 +55,40 @@ QString BaseAddress(const QString& address)
     return QString(address).remove(QStringLiteral("번지")).trimmed();
 }
 
+QString AddressParts::joined() const
+{
+    const QString a = first.trimmed();
+    const QString b = second.trimmed();
+    return a.isEmpty() || b.isEmpty() ? a + b : a + QLatin1Char(' ') + b;
+}
+
 AddressParts SplitRoadAddress(const QString& roadAddress, const QString& extra)
 {
     const QString rest = extra.trimmed();
     const qsizetype bracket = roadAddress.indexOf(QLatin1Char('('));
     if (bracket < 0)
-        return {roadAddress, rest};
-    return {roadAddress.left(bracket), roadAddress.mid(bracket) + QLatin1Char(' ') + rest};
+        return {roadAddress.trimmed(), rest};
+    const QString inBrackets = roadAddress.mid(bracket).trimmed();
+    return {roadAddress.left(bracket).trimmed(), rest.isEmpty() ? inBrackets : inBrackets + QLatin1Char(' ') + rest};
 }
 
-bool SavePartnerAddress(TDM& dm, BackendKind backend, const QString& kindText, const QString& code,
-                        const QString& zipCode, const AddressParts& parts)
+AddressParts StoredParts(BackendKind backend, const AddressParts& parts)
+{
+    if (backend == backend::Firebird || parts.second.isEmpty() || parts.first.isEmpty())
+        return parts;
+    return {parts.first + QLatin1Char(' '), parts.second};
+}
+
+Saved SavePartnerAddress(TDM& dm, BackendKind backend, const QString& kindText, const QString& code,
+                         const QString& zipCode, const AddressParts& parts)
 {
     const QString sql = address_sql::savePartnerAddress(backend, GbOfKindText(kindText));
     if (sql.isEmpty())
-        return false;
+        return Saved::UnknownKind;
+    const AddressParts stored = StoredParts(backend, parts);
     // Committed at once, as every single write of the data module is.
-    dm.execute(linkFor(backend), sql, {zipCode, parts.first, parts.second, code});
-    return true;
+    const long long rows = dm.execute(linkFor(backend), sql, {zipCode, stored.first, stored.second, code});
+    return rows > 0 ? Saved::Done : Saved::NoSuchRow;
 }
 
 std::optional<BusinessSite> ReadBusinessSite(TDM& dm, BackendKind backend)

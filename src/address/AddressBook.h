@@ -34,21 +34,34 @@ std::vector<PartnerAddress> FindPartners(TDM& dm, BackendKind backend, address_s
 // The address with every "번지" removed, trimmed: what the postal search starts from.
 QString BaseAddress(const QString& address);
 
-// A road-name address as stored: split at its first "(", the first part untrimmed, the second the
-// rest from the "(" on, a blank and the extra address; without "(" the whole address and the extra.
+// A road-name address split at its first "(": the text before it, the rest from the "(" on with the
+// extra address after one blank; without "(" the whole address and the extra. No part begins or ends
+// with a blank, so the address reads with single blanks however it is put together again.
 struct AddressParts
 {
     QString first;
     QString second;
-    // As the grid shows the saved address.
-    QString joined() const { return first + QLatin1Char(' ') + second; }
+    // As the grid shows the saved address: one blank between the parts, none after a missing one.
+    QString joined() const;
 };
 AddressParts SplitRoadAddress(const QString& roadAddress, const QString& extra);
 
-// Stores the postal code and the parts for the partner of that kind text and code. False (nothing
-// written) for a kind text that is none of the three. Throws DbError when the database refuses.
-bool SavePartnerAddress(TDM& dm, BackendKind backend, const QString& kindText, const QString& code,
-                        const QString& zipCode, const AddressParts& parts);
+// The parts as written: Firebird's programs put a blank between the two when they show them,
+// SQL Server's join them directly, so there the first part keeps one blank at its end when a
+// second part follows.
+AddressParts StoredParts(BackendKind backend, const AddressParts& parts);
+
+// What saving did.
+enum class Saved {
+    Done,         // the partner's row took the address
+    UnknownKind,  // a kind text that is none of the three: nothing written
+    NoSuchRow,    // the partner is no longer in its table (deleted since the search)
+};
+
+// Stores the postal code and the parts for the partner of that kind text and code. Throws DbError
+// when the database refuses.
+Saved SavePartnerAddress(TDM& dm, BackendKind backend, const QString& kindText, const QString& code,
+                         const QString& zipCode, const AddressParts& parts);
 
 // The business site's first row.
 struct BusinessSite

@@ -4,6 +4,7 @@
 #include "address/PostalClient.h"
 #include "core/AppSettings.h"
 #include "core/DataModule.h"
+#include "core/DbErrorText.h"
 #include "core/GridModel.h"
 #include "core/KoreanBox.h"
 #include "core/MessageBox.h"
@@ -36,7 +37,18 @@ const int kZipWidths[] = {70, 380, 380};
 // The kinds of cbCustom, in its order.
 const PartnerKind kKinds[] = {PartnerKind::All, PartnerKind::SalesCustomers, PartnerKind::PurchaseSuppliers, PartnerKind::Members};
 
-QString saveFailed(QString reason) { return QStringLiteral("주소 저장 실패: ") + reason.replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed(); }
+QString saveFailed(QString reason)
+{
+    return QStringLiteral("주소 저장 실패: ") + db_error_text::ForLine(reason).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+}
+QString saved() { return QStringLiteral("저장했습니다"); }
+QString choosePartnerFirst() { return QStringLiteral("변경할 거래처를 위 목록에서 먼저 고르십시오"); }
+QString chooseAddressFirst() { return QStringLiteral("저장할 도로명 주소를 아래 목록에서 먼저 고르십시오 (우편번호 조회 후)"); }
+QString unknownKind(const QString& kind)
+{
+    return QStringLiteral("구분 '%1'은(는) 회원·매출처·매입처가 아니어서 저장하지 않았습니다").arg(kind);
+}
+QString partnerGone(const QString& code) { return QStringLiteral("거래처 %1을(를) 찾지 못해 저장하지 않았습니다 (다시 조회하십시오)").arg(code); }
 
 void setHeaders(GridModel& model, const QStringList& headers, const int* widths)
 {
@@ -67,6 +79,8 @@ AddressTab::AddressTab(QWidget* parent) : Tab(parent), m_postal(new postal::Clie
     sgCustom = named<StringGrid>(this, "sgCustom");
     sgCustom->setRowSelect(true);
     sgCustom->setSelectionColours(StringGrid::ReportUnfocused, StringGrid::ReportUnfocused);
+    sgCustomModel->setStretchCol(4);
+    sgCustom->setAutoFitColumns(true);
     sgCustom->setGridModel(sgCustomModel);
 
     txtAdd = named<QLineEdit>(this, "txtAdd");
@@ -83,10 +97,16 @@ AddressTab::AddressTab(QWidget* parent) : Tab(parent), m_postal(new postal::Clie
     setHeaders(*sgZipModel, kZipHeaders, kZipWidths);
     sgZip = named<StringGrid>(this, "sgZip");
     sgZip->setRowSelect(true);
+    sgZipModel->setStretchCol(2);
+    sgZip->setAutoFitColumns(true);
     sgZip->setGridModel(sgZipModel);
 
     txtAddAddr = named<QLineEdit>(this, "txtAddAddr");
     btnChange = named<QPushButton>(this, "btnChange", QStringLiteral("변경"));
+    lbPostalHost = named<QLabel>(this, "lbPostalHost", noPostalHost());
+    lbPostalHost->setStyleSheet(QStringLiteral("color: #b00020; font-weight: bold"));
+    lbPostalHost->setWordWrap(true);
+    lbPostalHost->hide();
 
     auto* find = new QHBoxLayout;
     find->addWidget(new QLabel(QStringLiteral("고객구분"), this));
@@ -114,6 +134,7 @@ AddressTab::AddressTab(QWidget* parent) : Tab(parent), m_postal(new postal::Clie
     layout->addLayout(find);
     layout->addWidget(sgCustom, 1);
     layout->addLayout(base);
+    layout->addWidget(lbPostalHost);
     layout->addWidget(hint(this, "조회된 도로명 주소 중에서 올바른 것을 선택합니다"));
     layout->addWidget(sgZip, 1);
     layout->addLayout(change);
@@ -141,6 +162,22 @@ bool AddressTab::eventFilter(QObject* watched, QEvent* event)
     if (watched == txtCustom && event->type() == QEvent::KeyPress && txtCustomKeyPress(static_cast<QKeyEvent*>(event)->key()))
         return true;
     return Tab::eventFilter(watched, event);
+}
+
+QString AddressTab::noPostalHost()
+{
+    return QStringLiteral("우편 서비스의 주소 검색 서버가 설정되지 않아 도로명 주소를 조회할 수 없습니다. "
+                          "메뉴의 '환경설정'(또는 KivoAdd.ini의 [Postal] Host)에서 정하십시오.");
+}
+
+bool AddressTab::postalHostSet() const { return context() && !context()->settings().postalHost.trimmed().isEmpty(); }
+
+void AddressTab::showPostalHostNote() { lbPostalHost->setVisible(context() && !postalHostSet()); }
+
+void AddressTab::showEvent(QShowEvent* event)
+{
+    showPostalHostNote();
+    Tab::showEvent(event);
 }
 
 void AddressTab::say(const QString& text)
@@ -204,6 +241,11 @@ void AddressTab::btnFindZipClick()
 {
     if (!context() || m_postal->running() || !btnFindZip->isEnabled())
         return;
+    showPostalHostNote();
+    if (!postalHostSet()) {
+        say(noPostalHost());
+        return;
+    }
     const AppSettings& s = context()->settings();
     const postal::SearchKind kind = rbRoad->isChecked() ? postal::SearchKind::Road : postal::SearchKind::District;
     btnFindZip->setEnabled(false);
@@ -249,20 +291,37 @@ void AddressTab::btnChangeClick()
     const int zipRow = sgZip->row();
     const int partnerRow = sgCustom->row();
     // Only a found address goes to a found partner: the caption row and the rows of other children
-    // carry no address.
-    if (zipRow < 1 || zipRow >= sgZipModel->rowCount() || partnerRow < 1 || partnerRow >= sgCustomModel->rowCount())
+    // carry no address. Each missing choice is said.
+    if (partnerRow < 1 || partnerRow >= sgCustomModel->rowCount() || sgCustomModel->cell(0, partnerRow).isEmpty()) {
+        say(choosePartnerFirst());
         return;
-    const QString roadAddress = sgZipModel->cell(1, zipRow);
-    if (roadAddress.isEmpty())
+    }
+    const QString roadAddress = zipRow >= 1 && zipRow < sgZipModel->rowCount() ? sgZipModel->cell(1, zipRow) : QString();
+    if (roadAddress.trimmed().isEmpty()) {
+        say(chooseAddressFirst());
         return;
+    }
     const address_book::AddressParts parts = address_book::SplitRoadAddress(roadAddress, txtAddAddr->text());
+    const QString kindText = sgCustomModel->cell(2, partnerRow);
+    const QString code = sgCustomModel->cell(0, partnerRow);
+    const QString zipCode = sgZipModel->cell(0, zipRow);
     try {
         TDM* dm = context()->dm();
         if (!dm)
             throw DbError(QStringLiteral("the data module does not exist yet"));
-        if (address_book::SavePartnerAddress(*dm, context()->shared().values().BackendKind, sgCustomModel->cell(2, partnerRow),
-                                             sgCustomModel->cell(0, partnerRow), sgZipModel->cell(0, zipRow), parts))
+        switch (address_book::SavePartnerAddress(*dm, context()->shared().values().BackendKind, kindText, code, zipCode, parts)) {
+        case address_book::Saved::Done:
+            sgCustomModel->setCell(3, partnerRow, zipCode);
             sgCustomModel->setCell(4, partnerRow, parts.joined());
+            say(saved());
+            break;
+        case address_book::Saved::UnknownKind:
+            say(unknownKind(kindText));
+            break;
+        case address_book::Saved::NoSuchRow:
+            say(partnerGone(code));
+            break;
+        }
     } catch (const DbError& e) {
         say(saveFailed(e.message()));
     }

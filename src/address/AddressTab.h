@@ -5,6 +5,7 @@
 class GridModel;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -49,6 +50,10 @@ public:
     StringGrid* sgZip = nullptr;
     QLineEdit* txtAddAddr = nullptr;
     QPushButton* btnChange = nullptr;
+    // Says, while no postal host is set, that the address search cannot run and where it is set.
+    QLabel* lbPostalHost = nullptr;
+
+    static QString noPostalHost();
 
 signals:
     // A postal search ended (its reply shown or its failure reported).
@@ -56,8 +61,12 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The settings may have changed (the settings window) since the tab was last on top.
+    void showEvent(QShowEvent* event) override;
 
 private:
+    bool postalHostSet() const;
+    void showPostalHostNote();
     void showPostalReply(const postal::SearchReply& reply);
     void say(const QString& text);
 

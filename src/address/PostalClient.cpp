@@ -1,5 +1,7 @@
 #include "address/PostalClient.h"
 
+#include "core/HttpRedirect.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -11,6 +13,14 @@ QString notConfigured() { return QStringLiteral("우편번호 검색 서버가 �
 QString timedOut(int seconds) { return QStringLiteral("우편번호 검색 서버가 %1초 안에 응답하지 않았습니다").arg(seconds); }
 QString tooLarge() { return QStringLiteral("우편번호 검색 응답이 너무 큽니다 (%1 MB 초과)").arg(Client::MaxReplyBytes / (1024 * 1024)); }
 QString failed(const QString& reason) { return QStringLiteral("우편번호 검색 실패: ") + reason; }
+QString tooManyRedirects()
+{
+    return QStringLiteral("우편번호 검색 서버가 %1번 넘게 다른 주소로 넘겨 그만두었습니다").arg(http_redirect::MaxRedirects);
+}
+QString redirectedElsewhere(const QString& server)
+{
+    return QStringLiteral("우편번호 검색 서버가 다른 서버(%1)로 넘기려 해서 따르지 않았습니다").arg(server);
+}
 } // namespace text
 
 Client::Client(QObject* parent) : QObject(parent), m_nam(new QNetworkAccessManager(this))
@@ -39,13 +49,25 @@ bool Client::search(const Server& server, const QString& word, SearchKind kind)
     m_server = server;
     m_timedOut = false;
     m_tooLarge = false;
+    m_redirects = 0;
     if (server.host.trimmed().isEmpty()) {
         // Reported as any other failure, after the caller has set itself up for the wait.
         QMetaObject::invokeMethod(this, [this] { emit finished({{}, text::failed(text::notConfigured())}); }, Qt::QueuedConnection);
         return true;
     }
-    QNetworkRequest request(SearchUrl(server.host.trimmed(), server.port, server.key, word, kind));
+    m_origin = SearchUrl(server.host.trimmed(), server.port, server.key, word, kind);
+    send(m_origin);
+    // One time-out for the search, redirects included.
+    m_deadline.start(server.timeoutSeconds * 1000);
+    return true;
+}
+
+void Client::send(const QUrl& url)
+{
+    QNetworkRequest request(url);
     request.setRawHeader("Content-Type", ContentType);
+    // The query carries the key: a redirect is followed here, and only on the configured server.
+    http_redirect::FollowNone(request);
     m_reply = m_nam->get(request);
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         if (m_reply && (received > MaxReplyBytes || total > MaxReplyBytes)) {
@@ -54,29 +76,39 @@ bool Client::search(const Server& server, const QString& word, SearchKind kind)
         }
     });
     connect(m_reply, &QNetworkReply::finished, this, &Client::done);
-    m_deadline.start(server.timeoutSeconds * 1000);
-    return true;
 }
 
 void Client::done()
 {
-    m_deadline.stop();
     QNetworkReply* reply = m_reply;
     m_reply = nullptr;
     if (!reply)
         return;
     reply->deleteLater();
     SearchReply result;
-    if (m_timedOut)
+    const http_redirect::Redirect redirect = http_redirect::Check(*reply, m_origin, m_redirects);
+    if (m_timedOut) {
         result.error = text::timedOut(m_server.timeoutSeconds);
-    else if (m_tooLarge)
+    } else if (m_tooLarge) {
         result.error = text::tooLarge();
-    else if (reply->error() != QNetworkReply::NoError)
+    } else if (redirect.verdict == http_redirect::Verdict::Follow) {
+        ++m_redirects;
+        send(redirect.target);
+        return;
+    } else if (redirect.verdict == http_redirect::Verdict::OtherServer) {
+        const QUrl& t = redirect.target;
+        result.error = text::redirectedElsewhere(t.port() > 0 ? QStringLiteral("%1:%2").arg(t.host()).arg(t.port()) : t.host());
+    } else if (redirect.verdict == http_redirect::Verdict::TooMany) {
+        result.error = text::tooManyRedirects();
+    } else if (reply->error() != QNetworkReply::NoError) {
         result.error = reply->errorString();
-    else
-        result = ParseSearchReply(reply->readAll());
+    } else {
+        result = ParseSearchReply(reply->readAll(), reply->rawHeader("Content-Type"));
+    }
+    m_deadline.stop();
+    // The HTTP client's texts quote the address it asked for, query and key included.
     if (!result.ok())
-        result.error = text::failed(MaskKey(result.error, m_server.key));
+        result.error = text::failed(SafeText(result.error, m_server.key));
     emit finished(result);
 }
 

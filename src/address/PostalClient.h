@@ -24,8 +24,9 @@ struct Server
 
 // The road-name address search over HTTP, without blocking: search() sends the request and returns;
 // finished() brings the reply or the reason it failed. A request gives up after the server's time-out
-// however slowly the server trickles, and a reply beyond MaxReplyBytes is refused. No text this
-// class hands out carries the service key.
+// however slowly the server trickles, and a reply beyond MaxReplyBytes is refused. A redirect is
+// followed only on the configured server (scheme, host and port). No text this class hands out
+// carries the service key or any address's query.
 class Client : public QObject
 {
     Q_OBJECT
@@ -45,6 +46,7 @@ signals:
     void finished(const postal::SearchReply& reply);
 
 private:
+    void send(const QUrl& url);
     void done();
 
     QNetworkAccessManager* m_nam;
@@ -53,6 +55,8 @@ private:
     Server m_server;
     bool m_timedOut = false;
     bool m_tooLarge = false;
+    QUrl m_origin;        // the search's own address: redirects stay on its server
+    int m_redirects = 0;  // followed so far
 };
 
 // The messages of a failed search, in one place.
@@ -61,6 +65,8 @@ QString notConfigured();
 QString timedOut(int seconds);
 QString tooLarge();
 QString failed(const QString& reason);
+QString redirectedElsewhere(const QString& server);
+QString tooManyRedirects();
 } // namespace text
 
 } // namespace postal

@@ -1,8 +1,22 @@
 #include "address/PostalReply.h"
 
+#include "core/Cp949.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 namespace postal {
+
+namespace reply_text {
+QString tooDeep() { return QStringLiteral("XML: 요소가 %1단계보다 깊게 겹쳐 있어 읽지 않았습니다").arg(MaxDepth); }
+QString unknownEncoding(const QString& name) { return QStringLiteral("XML: 응답의 문자 인코딩 \"%1\"을(를) 읽을 수 없습니다").arg(name); }
+QString notInItsEncoding(const QString& name)
+{
+    return QStringLiteral("XML: 응답에 %1(으)로 읽을 수 없는 바이트가 있습니다").arg(name);
+}
+} // namespace reply_text
+
 namespace {
 
 QString readerError(const QXmlStreamReader& xml)
@@ -10,45 +24,165 @@ QString readerError(const QXmlStreamReader& xml)
     return QStringLiteral("XML: %1 (%2행 %3열)").arg(xml.errorString()).arg(xml.lineNumber()).arg(xml.columnNumber());
 }
 
-// The first three child elements' texts; further ones belong to the postal service and are passed over.
-FoundAddress readAddress(QXmlStreamReader& xml)
+// Printable ASCII only: a name from outside is shown in a message.
+QString shownName(const QString& name)
 {
-    FoundAddress found;
-    QString* fields[] = {&found.zipCode, &found.roadAddress, &found.lotAddress};
-    int n = 0;
-    while (xml.readNextStartElement()) {
-        const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        if (n < 3)
-            *fields[n] = text;
-        ++n;
+    QString out;
+    for (const QChar c : name.left(40))
+        out += (c.unicode() > 0x20 && c.unicode() < 0x7f) ? c : QLatin1Char('?');
+    return out;
+}
+
+QString normalized(const QString& label)
+{
+    QString out;
+    for (const QChar c : label)
+        if (c.isLetterOrNumber())
+            out += c.toLower();
+    return out;
+}
+
+bool isCp949(const QString& label)
+{
+    static const QStringList names{
+        QStringLiteral("euckr"),       QStringLiteral("cseuckr"),     QStringLiteral("cp949"),
+        QStringLiteral("windows949"),  QStringLiteral("xwindows949"), QStringLiteral("ms949"),
+        QStringLiteral("uhc"),         QStringLiteral("ksc56011987"), QStringLiteral("ksc5601"),
+        QStringLiteral("ksc56011989"), QStringLiteral("korean"),      QStringLiteral("csksc56011987"),
+        QStringLiteral("isoir149"),
+    };
+    return names.contains(normalized(label));
+}
+
+bool isUtf8(const QString& label) { return normalized(label) == QLatin1String("utf8"); }
+
+QString headerCharset(const QByteArray& contentType)
+{
+    static const QRegularExpression charset(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]*)"), QRegularExpression::CaseInsensitiveOption);
+    return charset.match(QString::fromLatin1(contentType)).captured(1);
+}
+
+// The encoding named in the XML declaration at the very start (ASCII-compatible encodings only).
+QString declaredEncoding(const QByteArray& body)
+{
+    if (!body.startsWith("<?xml"))
+        return {};
+    const qsizetype end = body.indexOf("?>");
+    if (end < 0 || end > 512)
+        return {};
+    static const QRegularExpression encoding(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    return encoding.match(QString::fromLatin1(body.left(end))).captured(1);
+}
+
+bool hasBom(const QByteArray& body)
+{
+    return body.startsWith("\xEF\xBB\xBF") || body.startsWith("\xFE\xFF") || body.startsWith("\xFF\xFE");
+}
+
+// Decoded to text here, the declaration must not make the reader decode it again.
+QString withUtf8Declaration(QString text)
+{
+    static const QRegularExpression encoding(QStringLiteral("^(<\\?xml[^>]*?encoding\\s*=\\s*[\"'])[^\"']*([\"'])"));
+    return text.replace(encoding, QStringLiteral("\\1UTF-8\\2"));
+}
+
+// The document as the reader gets it: the bytes as they are (UTF-8 or UTF-16 it tells apart itself,
+// and whatever its declaration names), or text we decoded. Empty with `error` set when it cannot be read.
+struct Input
+{
+    std::optional<QString> text;
+    QString error;
+};
+
+Input decodeFor(const QByteArray& body, const QByteArray& contentType)
+{
+    if (hasBom(body))
+        return {};
+    const QString declared = declaredEncoding(body);
+    QString label = headerCharset(contentType);
+    if (!label.isEmpty() && isUtf8(label) && isCp949(declared)) {
+        // A server that labels every reply UTF-8: the document's own declaration decides when the
+        // bytes are not UTF-8.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString asUtf8 = utf8.decode(body);
+        if (utf8.hasError() || asUtf8.isNull())
+            label = declared;
     }
-    return found;
+    if (label.isEmpty())
+        label = declared;
+    if (label.isEmpty())
+        return {};
+    if (isCp949(label))
+        return {withUtf8Declaration(cp949::decode(body)), {}};
+    QStringDecoder decoder(label.toLatin1().constData());
+    if (!decoder.isValid())
+        return {std::nullopt, reply_text::unknownEncoding(shownName(label))};
+    QString text = decoder.decode(body);
+    if (decoder.hasError())
+        return {std::nullopt, reply_text::notInItsEncoding(shownName(label))};
+    return {withUtf8Declaration(std::move(text)), {}};
 }
 
 } // namespace
 
-SearchReply ParseSearchReply(const QByteArray& bytes)
+SearchReply ParseSearchReply(const QByteArray& body, const QByteArray& contentType)
 {
     SearchReply reply;
-    QXmlStreamReader xml(bytes);
-    if (!xml.readNextStartElement()) {
-        reply.error = xml.hasError() ? readerError(xml) : QStringLiteral("XML: 문서에 요소가 없습니다");
+    const Input input = decodeFor(body, contentType);
+    if (!input.error.isEmpty()) {
+        reply.error = input.error;
         return reply;
     }
-    while (xml.readNextStartElement()) {
-        if (xml.name() == QLatin1String("newAddressList")) {
-            reply.children.emplace_back(readAddress(xml));
-        } else {
-            reply.children.emplace_back();
-            xml.skipCurrentElement();
+    QXmlStreamReader xml = input.text ? QXmlStreamReader(*input.text) : QXmlStreamReader(body);
+
+    // One loop over the whole document. Depth 1 is the root, 2 its children, 3 the fields of an
+    // address; the text of a field includes that of any elements inside it.
+    int depth = 0;
+    bool sawRoot = false;
+    bool inAddress = false;
+    int field = -1;
+    FoundAddress found;
+    QString* fields[] = {&found.zipCode, &found.roadAddress, &found.lotAddress};
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > MaxDepth) {
+                reply.children.clear();
+                reply.error = reply_text::tooDeep();
+                return reply;
+            }
+            sawRoot = true;
+            if (depth == 2) {
+                inAddress = xml.name() == QLatin1String("newAddressList");
+                field = -1;
+                found = {};
+                reply.children.emplace_back();
+            } else if (depth == 3 && inAddress) {
+                ++field;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == 2 && inAddress) {
+                reply.children.back() = found;
+                inAddress = false;
+            }
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            if (inAddress && depth >= 3 && field >= 0 && field < 3)
+                *fields[field] += xml.text();
+            break;
+        default:
+            break;
         }
     }
-    // The rest of the document must be well-formed too: a reply cut short is not a reply.
-    while (!xml.atEnd())
-        xml.readNext();
+    // The whole document must be well-formed: a reply cut short is not a reply.
     if (xml.hasError()) {
         reply.children.clear();
         reply.error = readerError(xml);
+    } else if (!sawRoot) {
+        reply.error = QStringLiteral("XML: 문서에 요소가 없습니다");
     }
     return reply;
 }

@@ -22,13 +22,27 @@ struct SearchReply
     // One entry per child element of the root, in document order; empty for children that are not
     // "newAddressList".
     std::vector<std::optional<FoundAddress>> children;
-    // Set when the text is not a well-formed XML document: the XML reader's message. The children
-    // then mean nothing.
+    // Set when the text is not a well-formed XML document, is nested deeper than MaxDepth or is in an
+    // encoding that cannot be read: the reason. The children then mean nothing.
     QString error;
 
     bool ok() const { return error.isEmpty(); }
 };
 
-SearchReply ParseSearchReply(const QByteArray& xml);
+// Elements nested deeper than this (the root counting as 1) make the reply unreadable. The reply is
+// read in one loop, never by recursion, whatever its depth.
+inline constexpr int MaxDepth = 32;
+
+// `contentType` is the reply's Content-Type header: its charset, when there is one, names the
+// encoding before the XML declaration does. Code page 949 under any of its names (EUC-KR, CP949,
+// KS_C_5601-1987, ...) is read by our own converter, which also knows the extended syllables.
+SearchReply ParseSearchReply(const QByteArray& body, const QByteArray& contentType = {});
+
+// The messages of a reply that cannot be read.
+namespace reply_text {
+QString tooDeep();
+QString unknownEncoding(const QString& name);
+QString notInItsEncoding(const QString& name);
+} // namespace reply_text
 
 } // namespace postal

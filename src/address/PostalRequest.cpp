@@ -17,19 +17,6 @@ bool kept(char c)
     }
 }
 
-// Percent escapes with upper-case hex digits: the form QUrl puts on the wire and in its error texts.
-QString upperEscapes(const QByteArray& encoded)
-{
-    QString out = QString::fromLatin1(encoded);
-    for (qsizetype i = 0; i + 2 < out.size(); ++i) {
-        if (out.at(i) == QLatin1Char('%')) {
-            out[i + 1] = out.at(i + 1).toUpper();
-            out[i + 2] = out.at(i + 2).toUpper();
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 QByteArray FormEncode(const QString& text)
@@ -73,6 +60,38 @@ QUrl SearchUrl(const QString& host, int port, const QString& key, const QString&
     return url;
 }
 
+namespace {
+
+// Every way the key may be written: each character as itself or percent-encoded (its UTF-8 bytes,
+// hex digits in either case, escaped once or more: %2F, %2f, %252F), a blank also as "+", a "+" also
+// as a blank (form-decoded), a "/" also as "\/" (JSON).
+QString keyPattern(const QString& key)
+{
+    QString pattern;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        // One character: a surrogate pair together, anything else (a lone surrogate, U+FEFF) alone.
+        const bool pair = key.at(i).isHighSurrogate() && i + 1 < key.size() && key.at(i + 1).isLowSurrogate();
+        const QString character = key.mid(i, pair ? 2 : 1);
+        const char32_t cp = pair ? QChar::surrogateToUcs4(key.at(i), key.at(i + 1)) : key.at(i).unicode();
+        i += pair ? 1 : 0;
+        QStringList forms{QRegularExpression::escape(character)};
+        QString percent;
+        for (const char byte : character.toUtf8())
+            percent += QStringLiteral("%(?:25)*") + QString::fromLatin1(QByteArray(1, byte).toHex());
+        forms << percent;
+        if (cp == U' ')
+            forms << QStringLiteral("\\+");
+        if (cp == U'+')
+            forms << QStringLiteral(" ");
+        if (cp == U'/')
+            forms << QStringLiteral("\\\\/");
+        pattern += QStringLiteral("(?:") + forms.join(QLatin1Char('|')) + QLatin1Char(')');
+    }
+    return pattern;
+}
+
+} // namespace
+
 QString MaskKey(const QString& text, const QString& key)
 {
     static const QString stars = QStringLiteral("***");
@@ -83,10 +102,30 @@ QString MaskKey(const QString& text, const QString& key)
     out.replace(inQuery, QStringLiteral("\\1") + stars);
     if (key.isEmpty())
         return out;
-    const QByteArray encoded = FormEncode(key);
-    for (const QString& form : {key, QString::fromLatin1(encoded), upperEscapes(encoded)})
-        out.replace(form, stars);
+    const QRegularExpression anyForm(keyPattern(key), QRegularExpression::CaseInsensitiveOption);
+    if (anyForm.isValid()) {
+        out.replace(anyForm, stars);
+    } else {
+        // A key too long for one pattern: its plain forms at least.
+        const QString encoded = QString::fromLatin1(FormEncode(key));
+        for (const QString& form : {key, encoded, encoded.toUpper()})
+            out.replace(form, stars, Qt::CaseInsensitive);
+    }
     return out;
 }
+
+QString WithoutQueries(const QString& text)
+{
+    QString out = text;
+    // An address with a scheme: everything from its "?" to the end of the address.
+    static const QRegularExpression url(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://[^\\s?#\"'<>]*)\\?[^\\s#\"'<>]*"));
+    out.replace(url, QStringLiteral("\\1"));
+    // A query quoted without its address ("/path?a=b&c=d", "?a=b").
+    static const QRegularExpression bare(QStringLiteral("\\?[A-Za-z0-9_.%-]+=[^\\s#\"'<>]*"));
+    out.replace(bare, QString());
+    return out;
+}
+
+QString SafeText(const QString& text, const QString& key) { return MaskKey(WithoutQueries(text), key); }
 
 } // namespace postal

@@ -25,9 +25,16 @@ QByteArray SearchTarget(const QString& key, const QString& word, SearchKind kind
 // The whole address on the given host and port (plain HTTP).
 QUrl SearchUrl(const QString& host, int port, const QString& key, const QString& word, SearchKind kind);
 
-// The text with the service key replaced by "***" wherever it shows: as typed, form-encoded in either
-// case of hex digits, and as the value of "ServiceKey=" in a URL. Every text that may carry the
-// request's address (an HTTP error) goes through here before anyone sees it.
+// The text with the service key replaced by "***" wherever it shows, in any parameter or none: as
+// typed, percent-encoded (hex digits in any case, escaped more than once), form-decoded; and any value
+// of "ServiceKey=".
 QString MaskKey(const QString& text, const QString& key);
+
+// The text with the query of every address in it taken off ("http://h/p?a=b" shows as "http://h/p").
+QString WithoutQueries(const QString& text);
+
+// What a message may show of a text that can carry the request's address (an HTTP error, a redirect):
+// no query, no key.
+QString SafeText(const QString& text, const QString& key);
 
 } // namespace postal

@@ -5,12 +5,16 @@
 #include "bulk/BulkTab.h"
 #include "core/BackendChoice.h"
 #include "core/DataModule.h"
+#include "core/DbErrorText.h"
 #include "core/Global.h"
 #include "core/KoreanBox.h"
 #include "core/LogLine.h"
 #include "core/MessageBox.h"
 #include "core/NamedWidget.h"
+#include "core/QuitSignals.h"
 #include "core/RegistryKey.h"
+#include "core/SecretPrompt.h"
+#include "core/SettingKeys.h"
 #include "core/Settings.h"
 #include "core/SqlServerTarget.h"
 #include "import/ImportTab.h"
@@ -22,11 +26,13 @@
 #include "sqlpanel/SqlPanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -75,7 +81,35 @@ TcontMIMC::TcontMIMC(QWidget* parent) : QMainWindow(parent)
     // The tabs follow the shared partner by listening; a long run makes every tab idle.
     connect(&m_runner, &LongRun::runningChanged, this, &TcontMIMC::setBusy);
     restoreWindowPlace();
+    quit_signals::SetHandler([this] { EndOnRequest(); });
     FormCreate();
+    showSettingsNotes();
+}
+
+// The activity log keeps the database and socket actions only; what loading the settings did (a
+// secret that could not be moved out of KivoAdd.ini, a file's permissions tightened) goes to the status line.
+void TcontMIMC::showSettingsNotes()
+{
+    if (!m_settings.notes.isEmpty())
+        showStatus(m_settings.notes.join(QStringLiteral(" / ")), 15000);
+}
+
+void TcontMIMC::reloadSettings()
+{
+    m_settings = AppSettings::load();
+    showSettingsNotes();
+    // A secret kept where this account cannot read it back is asked for again, never shown.
+    for (const AppSettings::SecretProblem& p : m_settings.unreadableSecrets) {
+        const std::optional<QString> typed = AskForSecret(this, p.caption, p.problem);
+        if (!typed)
+            continue;
+        for (const SettingKey* key : SecretSettingKeys())
+            if (key->path() == p.name)
+                m_settings.*(key->text) = *typed;
+        QString why;
+        if (!AppSettings::storeSecret(p.name, *typed, &why))
+            MessageBox::warning(this, p.caption, QStringLiteral("%1을(를) 보호된 저장소에 넣지 못해 이번 실행에만 씁니다: %2").arg(p.caption, why));
+    }
 }
 
 namespace {
@@ -109,17 +143,30 @@ void TcontMIMC::saveWindowPlace()
 
 TcontMIMC::~TcontMIMC()
 {
+    quit_signals::SetHandler({});
     if (m_dm)
         m_dm->setConnectionLostHandler({});
     if (!m_servDbPath.isEmpty() && !m_servDb.save(m_servDbPath))
         qWarning("%s", qPrintable(m_servDb.error()));
 }
 
+QSize TcontMIMC::defaultSize(const QSize& available)
+{
+    // The designed 1090 x 773 cut the ledger off before its last columns (지불총액, 현잔금) once the
+    // amounts reach millions: where the screen has room the window starts wide enough for the whole
+    // ledger; it never starts smaller than designed.
+    const QSize designed(1090, 773);
+    const QSize wanted(1360, 820);
+    const QSize room = available - QSize(20, 20);
+    return room.width() >= wanted.width() && room.height() >= wanted.height() ? wanted : designed;
+}
+
 void TcontMIMC::buildUi()
 {
     setWindowTitle(QStringLiteral("KIVOII 보조"));
-    resize(1090, 773);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    resize(defaultSize(screen ? screen->availableGeometry().size() : QSize()));
+    if (screen) {
         QRect frame(QPoint(), size());
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
@@ -356,8 +403,9 @@ void TcontMIMC::closeEvent(QCloseEvent* event)
     // that no partner is left half done.
     if (m_runner.running()) {
         event->ignore();
-        if (MessageBox::question(this, QStringLiteral("닫기"), QStringLiteral("진행 중인 작업이 있습니다. 중지하고 닫을까요?"))
-            != QMessageBox::Yes)
+        if (!m_endRequested
+            && MessageBox::question(this, QStringLiteral("닫기"), QStringLiteral("진행 중인 작업이 있습니다. 중지하고 닫을까요?"))
+                   != QMessageBox::Yes)
             return;
         connect(&m_runner, &LongRun::runningChanged, this, [this](bool running) {
             if (!running)
@@ -375,22 +423,34 @@ void TcontMIMC::closeEvent(QCloseEvent* event)
     emit closed();
 }
 
+void TcontMIMC::EndOnRequest()
+{
+    m_endRequested = true;
+    // Cancelled, a question writes nothing on the way out; its own event loop ends when this returns.
+    for (int i = 0; i < 8; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
 void TcontMIMC::ActionOpenDBExecute()
 {
-    const QString appName = ReadIniValue(QStringLiteral("Environment.ini"), QStringLiteral("SYSTEM"), QStringLiteral("APPName"));
     // Read anew like APPName, so that a corrected "KivoAdd.ini" counts at the next try.
-    m_settings = AppSettings::load();
-    switch (BackendKindForAppName(appName)) {
-    case backend::Firebird: {
-        TGlobal& global = requireGlobal();
-        requireDm().OpenFirebird(FirebirdTargetFromSettings(global, m_settings));
+    reloadSettings();
+    TGlobal& global = requireGlobal();
+    switch (OpenConfiguredDatabase(requireDm(), global, m_settings)) {
+    case backend::Firebird:
         txtIP->setText(global.ServerHost);
         WriteLog(QStringLiteral("Open DB(") + global.DatabasePath + QStringLiteral(") completed successfully"));
         m_shared.setBackendKind(backend::Firebird);
         break;
-    }
     case backend::SqlServer:
-        requireDm().OpenSqlServer(BuildSqlServerTarget(SqlServerLogin::read(), m_settings));
         WriteLog(QStringLiteral("Open DB(KIVODB) completed successfully"));
         m_shared.setBackendKind(backend::SqlServer);
         break;
@@ -450,7 +510,7 @@ void TcontMIMC::NxButton1Click()
                                      .arg(TcpServer1->errorString())
                                      .toStdString());
 
-    m_settings = AppSettings::load();
+    reloadSettings();
     dm.OpenFirebird(FirebirdTargetFromSettings(global, m_settings));
     dm.CloseFirebird();
     dm.OpenFirebird(ReconnectTarget(txtIP->text(), global, m_settings));
@@ -477,7 +537,11 @@ void TcontMIMC::Button6Click()
     pnSQL->setHidden(!pnSQL->isHidden());
 }
 
-void TcontMIMC::showStatus(const QString& text, int milliseconds) { statusBar()->showMessage(text, milliseconds); }
+// A database refusal that reaches the status line unexplained gets its Korean sentence here.
+void TcontMIMC::showStatus(const QString& text, int milliseconds)
+{
+    statusBar()->showMessage(db_error_text::ForLine(text), milliseconds);
+}
 
 bool TcontMIMC::showWrittenRows() const { return cbMiss->isChecked(); }
 

@@ -46,6 +46,9 @@ public:
     const AppState& state() const { return m_shared.values(); }
     SharedState& sharedState() { return m_shared; }
     LongRun& longRun() { return m_runner; }
+    // The size the window opens at on a screen with this much room (before a size kept from the
+    // last run is restored).
+    static QSize defaultSize(const QSize& available);
     // The data module comes into being after the window (start-up order), so it is handed in.
     TDM* dm() const override { return m_dm; }
     // The window follows the data module's connection: a lost server closes it and enables "Open DB".
@@ -68,6 +71,10 @@ public:
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
+    // Asked to end from outside (SIGTERM, SIGINT, the console's Ctrl+C or close): as closing the
+    // window, without the question about a running job, which stops between two steps; an open
+    // question or dialog is cancelled first.
+    void EndOnRequest();
 
     // Database and socket actions. They throw on failure (DbError and the like); the menu and button
     // wiring shows what escapes in the default error box.
@@ -121,6 +128,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // KivoAdd.ini and its protected secrets read anew; notes go to the log, an unreadable secret is
+    // asked for again.
+    void reloadSettings();
+    void showSettingsNotes();
+
     // TabContext
     SharedState& shared() override { return m_shared; }
     void log(const QString& message) override { WriteLog(message); }
@@ -142,6 +154,7 @@ private:
 
     SharedState m_shared;
     LongRun m_runner;
+    bool m_endRequested = false;  // EndOnRequest: no question before stopping a run
     TDM* m_dm = nullptr;
     std::vector<Tab*> m_tabs;
     AppSettings m_settings;

@@ -4,6 +4,7 @@
 #include "core/Global.h"
 #include "app/MainWindow.h"
 #include "core/MessageBox.h"
+#include "core/QuitSignals.h"
 
 #include <QApplication>
 
@@ -49,5 +50,6 @@ int RunApplication(QApplication& app, const StartupOptions& options)
     splash.reset();
     delete Global();  // writes "NetDBServer.ini"
     SetGlobal(nullptr);
+    quit_signals::Finished();
     return code;
 }

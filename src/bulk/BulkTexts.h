@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Amounts.h"
+#include "core/StoreTableWords.h"
 
 #include <QString>
 
@@ -26,18 +27,19 @@ inline QString progress(std::int64_t row, std::int64_t count)
 
 inline QString questionCaption() { return QStringLiteral("재고조정"); }
 inline QString question() { return QStringLiteral("모든 상품의 재고가 적용됩니다. 그래도 계속할까요?"); }
-// What the change will do, counted before it is asked.
+// What the change will do, counted before it is asked, the table in words and by name.
 inline QString preview(const QString& table, std::int64_t totalRows, std::int64_t changingRows, const QString& column,
                        const QString& value, bool skipping, std::int64_t skippedRows)
 {
-    QString text = table + QStringLiteral("의 ") + FormatAmount(totalRows) + QStringLiteral("행 중 ")
+    QString text = store_tables::Described(table) + QStringLiteral("의 ") + FormatAmount(totalRows) + QStringLiteral("행 중 ")
         + FormatAmount(changingRows) + QStringLiteral("행의 ") + column + QStringLiteral("를 ") + value
         + QStringLiteral("(으)로 바꿉니다");
     if (skipping)
         text += QStringLiteral(" (두 자리 코드 ") + FormatAmount(skippedRows) + QStringLiteral("행 제외)");
-    return text + QStringLiteral(". 계속할까요?");
+    return text + QLatin1Char('.');
 }
-inline QString confirmation(const QString& previewText) { return question() + QStringLiteral("\n\n") + previewText; }
+// One question: the counts, then the question the store product's users know.
+inline QString confirmation(const QString& previewText) { return previewText + QStringLiteral("\n\n") + question(); }
 
 inline QString tableMissing(const QString& name)
 {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 // Values the store product's files do not hold and that are ours to keep: "KivoAdd.ini" in the
 // program folder (profile format). Secrets read from here are never logged or shown.
@@ -34,5 +37,23 @@ struct AppSettings
     // [Export]
     QString exportFolder;                              // Folder (default: the program folder)
 
-    static AppSettings load();  // from ResolveSettingsPath("KivoAdd.ini"); missing keys keep the defaults
+    // A secret kept protected that cannot be read back here (another account or machine, a damaged
+    // entry): its key and why, never its value. The window asks for it again.
+    struct SecretProblem
+    {
+        QString name;     // "Firebird/Password"
+        QString caption;  // "Firebird 암호"
+        QString problem;
+    };
+    std::vector<SecretProblem> unreadableSecrets;
+    // What the user should hear about loading (a secret that could not be moved out of the file, a
+    // protected file whose permissions were tightened); never a value.
+    QStringList notes;
+
+    // From ResolveSettingsPath("KivoAdd.ini") through the table of SettingKeys.h; missing keys keep
+    // the defaults. The secrets come from SecretStore; one found in clear text in the file (typed in
+    // by hand) is moved there and taken out of the file, whose other lines stay as they were.
+    static AppSettings load();
+    // Keeps a secret the user typed (name as in SecretProblem), protected; false and why when not.
+    static bool storeSecret(const QString& name, const QString& value, QString* error = nullptr);
 };

@@ -2,6 +2,8 @@
 
 #include "core/AppState.h"
 #include "core/Global.h"
+#include "core/Settings.h"
+#include "core/SqlServerTarget.h"
 
 BackendKind BackendKindForAppName(const QString& appName)
 {
@@ -22,6 +24,18 @@ FirebirdTarget FirebirdTargetFromSettings(const TGlobal& global, const AppSettin
     target.lockTimeoutSeconds = settings.lockTimeoutSeconds;
     target.connectTimeoutSeconds = settings.connectTimeoutSeconds;
     return target;
+}
+
+BackendKind OpenConfiguredDatabase(TDM& dm, const TGlobal& global, const AppSettings& settings)
+{
+    const QString appName = ReadIniValue(QStringLiteral("Environment.ini"), QStringLiteral("SYSTEM"), QStringLiteral("APPName"));
+    const BackendKind kind = BackendKindForAppName(appName);
+    switch (kind) {
+    case backend::Firebird: dm.OpenFirebird(FirebirdTargetFromSettings(global, settings)); break;
+    case backend::SqlServer: dm.OpenSqlServer(BuildSqlServerTarget(SqlServerLogin::read(), settings)); break;
+    default: break;
+    }
+    return kind;
 }
 
 FirebirdTarget ReconnectTarget(const QString& hostBoxText, const TGlobal& global, const AppSettings& settings)

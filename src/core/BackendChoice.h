@@ -22,6 +22,11 @@ inline const QString SqlServer = QStringLiteral("KIVOStationery.exe");
 // user, password and lock time-out from "KivoAdd.ini".
 FirebirdTarget FirebirdTargetFromSettings(const TGlobal& global, const AppSettings& settings);
 
+// Opens the database that "Environment.ini" names ([SYSTEM] APPName) with the settings given, and
+// returns its back end; None (nothing opened) for an APPName that names neither. Throws what the
+// data module throws when the database cannot be opened.
+BackendKind OpenConfiguredDatabase(TDM& dm, const TGlobal& global, const AppSettings& settings);
+
 // The same database reached through the host typed into the host box: the text trimmed, then
 // "/" and the reconnect port (the Firebird client's "host/port" form).
 FirebirdTarget ReconnectTarget(const QString& hostBoxText, const TGlobal& global, const AppSettings& settings);

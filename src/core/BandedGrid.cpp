@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -211,7 +212,18 @@ BandedGrid::BandedGrid(QWidget* parent) : QWidget(parent)
         m_footers[v] = new FooterStrip(view, this);
         layout->addWidget(view, 0, v);
         layout->addWidget(m_footers[v], 1, v);
-        connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &BandedGrid::syncVertical);
+        // A merged cell shows its text on the top row of its run in sight, which moves as the rows
+        // scroll: a scroll repaints the whole view rather than moving the pixels drawn before.
+        connect(view->verticalScrollBar(), &QScrollBar::valueChanged, view->viewport(), qOverload<>(&QWidget::update));
+        if (v != kMiddle) {
+            // The pinned views never scroll on their own: their position is the middle view's, set
+            // again whenever their range changes (a fill, a resize) and put back if anything else
+            // moves them. A wheel over them scrolls the middle view.
+            QScrollBar* own = view->verticalScrollBar();
+            connect(own, &QScrollBar::rangeChanged, this, [this, own] { followVertical(own); });
+            connect(own, &QScrollBar::valueChanged, this, [this, own] { followVertical(own); });
+            view->viewport()->installEventFilter(this);
+        }
         // A press on a pinned band chooses the row and hands the keyboard to the middle view.
         if (v != kMiddle)
             connect(view, &QTableView::pressed, this, [this](const QModelIndex& index) {
@@ -224,9 +236,17 @@ BandedGrid::BandedGrid(QWidget* parent) : QWidget(parent)
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(0, 1);
 
+    // One vertical position: the middle view's. The bar beside the grid mirrors it, and the pinned
+    // views follow it.
     QScrollBar* inner = m_views[kMiddle]->verticalScrollBar();
-    connect(inner, &QScrollBar::rangeChanged, m_vbar, &QScrollBar::setRange);
-    connect(m_vbar, &QScrollBar::valueChanged, this, &BandedGrid::syncVertical);
+    connect(inner, &QScrollBar::rangeChanged, this, [this, inner](int min, int max) {
+        m_vbar->setRange(min, max);
+        m_vbar->setPageStep(inner->pageStep());
+        m_vbar->setSingleStep(inner->singleStep());
+        syncVertical();
+    });
+    connect(inner, &QScrollBar::valueChanged, this, [this] { syncVertical(); });
+    connect(m_vbar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
     QScrollBar* across = m_views[kMiddle]->horizontalScrollBar();
     connect(across, &QScrollBar::rangeChanged, this, [this, across](int min, int max) {
         m_hbar->setRange(min, max);
@@ -249,16 +269,48 @@ BandedGrid::BandedGrid(QWidget* parent) : QWidget(parent)
     });
 }
 
-void BandedGrid::syncVertical(int value)
+void BandedGrid::syncVertical()
 {
-    if (m_syncing)
-        return;
-    m_syncing = true;
-    m_vbar->setPageStep(m_views[kMiddle]->verticalScrollBar()->pageStep());
+    const int value = m_views[kMiddle]->verticalScrollBar()->value();
     m_vbar->setValue(value);
-    for (QTableView* view : m_views)
-        view->verticalScrollBar()->setValue(value);
-    m_syncing = false;
+    followVertical(m_views[kLeft]->verticalScrollBar());
+    followVertical(m_views[kRight]->verticalScrollBar());
+}
+
+void BandedGrid::followVertical(QScrollBar* pinned)
+{
+    const int value = m_views[kMiddle]->verticalScrollBar()->value();
+    if (pinned->value() == value)
+        return;
+    // Right after a fill the middle view has laid out its rows (its jump to the last row made it)
+    // while a pinned view still waits for its own delayed layout, and its range ends short of the
+    // value: that layout is done now rather than showing other rows until it comes.
+    if (pinned->maximum() < value && !m_layingOut) {
+        m_layingOut = true;
+        for (QTableView* view : {m_views[kLeft], m_views[kRight]})
+            if (view->verticalScrollBar() == pinned)
+                view->doItemsLayout();
+        m_layingOut = false;
+    }
+    // The echo of this setValue finds the values equal.
+    pinned->setValue(value);
+}
+
+bool BandedGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel
+        && (watched == m_views[kLeft]->viewport() || watched == m_views[kRight]->viewport())) {
+        QCoreApplication::sendEvent(m_views[kMiddle]->viewport(), event);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BandedGrid::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The views lay themselves out after this; their ranges then change and the positions follow.
+    QTimer::singleShot(0, this, [this] { syncVertical(); });
 }
 
 void BandedGrid::setReportModel(ReportModel* model)
@@ -279,7 +331,10 @@ void BandedGrid::setReportModel(ReportModel* model)
         rebuildColumns();
         if (m_autoFit)
             fitColumns();
+        syncVertical();
     });
+    // Rows put in another order keep their count, so no range changes: the positions are set anew.
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { syncVertical(); });
     connect(model, &ReportModel::footerChanged, this, [this] {
         for (QWidget* footer : m_footers)
             footer->update();

@@ -57,10 +57,16 @@ public:
 signals:
     void currentRowChanged(int row);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuildColumns();
     void placePinned();
-    void syncVertical(int value);
+    // The bar beside the grid and the pinned views take the middle view's vertical position.
+    void syncVertical();
+    void followVertical(QScrollBar* pinned);
 
     ReportModel* m_model = nullptr;
     QTableView* m_views[3] = {};
@@ -68,5 +74,5 @@ private:
     QScrollBar* m_hbar = nullptr;
     QScrollBar* m_vbar = nullptr;
     bool m_autoFit = true;
-    bool m_syncing = false;
+    bool m_layingOut = false;
 };

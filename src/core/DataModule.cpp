@@ -2,6 +2,8 @@
 
 #include "core/Cp949.h"
 #include "core/FirebirdClient.h"
+#include "core/QuitSignals.h"
+#include "core/SqlLexer.h"
 
 #include <soci/firebird/soci-firebird.h>
 #include <soci/odbc/soci-odbc.h>
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <ctime>
 #include <exception>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -67,26 +70,18 @@ QString formatTm(const std::tm& t)
                       .arg(t.tm_sec, 2, 10, QLatin1Char('0'));
 }
 
-// "?" outside quotes becomes ":p1", ":p2", ...: SOCI's placeholders, bound by position.
+// Every "?" marker becomes ":p1", ":p2", ...: SOCI's placeholders, bound by position. A "?" in a
+// comment, a quoted text (also q'{...}') or a quoted name is not a marker and stays as it is.
 std::string placeholders(const std::string& sql, int& count)
 {
     std::string out;
     out.reserve(sql.size() + 16);
-    char quote = 0;
     count = 0;
-    for (char c : sql) {
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-            out += c;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-            out += c;
-        } else if (c == '?') {
+    for (const sql_lex::Token& t : sql_lex::Tokenize(std::string_view(sql))) {
+        if (t.kind == sql_lex::Kind::Parameter)
             out += ":p" + std::to_string(++count);
-        } else {
-            out += c;
-        }
+        else
+            out.append(sql, static_cast<size_t>(t.begin), static_cast<size_t>(t.end - t.begin));
     }
     return out;
 }
@@ -125,14 +120,17 @@ bool isNetworkFailure(const ISC_STATUS* status, std::size_t size)
     return false;
 }
 
-// SOCI's Firebird session throws from its destructor when it cannot commit or detach, and a throwing
-// destructor ends the program. So a Firebird session is never destroyed: we end its transaction and
-// detach ourselves, and keep the emptied wrapper here for the rest of the run (a few hundred bytes a
-// close). Reachable on purpose, so leak checkers see it as kept, not lost.
-std::vector<soci::session*>& closedSessions()
+// SOCI's sessions throw from their destructors when they cannot commit, detach or disconnect, and a
+// throwing destructor ends the program. So a session is never destroyed: we end its transaction and
+// detach or disconnect ourselves, and keep the emptied wrapper here for the rest of the run (a few
+// hundred bytes a close). Reachable on purpose, so leak checkers see it as kept, not lost. Sessions
+// of several threads (a test's watcher) may be kept at once.
+void keepClosedSession(std::unique_ptr<soci::session> session)
 {
+    static std::mutex lock;
     static auto* sessions = new std::vector<soci::session*>;
-    return *sessions;
+    const std::lock_guard<std::mutex> guard(lock);
+    sessions->push_back(session.release());
 }
 
 soci::firebird_session_backend* firebirdBackend(soci::session& s)
@@ -241,6 +239,36 @@ struct TDM::Link
             throw soci::firebird_soci_error(interpretStatus(status).toStdString(), status);
     }
 
+    // After a failure outside an explicit transaction: nothing of the failed statement may remain.
+    // Inside one, the caller's transaction decides (DbTransaction rolls back).
+    void abandonAfterFailure() noexcept
+    {
+        if (!session || explicitTransaction)
+            return;
+        try {
+            session->rollback();
+        } catch (...) {
+            // The transaction is gone with whatever failed; nothing of it is kept.
+        }
+    }
+
+    // Whether the prepared statement is DDL, as the server classifies it.
+    bool isDdl(soci::statement& st) const
+    {
+        if (!fbBackend())
+            return false;
+        isc_stmt_handle& handle = static_cast<soci::firebird_statement_backend*>(st.get_backend())->stmtp_;
+        ISC_STATUS_ARRAY status;
+        const char items[] = {isc_info_sql_stmt_type};
+        char answer[16];
+        if (isc_dsql_sql_info(status, &handle, sizeof items, items, sizeof answer, answer) || answer[0] != isc_info_sql_stmt_type)
+            return false;
+        const short length = static_cast<short>(isc_vax_integer(answer + 1, 2));
+        if (length < 1 || length > 4)
+            return false;
+        return isc_vax_integer(answer + 3, length) == isc_info_sql_stmt_ddl;
+    }
+
     // Whether the server behind a Firebird link still answers; false marks the link lost.
     bool serverAnswers()
     {
@@ -272,8 +300,15 @@ struct TDM::Link
         return lost = e.get_error_category() == soci::soci_error::connection_error;
     }
 
+    soci::odbc_session_backend* odbcBackend() const
+    {
+        return session && !firebird && session->get_backend_name() == "odbc"
+                   ? static_cast<soci::odbc_session_backend*>(session->get_backend())
+                   : nullptr;
+    }
+
     // Ends the connection without letting the library's destructors talk to the server (see
-    // closedSessions). Never throws.
+    // keepClosedSession). Never throws.
     void close() noexcept
     {
         explicitTransaction = false;
@@ -287,45 +322,57 @@ struct TDM::Link
                 transaction = 0;
             if (backend->dbhp_ != 0 && isc_detach_database(status, &backend->dbhp_))
                 backend->dbhp_ = 0;
-            closedSessions().push_back(session.release());
-        } else if (lost) {
-            // An ODBC session whose server is gone may fail its disconnect; keep it rather than risk it.
-            closedSessions().push_back(session.release());
-        } else {
-            try {
-                session->rollback();
-            } catch (...) {
-                // Whatever was pending is abandoned with the connection.
+        } else if (soci::odbc_session_backend* backend = odbcBackend()) {
+            // Whatever was pending is abandoned with the connection. A server that is gone fails the
+            // disconnect; its handles are then left to the driver rather than freed under it.
+            SQLEndTran(SQL_HANDLE_DBC, backend->hdbc_, SQL_ROLLBACK);
+            if (SQL_SUCCEEDED(SQLDisconnect(backend->hdbc_))) {
+                SQLFreeHandle(SQL_HANDLE_DBC, backend->hdbc_);
+                SQLFreeHandle(SQL_HANDLE_ENV, backend->henv_);
             }
-            session.reset();
+            backend->hdbc_ = SQL_NULL_HDBC;
+            backend->henv_ = SQL_NULL_HENV;
         }
+        keepClosedSession(std::move(session));
         lost = false;
     }
 };
 
-// A statement whose clean-up never talks to a server that has gone: the library's clean-up throws
-// from a destructor then, which would end the program. Declare it after everything it binds, so that
-// it goes first.
+// A statement whose clean-up never talks to a server that has gone: the library frees the handle in
+// its destructor and throws there when the server does not answer, which would end the program. The
+// server can go at any point: while this statement runs, while another link's statement nested in
+// its rows runs (and the loss closes this link too), or between the two. So the handle is freed here,
+// ignoring any failure, or dropped when its connection has been closed already.
 class TDM::SafeStatement
 {
 public:
     SafeStatement(Link& link, soci::details::prepare_temp_type& prepared)
-        : m_link(link), m_uncaught(std::uncaught_exceptions()), m_statement(prepared)
+        : m_link(link), m_session(link.session.get()), m_firebird(link.fbBackend()), m_statement(prepared)
     {
     }
     ~SafeStatement()
     {
-        // Unwinding from a failure: if the server is gone, drop the handle instead of freeing it there.
-        if (std::uncaught_exceptions() > m_uncaught && m_link.fbBackend() && (m_link.lost || !m_link.serverAnswers()))
-            static_cast<soci::firebird_statement_backend*>(m_statement.get_backend())->stmtp_ = 0;
+        if (m_firebird) {
+            auto* backend = static_cast<soci::firebird_statement_backend*>(m_statement.get_backend());
+            ISC_STATUS_ARRAY status;
+            // A detach (ours, after a loss) has taken the statement with it.
+            if (backend->stmtp_ != 0 && m_firebird->dbhp_ != 0)
+                isc_dsql_free_statement(status, &backend->stmtp_, DSQL_drop);
+            backend->stmtp_ = 0;
+        } else if (m_link.session.get() != m_session) {
+            // The connection was closed under the statement: its handle went with it.
+            static_cast<soci::odbc_statement_backend*>(m_statement.get_backend())->hstmt_ = SQL_NULL_HSTMT;
+        }
     }
     SafeStatement(const SafeStatement&) = delete;
     SafeStatement& operator=(const SafeStatement&) = delete;
     soci::statement* operator->() { return &m_statement; }
+    soci::statement& operator*() { return m_statement; }
 
 private:
     Link& m_link;
-    int m_uncaught;
+    const soci::session* m_session;
+    soci::firebird_session_backend* m_firebird;
     soci::statement m_statement;
 };
 
@@ -410,6 +457,12 @@ std::unique_ptr<soci::session> connectFirebird(const FirebirdTarget& t)
     // On Windows the client library is the shop's own and is loaded now, not at the program's start.
     if (const QString missing = fbclient::EnsureLoaded(); !missing.isEmpty())
         throw DbError(missing, DbFailure::NotOpen);
+    // An attach, even one that fails, lets the client library put its own SIGTERM and SIGINT handlers
+    // in place: take them back however this ends.
+    struct RetakeQuitSignals
+    {
+        ~RetakeQuitSignals() { quit_signals::Reinstall(); }
+    } retake;
     // The store databases are read with the ISO8859_1 character set so that their code page 949
     // bytes pass unchanged in both directions.
     std::string params = "service=" + connectionValue(t.service(), QStringLiteral("데이터베이스 경로"));
@@ -636,6 +689,9 @@ auto TDM::guarded(DbLink which, Fn&& fn) -> decltype(fn())
     } catch (const soci::soci_error& e) {
         if (l.goneAfter(e))
             throw connectionLost(which);
+        // A failed statement (or its failed commit: DDL is checked there) must not stay pending in
+        // the open transaction, where the next statement's commit would make it stick.
+        l.abandonAfterFailure();
         throw DbError(l.fromBytes(e.get_error_message()).trimmed());
     } catch (const std::bad_cast&) {
         throw DbError(QStringLiteral("a column of an unexpected type was read"));
@@ -721,7 +777,8 @@ long long TDM::execute(DbLink which, const QString& sql, const QVariantList& par
         st.bind(prepared);
         SafeStatement statement(l, prepared);
         statement->execute(true);
-        const long long affected = statement->get_affected_rows();
+        // The server keeps no row count for DDL (the library then throws although the statement ran).
+        const long long affected = l.isDdl(*statement) ? -1 : statement->get_affected_rows();
         finishStatement(l);
         return affected;
     });

@@ -70,7 +70,9 @@ public:
     // Streams the rows without keeping them; the callback sees each row once, in order.
     void forEachRow(DbLink link, const QString& sql, const QVariantList& params,
                     const std::function<void(const RowView&)>& onRow);
-    // Runs a statement without a result; returns the number of rows it touched.
+    // Runs a statement without a result; returns the number of rows it touched, or -1 for DDL, of
+    // which the server counts none. A statement that fails outside an explicit transaction is rolled
+    // back at once.
     long long execute(DbLink link, const QString& sql, const QVariantList& params = {});
     // Runs one statement once per row of values, prepared only once (bulk writes: a prepare per row
     // costs several times the insert itself). Each position takes the kind of its first non-null

@@ -4,6 +4,7 @@
 #include "core/GridModel.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QDateTime>
 
 #include <algorithm>
@@ -15,6 +16,7 @@ Qt::Alignment GridColumn::effectiveAlignment() const
     switch (kind) {
     case CellKind::Amount:
     case CellKind::Number:
+    case CellKind::GroupedNumber:
         return Qt::AlignRight | Qt::AlignVCenter;
     case CellKind::Text:
     case CellKind::Code:
@@ -38,6 +40,19 @@ QString withoutZeroFraction(const QString& text)
     return text.left(dot);
 }
 
+// "-12345.5" as "-12,345.5"; a text that is no plain decimal number stays as it is.
+QString groupedThousands(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^(-?)(\\d+)(\\.\\d+)?$"));
+    const QRegularExpressionMatch m = number.match(text);
+    if (!m.hasMatch())
+        return text;
+    QString digits = m.captured(2);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return m.captured(1) + digits + m.captured(3);
+}
+
 } // namespace
 
 QString FormatCell(CellKind kind, const QVariant& value)
@@ -53,6 +68,8 @@ QString FormatCell(CellKind kind, const QVariant& value)
         return FormatAmount(value.toString());
     case CellKind::Number:
         return withoutZeroFraction(value.toString());
+    case CellKind::GroupedNumber:
+        return groupedThousands(withoutZeroFraction(value.toString()));
     case CellKind::Date:
         if (value.metaType().id() == QMetaType::QDate || value.metaType().id() == QMetaType::QDateTime) {
             const QDate date = value.toDate();
@@ -92,7 +109,7 @@ QVariant typedValue(CellKind kind, const QVariant& value, const QString& text)
         const qint64 whole = StripCommas(text).toLongLong(&ok);
         return ok ? QVariant(whole) : value;
     }
-    if (kind == CellKind::Number) {
+    if (kind == CellKind::Number || kind == CellKind::GroupedNumber) {
         const double number = value.toString().toDouble(&ok);
         return ok ? QVariant(number) : value;
     }
@@ -113,11 +130,15 @@ void ApplyHeaders(GridModel& model, const GridColumns& columns)
 {
     Bulk bulk(model);
     model.setColCount(static_cast<int>(columns.size()));
+    int stretch = -1;
     for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
         const GridColumn& column = columns[static_cast<size_t>(c)];
         model.setCell(c, 0, column.header);
         model.setColAlignment(c, column.effectiveAlignment());
+        if (stretch < 0 && column.stretch)
+            stretch = c;
     }
+    model.setStretchCol(stretch);
 }
 
 void FillRows(GridModel& model, const GridColumns& columns, const std::vector<GridRow>& rows, int firstRow)

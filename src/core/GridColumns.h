@@ -15,6 +15,7 @@ enum class CellKind {
     Code,    // codes, barcodes, voucher numbers: text even when made of digits ("0880...")
     Amount,  // 64-bit whole won, shown "1,234,567"
     Number,  // a quantity or rate as the store keeps it (may have decimals), shown as it is
+    GroupedNumber,  // the same grouped by thousands ("12,345.5"): points, which sit beside amount totals
     Date,    // QDate, shown "yyyy-MM-dd"
 };
 
@@ -26,6 +27,7 @@ struct GridColumn
     int width = 64;  // the minimum; a column widens to fit its widest text after a fill
     CellKind kind = CellKind::Text;
     Qt::Alignment alignment = {};  // empty: from the kind (amounts and numbers right, the rest left)
+    bool stretch = false;  // takes the room a wider window leaves (one column of a grid: the first)
 
     Qt::Alignment effectiveAlignment() const;
 };
@@ -43,7 +45,8 @@ QString FormatCell(CellKind kind, const QVariant& value);
 
 // Sets the model's column count, header row (row 0), widths and alignments from the columns.
 void ApplyColumns(GridModel& model, const GridColumns& columns);
-// The same without the widths: for a grid that keeps the widths it has.
+// The same without the widths: for a grid that keeps the widths it has. Both set the column that
+// stretches.
 void ApplyHeaders(GridModel& model, const GridColumns& columns);
 
 // Writes typed rows into the model from grid row `firstRow` on (the model grows as needed), keeping

@@ -14,10 +14,8 @@ GridModel::GridModel(int rows, int cols, QObject* parent) : QAbstractTableModel(
 
 void GridModel::resizeRows(int rows)
 {
-    const int old = static_cast<int>(m_cells.size());
+    // A row keeps texts only up to its last written cell: a wide sheet with few cells stays small.
     m_cells.resize(static_cast<size_t>(rows));
-    for (int r = old; r < rows; ++r)
-        m_cells[static_cast<size_t>(r)].resize(m_cols);
     m_values.resize(static_cast<size_t>(rows));
     m_foregrounds.resize(static_cast<size_t>(rows));
 }
@@ -52,7 +50,8 @@ void GridModel::setColCount(int cols)
         beginResetModel();
     m_cols = cols;
     for (QStringList& r : m_cells)
-        r.resize(m_cols);
+        if (r.size() > m_cols)
+            r.resize(m_cols);
     for (QVariantList& r : m_values)
         if (r.size() > m_cols)
             r.resize(m_cols);
@@ -64,14 +63,15 @@ QString GridModel::cell(int col, int row) const
 {
     if (row < 0 || row >= rowCount() || col < 0 || col >= m_cols)
         return {};
-    return m_cells[static_cast<size_t>(row)][col];
+    const QStringList& texts = m_cells[static_cast<size_t>(row)];
+    return col < texts.size() ? texts[col] : QString();
 }
 
 void GridModel::setCell(int col, int row, const QString& text)
 {
     if (row < 0 || row >= rowCount() || col < 0 || col >= m_cols)
         return;
-    m_cells[static_cast<size_t>(row)][col] = text;
+    storeText(col, row, text);
     if (m_bulk)
         return;
     if (row == 0)
@@ -84,7 +84,7 @@ void GridModel::setCell(int col, int row, const QString& text, const QVariant& v
 {
     if (row < 0 || row >= rowCount() || col < 0 || col >= m_cols)
         return;
-    m_cells[static_cast<size_t>(row)][col] = text;
+    storeText(col, row, text);
     storeValue(col, row, value);
     cellChanged(col, row, {Qt::DisplayRole, Qt::UserRole});
 }
@@ -103,6 +103,17 @@ void GridModel::setValue(int col, int row, const QVariant& value)
         return;
     storeValue(col, row, value);
     cellChanged(col, row, {Qt::UserRole});
+}
+
+void GridModel::storeText(int col, int row, const QString& text)
+{
+    QStringList& texts = m_cells[static_cast<size_t>(row)];
+    if (col >= texts.size()) {
+        if (text.isEmpty())
+            return;
+        texts.resize(col + 1);
+    }
+    texts[col] = text;
 }
 
 void GridModel::storeValue(int col, int row, const QVariant& value)
@@ -166,8 +177,7 @@ void GridModel::clearRow(int row)
 {
     if (row < 0 || row >= rowCount())
         return;
-    for (QString& c : m_cells[static_cast<size_t>(row)])
-        c.clear();
+    m_cells[static_cast<size_t>(row)].clear();
     m_values[static_cast<size_t>(row)].clear();
     m_foregrounds[static_cast<size_t>(row)] = QVariant();
     if (m_bulk)
@@ -182,7 +192,9 @@ QStringList GridModel::rowTexts(int row) const
 {
     if (row < 0 || row >= rowCount())
         return {};
-    return m_cells[static_cast<size_t>(row)];
+    QStringList texts = m_cells[static_cast<size_t>(row)];
+    texts.resize(m_cols);
+    return texts;
 }
 
 void GridModel::setColWidth(int col, int width)
@@ -192,6 +204,15 @@ void GridModel::setColWidth(int col, int width)
     if (static_cast<int>(m_widths.size()) <= col)
         m_widths.resize(static_cast<size_t>(col) + 1, -1);
     m_widths[static_cast<size_t>(col)] = width;
+    if (!m_bulk)
+        emit columnWidthsChanged();
+}
+
+void GridModel::setStretchCol(int col)
+{
+    if (m_stretchCol == col)
+        return;
+    m_stretchCol = col;
     if (!m_bulk)
         emit columnWidthsChanged();
 }

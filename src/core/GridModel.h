@@ -14,6 +14,9 @@
 //
 // Beside its text a cell may keep the typed value it was made from (an amount, a date): data rows sort
 // by it, and data(index, Qt::UserRole) hands it to whoever needs more than the text.
+//
+// A row holds its texts only up to its last non-empty cell, so memory follows the cells written, not
+// rows times columns (the import grid takes a sheet's whole width for a handful of cells).
 class GridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -45,6 +48,10 @@ public:
     void setColWidth(int col, int width);
     int colWidth(int col) const;
     void setDefaultColWidth(int width) { m_defaultWidth = width; }
+    // The column that takes the room a wider grid leaves beyond its columns' widths (a name or an
+    // address); -1 for none.
+    void setStretchCol(int col);
+    int stretchCol() const { return m_stretchCol; }
     void setColAlignment(int col, Qt::Alignment alignment);
     Qt::Alignment colAlignment(int col) const;
 
@@ -86,6 +93,7 @@ signals:
 
 private:
     void resizeRows(int rows);
+    void storeText(int col, int row, const QString& text);
     void storeValue(int col, int row, const QVariant& value);
     void cellChanged(int col, int row, const QList<int>& roles);
 
@@ -100,4 +108,5 @@ private:
     int m_defaultWidth = 64;
     int m_bulk = 0;
     int m_footerRows = 0;
+    int m_stretchCol = -1;
 };

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/DbError.h"
+#include "core/DbErrorText.h"
 
 #include <exception>
 
@@ -21,11 +22,19 @@ MessageBox::Handler& installedHandler()
 
 } // namespace
 
-QMessageBox::StandardButton MessageBox::show(QWidget* parent, const Request& request)
+QMessageBox::StandardButton MessageBox::show(QWidget* parent, const Request& asked)
 {
+    Request request = asked;
+    if (request.icon == QMessageBox::Warning || request.icon == QMessageBox::Critical)
+        request.text = db_error_text::ForBox(request.text);
+    // A default that is not among the buttons would make Qt choose one of its own.
+    if (!(request.buttons & request.defaultButton))
+        request.defaultButton = QMessageBox::NoButton;
     if (installedHandler())
         return installedHandler()(request);
     QMessageBox box(request.icon, request.caption, request.text, request.buttons, parent);
+    if (request.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(request.defaultButton);
     // The buttons speak Korean whatever translations the machine has.
     const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
         {QMessageBox::Ok, "확인"}, {QMessageBox::Yes, "예"}, {QMessageBox::No, "아니오"}, {QMessageBox::Cancel, "취소"}};
@@ -48,9 +57,10 @@ QMessageBox::StandardButton MessageBox::critical(QWidget* parent, const QString&
 }
 
 QMessageBox::StandardButton MessageBox::question(QWidget* parent, const QString& caption, const QString& text,
-                                                 QMessageBox::StandardButtons buttons)
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton defaultButton)
 {
-    return show(parent, {caption, text, QMessageBox::Question, buttons});
+    return show(parent, {caption, text, QMessageBox::Question, buttons, defaultButton});
 }
 
 QMessageBox::StandardButton MessageBox::information(QWidget* parent, const QString& caption, const QString& text,

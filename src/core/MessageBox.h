@@ -18,6 +18,9 @@ public:
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        // The button that Enter presses. NoButton leaves the choice to Qt (the first accepting
+        // button), so every question names its own.
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     };
     using Handler = std::function<QMessageBox::StandardButton(const Request&)>;
 
@@ -25,14 +28,18 @@ public:
                                                QMessageBox::StandardButtons buttons = QMessageBox::Ok);
     static QMessageBox::StandardButton critical(QWidget* parent, const QString& caption, const QString& text,
                                                 QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    // A question defaults to "아니오": most of the program's questions come before a change that cannot
+    // be taken back, and Enter pressed out of habit must not make it.
     static QMessageBox::StandardButton question(QWidget* parent, const QString& caption, const QString& text,
-                                                QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No);
+                                                QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+                                                QMessageBox::StandardButton defaultButton = QMessageBox::No);
     static QMessageBox::StandardButton information(QWidget* parent, const QString& caption, const QString& text,
                                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok);
     static QMessageBox::StandardButton show(QWidget* parent, const Request& request);
 
     // While a handler is installed every box goes to it instead of the screen. An empty handler
-    // restores real boxes.
+    // restores real boxes. A warning or an error box that carries a database refusal has the Korean
+    // explanation put before the server's words (db_error_text) before either sees it.
     static void setHandler(Handler handler);
 };
 

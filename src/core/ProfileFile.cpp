@@ -2,6 +2,8 @@
 
 #include "core/Cp949.h"
 
+#include <limits>
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -286,6 +288,34 @@ QString ProfileDocument::value(const QString& section, const QString& key, const
     return fallback.left(maxLength);
 }
 
+bool ProfileDocument::contains(const QString& section, const QString& key) const
+{
+    // A value never reads as a null text when the key is there.
+    return !value(section, key, QString(), std::numeric_limits<int>::max()).isNull();
+}
+
+int ProfileDocument::removeKey(const QString& section, const QString& key)
+{
+    if (!m_error.isEmpty())
+        return 0;
+    const QString wantSection = trimBlanks(section).toString();
+    const QString wantKey = trimBlanks(key).toString();
+    int removed = 0;
+    bool inSection = false;
+    for (qsizetype i = 0; i < m_lines.size();) {
+        const Line& line = m_lines.at(i);
+        if (line.kind == Kind::Header)
+            inSection = sameName(line.name, wantSection);
+        if (inSection && line.kind == Kind::Pair && sameName(line.name, wantKey)) {
+            m_lines.removeAt(i);
+            ++removed;
+            continue;
+        }
+        ++i;
+    }
+    return removed;
+}
+
 bool ProfileDocument::setValue(const QString& section, const QString& key, const QString& value)
 {
     if (!m_error.isEmpty())
@@ -403,7 +433,7 @@ std::optional<ProfileDocument> ProfileFile::load(QString* error) const
     return ProfileDocument::parse(file.readAll());
 }
 
-bool ProfileFile::save(const ProfileDocument& document, QString* error) const
+bool ProfileFile::save(const ProfileDocument& document, QString* error, Access access) const
 {
     if (!document.error().isEmpty()) {
         setError(error, QStringLiteral("%1 was left unchanged: %2.").arg(m_path, document.error()));
@@ -411,7 +441,10 @@ bool ProfileFile::save(const ProfileDocument& document, QString* error) const
     }
     const QByteArray out = document.toBytes();
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) {
+    // The permissions go onto the file being written, while it is still empty.
+    const bool opened = file.open(QIODevice::WriteOnly)
+                        && (access == Access::Keep || file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    if (!opened || file.write(out) != out.size() || !file.commit()) {
         setError(error, QStringLiteral("%1 cannot be written: %2").arg(m_path, file.errorString()));
         return false;
     }

@@ -47,6 +47,14 @@ public:
     // surrogate), or when error() is set.
     bool setValue(const QString& section, const QString& key, const QString& value);
 
+    // Whether the key is there (with any value, empty included) in the section that counts.
+    bool contains(const QString& section, const QString& key) const;
+
+    // Takes the key's lines out of every section of that name (a secret moved elsewhere must leave
+    // no copy behind, not even in a second section that Windows would not read); every other line
+    // stays byte for byte. The number of lines taken out; 0 when error() is set.
+    int removeKey(const QString& section, const QString& key);
+
     // The file's bytes: its byte order mark, then every line in the file's encoding with its own line
     // end. Unchanged, a document gives exactly the bytes it was parsed from.
     QByteArray toBytes() const;
@@ -105,9 +113,13 @@ public:
     // its error() set.
     std::optional<ProfileDocument> load(QString* error = nullptr) const;
 
+    // Who may read a file written by save(): OwnerOnly gives it owner-only permissions before the
+    // first byte is written (for secrets); Keep leaves the file's own (a new one: the default).
+    enum class Access { Keep, OwnerOnly };
+
     // Writes the document aside and renames it into place, so a failure halfway never leaves a
     // cut-off file. Refuses a document whose error() is set.
-    bool save(const ProfileDocument& document, QString* error = nullptr) const;
+    bool save(const ProfileDocument& document, QString* error = nullptr, Access access = Access::Keep) const;
 
     const QString& path() const { return m_path; }
 

@@ -15,7 +15,15 @@ FooterKind ReportLayout::footer(int column) const
 
 bool ReportLayout::merges(int column) const
 {
-    return std::find(mergedColumns.begin(), mergedColumns.end(), column) != mergedColumns.end();
+    return mergeRule(column) != nullptr;
+}
+
+const MergedColumn* ReportLayout::mergeRule(int column) const
+{
+    for (const MergedColumn& m : mergedColumns)
+        if (m.column == column)
+            return &m;
+    return nullptr;
 }
 
 int ReportLayout::bandOf(int column) const
@@ -119,7 +127,15 @@ QString ReportModel::text(int row, int column) const
 
 bool ReportModel::mergedWithAbove(int row, int column) const
 {
-    return row > 0 && m_layout.merges(column) && text(row, column) == text(row - 1, column);
+    if (row <= 0 || row >= rowTotal())
+        return false;
+    const MergedColumn* rule = m_layout.mergeRule(column);
+    if (!rule || text(row, column) != text(row - 1, column))
+        return false;
+    for (const int key : rule->mustAgree)
+        if (value(row, key) != value(row - 1, key))
+            return false;
+    return true;
 }
 
 QString ReportModel::footerText(int column) const

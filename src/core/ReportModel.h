@@ -30,6 +30,15 @@ enum class FooterKind {
     Custom,  // a text the report sets (ReportModel::setFooterText)
 };
 
+// A column whose equal neighbouring cells show as one. The cells merge only while the values at
+// `mustAgree` agree as well: row positions of shown columns, or of values a row carries after its
+// last shown column (a key no column shows, such as a voucher's full number).
+struct MergedColumn
+{
+    int column = 0;
+    std::vector<int> mustAgree;
+};
+
 // The whole description of a report grid: its columns (captions, widths, kinds: the only place its
 // column numbers live), the bands over them, the columns whose equal neighbouring cells merge, and
 // the footer of each column.
@@ -37,7 +46,7 @@ struct ReportLayout
 {
     GridColumns columns;
     std::vector<ReportBand> bands;
-    std::vector<int> mergedColumns;
+    std::vector<MergedColumn> mergedColumns;
     std::vector<FooterKind> footers;  // per column; missing entries are None
     std::vector<std::pair<int, QString>> headerTips;  // a word of explanation for a column's caption
 
@@ -45,6 +54,8 @@ struct ReportLayout
 
     FooterKind footer(int column) const;
     bool merges(int column) const;
+    // The merge rule of a column; null when its cells never merge.
+    const MergedColumn* mergeRule(int column) const;
     // The band a column belongs to; -1 for none.
     int bandOf(int column) const;
     bool hasFooter() const;
@@ -74,7 +85,8 @@ public:
 
     QVariant value(int row, int column) const;
     QString text(int row, int column) const;
-    // Whether the cell merges with the one above it (a merged column and the same text).
+    // Whether the cell merges with the one above it (a merged column, the same text and the same
+    // values where the column's merge key says they must agree).
     bool mergedWithAbove(int row, int column) const;
 
     // The footer: sums of the Sum columns (as whole numbers; empty for a column without a sum) and

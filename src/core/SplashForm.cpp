@@ -59,7 +59,7 @@ void TSplashForm::RunUpdateCheck()
         // The window stays on top: out of the question's way while it is asked.
         hide();
         const bool yes = MessageBox::question(nullptr, update_check::QuestionCaption(), update_check::QuestionText(),
-                                              QMessageBox::Yes | QMessageBox::No)
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
             == QMessageBox::Yes;
         if (!yes)
             show();

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "core/DbErrorText.h"
+
 #include <QDir>
 #include <QString>
 
 // Texts the tabs show on the status line and in their pickers, in one place.
 namespace status_text {
 
-// A search or lookup the database refused, or a text it cannot take: short, on one line.
+// A search or lookup the database refused, or a text it cannot take: short, on one line, a common
+// refusal told in Korean first.
 inline QString searchFailed(QString reason)
 {
-    return QStringLiteral("조회 실패: ") + reason.replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+    return QStringLiteral("조회 실패: ") + db_error_text::ForLine(reason).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
 }
 inline QString nothingFound() { return QStringLiteral("찾는 자료가 없습니다"); }
 inline QString exported(const QString& path)

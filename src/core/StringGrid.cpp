@@ -239,7 +239,32 @@ void StringGrid::applyColumnWidths(bool fit)
         if (fit && width > 0 && !isColumnHidden(c))
             width = std::max(width, neededWidth(c, 0, lastRow));
         setColumnWidth(c, width);
+        if (c == m_model->stretchCol())
+            m_stretchBase = width;
     }
+    stretchToRoom();
+}
+
+void StringGrid::stretchToRoom()
+{
+    if (!m_model)
+        return;
+    const int col = m_model->stretchCol();
+    if (col < 0 || col >= m_model->colCount() || isColumnHidden(col) || m_model->colWidth(col) <= 0)
+        return;
+    int others = 0;
+    for (int c = 0; c < m_model->colCount(); ++c)
+        if (c != col && !isColumnHidden(c))
+            others += columnWidth(c);
+    const int width = std::max(m_stretchBase, viewport()->width() - others);
+    if (width != columnWidth(col))
+        setColumnWidth(col, width);
+}
+
+void StringGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    stretchToRoom();
 }
 
 // The width that shows the texts of grid rows firstRow..lastRow of a column whole (row 0: the header).
@@ -276,9 +301,14 @@ void StringGrid::widenFor(int firstCol, int lastCol, int firstRow, int lastRow)
         if (m_model->colWidth(c) <= 0 || isColumnHidden(c))
             continue;
         const int need = neededWidth(c, firstRow, lastRow);
+        if (c == m_model->stretchCol()) {
+            m_stretchBase = std::max(m_stretchBase, need);
+            continue;
+        }
         if (need > columnWidth(c))
             setColumnWidth(c, need);
     }
+    stretchToRoom();
 }
 
 void StringGrid::fitColumns()

@@ -78,11 +78,15 @@ public:
 
 protected:
     void updateGeometries() override;
+    void resizeEvent(QResizeEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void applyColumnWidths(bool fit);
+    // Widens the model's stretch column to the room the other columns leave (never below the width
+    // it had from the model and the fit).
+    void stretchToRoom();
     int neededWidth(int col, int firstRow, int lastRow) const;
     void widenFor(int firstCol, int lastCol, int firstRow, int lastRow);
     void resetCurrent();
@@ -109,6 +113,7 @@ private:
     int m_sortCol = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_autoFit = false;
+    int m_stretchBase = 0;  // the stretch column's width before it took the room
     bool m_syncing = false;  // the overlay is being set from the grid, not by the user
     bool m_settingModel = false;
 

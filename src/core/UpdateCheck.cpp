@@ -1,5 +1,6 @@
 #include "core/UpdateCheck.h"
 
+#include "core/HttpRedirect.h"
 #include "core/Settings.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace update_check {
 namespace {
@@ -100,40 +103,53 @@ QString QuestionText() { return QStringLiteral("서버에 새로운 버전이 �
 
 bool DownloadDescriptor(const Server& server)
 {
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(server.host.trimmed());
-    url.setPort(server.port);
-    url.setPath(QLatin1String(DescriptorPath));
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("TWinHTTPDownload"));
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    QUrl origin;
+    origin.setScheme(QStringLiteral("http"));
+    origin.setHost(server.host.trimmed());
+    origin.setPort(server.port);
+    origin.setPath(QLatin1String(DescriptorPath));
 
     QNetworkAccessManager nam;
-    QNetworkReply* reply = nam.get(request);
-    bool tooLarge = false;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64 total) {
-        if (received > MaxDescriptorBytes || total > MaxDescriptorBytes) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    // A server that accepts and never answers must not hold the start: the whole download has the
-    // time-out, however slowly bytes trickle in.
-    QEventLoop loop;
+    // A server that accepts and never answers must not hold the start: the whole download, redirects
+    // included, has the time-out, however slowly bytes trickle in.
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     deadline.start(server.timeoutSeconds * 1000);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    deadline.stop();
+    QByteArray body;
+    QUrl url = origin;
+    for (int followed = 0;; ++followed) {
+        QNetworkRequest request(url);
+        request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("TWinHTTPDownload"));
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        // What the descriptor offers is trusted: only the configured server may give it.
+        http_redirect::FollowNone(request);
+        std::unique_ptr<QNetworkReply> reply(nam.get(request));
+        bool tooLarge = false;
+        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [&](qint64 received, qint64 total) {
+            if (received > MaxDescriptorBytes || total > MaxDescriptorBytes) {
+                tooLarge = true;
+                reply->abort();
+            }
+        });
+        QEventLoop loop;
+        QObject::connect(&deadline, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished() && deadline.isActive())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!reply->isFinished())
+            return false;
 
-    const bool good = !tooLarge && reply->error() == QNetworkReply::NoError
-        && reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > 0;
-    const QByteArray body = good ? reply->readAll() : QByteArray();
-    delete reply;
+        const http_redirect::Redirect redirect = http_redirect::Check(*reply, origin, followed);
+        if (redirect.verdict == http_redirect::Verdict::Follow) {
+            url = redirect.target;
+            continue;
+        }
+        const bool good = !tooLarge && redirect.verdict == http_redirect::Verdict::NotRedirect
+            && reply->error() == QNetworkReply::NoError && reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > 0;
+        if (good)
+            body = reply->readAll();
+        break;
+    }
     if (body.isEmpty())
         return false;
     const QString path = ResolveSettingsPath(kDescriptor);

@@ -34,7 +34,8 @@ std::optional<long long> VersionNumber(const QString& text);
 QString UpdaterPath();
 
 // Fetches the descriptor into temp\KivoUpdate.dat. Waits in an event loop of its own for at most the
-// server's time-out; true when a file was written. A failed or empty download writes nothing.
+// server's time-out; true when a file was written. A failed or empty download writes nothing, and a
+// redirect to another server than the configured one is not followed.
 bool DownloadDescriptor(const Server& server);
 
 // The whole check as start-up runs it. `startArgument` is the first command-line argument; it is

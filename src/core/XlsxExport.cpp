@@ -120,6 +120,7 @@ SheetCell sheetCell(CellKind kind, const QVariant& value, const QString& text)
         return textCell(text.isEmpty() && typed ? value.toString() : text);
     case CellKind::Amount:
     case CellKind::Number:
+    case CellKind::GroupedNumber:
         if (typed && isNumberType(value)) {
             const double n = value.toDouble();
             return std::isfinite(n) ? SheetCell{SheetCell::Number, n, {}, {}} : textCell(text);

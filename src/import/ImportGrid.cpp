@@ -10,18 +10,29 @@ namespace import_grid {
 void Fill(GridModel& grid, const SheetCells& sheet)
 {
     grid.beginBulk();
-    const int rows = static_cast<int>(sheet.rows.size());
-    // Cleared first: a smaller sheet must not keep cells of the one before.
-    grid.setRowCount(1);
-    grid.setColCount(sheet.colCount + 1);
-    grid.setRowCount(rows + 1);
-    for (int c = 0; c <= sheet.colCount; ++c)
-        grid.setCell(c, 0, c == 0 ? QString() : QString::number(c));
-    for (int r = 0; r < rows; ++r) {
-        const QStringList& cells = sheet.rows[static_cast<size_t>(r)];
-        for (int c = 0; c < cells.size(); ++c)
-            if (!cells[c].isEmpty())
-                grid.setCell(c + 1, r + 1, cells[c]);
+    try {
+        const int rows = static_cast<int>(sheet.rows.size());
+        // Cleared first: a smaller sheet must not keep cells of the one before.
+        grid.setRowCount(1);
+        grid.setColCount(1);
+        grid.setColCount(sheet.colCount + 1);
+        grid.setRowCount(rows + 1);
+        for (int c = 0; c <= sheet.colCount; ++c)
+            grid.setCell(c, 0, c == 0 ? QString() : QString::number(c));
+        for (int r = 0; r < rows; ++r) {
+            const QStringList& cells = sheet.rows[static_cast<size_t>(r)];
+            for (int c = 0; c < cells.size(); ++c)
+                if (!cells[c].isEmpty())
+                    grid.setCell(c + 1, r + 1, cells[c]);
+        }
+    } catch (...) {
+        // Whatever ran out (memory), the grid is left empty and whole, never half filled or stuck
+        // in its bulk change.
+        grid.setRowCount(1);
+        grid.setColCount(1);
+        grid.clearRow(0);
+        grid.endBulk();
+        throw;
     }
     grid.endBulk();
 }

@@ -13,7 +13,8 @@ class GridModel;
 namespace import_grid {
 
 // Puts the sheet into the grid: sheet cell A1 at grid column 1, row 1, the grid resized to the sheet,
-// row 0 holding the column numbers "1", "2", ... and column 0 empty.
+// row 0 holding the column numbers "1", "2", ... and column 0 empty. Memory follows the cells the
+// sheet holds. When it fails (std::bad_alloc) the grid is left empty and usable and the error goes on.
 void Fill(GridModel& grid, const SheetCells& sheet);
 
 // The refused rows of a run as a grid ready for the workbook export: the header row is the loaded

@@ -256,7 +256,19 @@ void ImportTab::btnLoadFileClick()
         say(status_text::exportFailed(read.error));
         return;
     }
-    import_grid::Fill(*grdSModel, read.sheet);
+    try {
+        import_grid::Fill(*grdSModel, read.sheet);
+    } catch (const std::exception&) {
+        // The grid was left empty; what was loaded before is gone, so nothing may run on it.
+        ++m_load;
+        m_carry = {};
+        m_lastResults.clear();
+        btnExportRefused->setEnabled(false);
+        const QString error = import_text::cannotShow(QDir::toNativeSeparators(path));
+        MessageBox::warning(this, ErrorBoxCaption, error);
+        say(status_text::exportFailed(error));
+        return;
+    }
     ++m_load;
     m_carry = {};
     m_lastResults.clear();

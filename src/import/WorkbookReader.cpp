@@ -1,10 +1,14 @@
 #include "import/WorkbookReader.h"
 
+#include "import/ImportTexts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <exception>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -13,7 +17,37 @@ QString cannotRead(const QString& path, const QString& why)
     return QStringLiteral("\"%1\" 파일을 엑셀 통합 문서로 읽을 수 없습니다: %2").arg(QDir::toNativeSeparators(path), why);
 }
 
+// The start record of a worksheet saved by Excel 2.1 (BIFF2), 3.0 (BIFF3) or 4.0 (BIFF4): no
+// compound file around it.
+bool isBareBiff(const QByteArray& magic)
+{
+    if (magic.size() < 4 || quint8(magic[0]) != 0x09)
+        return false;
+    const quint8 version = quint8(magic[1]);
+    const int length = quint8(magic[2]) | quint8(magic[3]) << 8;
+    return (version == 0x00 || version == 0x02 || version == 0x04) && length >= 4 && length <= 20;
+}
+
 } // namespace
+
+void PlaceCell(SheetCells& sheet, int row, int col, QString text)
+{
+    if (text.isEmpty())
+        return;
+    if (row < 0 || col < 0 || row >= kMaxSheetRows || col >= kMaxSheetColumns)
+        throw std::runtime_error(import_text::cellOutsideSheet(row + 1, col + 1).toStdString());
+    const long long rows = std::max<long long>(static_cast<long long>(sheet.rows.size()), row + 1);
+    const long long cols = std::max(sheet.colCount, col + 1);
+    if (rows * cols > kMaxSheetCells)
+        throw std::runtime_error(import_text::sheetTooLarge(rows, cols, kMaxSheetCells).toStdString());
+    if (sheet.rows.size() <= static_cast<size_t>(row))
+        sheet.rows.resize(static_cast<size_t>(row) + 1);
+    QStringList& cells = sheet.rows[static_cast<size_t>(row)];
+    if (cells.size() <= col)
+        cells.resize(col + 1);
+    cells[col] = std::move(text);
+    sheet.colCount = static_cast<int>(cols);
+}
 
 WorkbookRead ReadWorkbook(const QString& path)
 {
@@ -33,16 +67,20 @@ WorkbookRead ReadWorkbook(const QString& path)
     try {
         if (magic.startsWith("PK\x03\x04"))
             read.sheet = ReadXlsx(path);
-        else if (magic.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        else if (magic.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || isBareBiff(magic))
             read.sheet = ReadXls(path);
         else {
             read.error = cannotRead(path, magic.isEmpty() ? QStringLiteral("빈 파일입니다")
                                                           : QStringLiteral(".xlsx도 .xls도 아닌 파일입니다"));
             return read;
         }
-    } catch (const std::exception& e) {
-        read.error = cannotRead(path, QString::fromStdString(e.what()));
+    } catch (const std::bad_alloc&) {
         read.sheet = {};
+        read.error = cannotRead(path, import_text::outOfMemory());
+        return read;
+    } catch (const std::exception& e) {
+        read.sheet = {};
+        read.error = cannotRead(path, QString::fromStdString(e.what()));
         return read;
     }
     read.ok = true;

@@ -1,6 +1,8 @@
-// The .xlsx side of the workbook reader: a zip of XML parts. The small parts go through
-// QXmlStreamReader; the sheet and the shared strings, which grow with the rows, through XmlScan.
+// The .xlsx side of the workbook reader: a zip of XML parts, each inflated as it is read and held to
+// a size fitting its kind. The small parts go through QXmlStreamReader; the sheet and the shared
+// strings, which grow with the rows, stream through XmlScan.
 #include "import/CellText.h"
+#include "import/ImportTexts.h"
 #include "import/WorkbookReader.h"
 
 #include "import/XmlScan.h"
@@ -21,11 +23,18 @@ const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeD
 
 [[noreturn]] void fail(const QString& why) { throw std::runtime_error(why.toStdString()); }
 
+// What each kind of part may inflate to. The sheet streams and the cell limit bounds what is kept of
+// it; the shared strings are all kept; the other parts are small in every real workbook.
+constexpr qint64 kSheetLimit = qint64(1) << 30;
+constexpr qint64 kSharedStringsLimit = qint64(256) << 20;
+constexpr qint64 kStylesLimit = qint64(16) << 20;
+constexpr qint64 kSmallPartLimit = qint64(4) << 20;
+
 // One part of the package, opened for streaming.
 class Part
 {
 public:
-    Part(const ZipArchive& zip, const QString& name) : m_device(zip.open(name)) {}
+    Part(const ZipArchive& zip, const QString& name, qint64 limit) : m_device(zip.open(name, limit)) {}
     bool found() const { return m_device != nullptr; }
     QIODevice* device() { return m_device.get(); }
 
@@ -33,13 +42,29 @@ private:
     std::unique_ptr<QIODevice> m_device;
 };
 
+// QXmlStreamReader's reasons are English; the user reads a Korean one with Qt's words below it.
+QString koreanXmlReason(const QXmlStreamReader& xml)
+{
+    const QString detail = xml.errorString();
+    if (detail.contains(QLatin1String("Entity expands")) || detail.contains(QLatin1String("entity"), Qt::CaseInsensitive))
+        return QStringLiteral("엔티티가 허용된 길이보다 길게 풀립니다(엔티티 폭탄)");
+    if (detail.contains(QLatin1String("encoding"), Qt::CaseInsensitive))
+        return QStringLiteral("글자 인코딩이 올바르지 않습니다");
+    switch (xml.error()) {
+    case QXmlStreamReader::PrematureEndOfDocumentError: return QStringLiteral("문서가 중간에 끝납니다");
+    case QXmlStreamReader::UnexpectedElementError: return QStringLiteral("있을 수 없는 요소가 있습니다");
+    case QXmlStreamReader::NotWellFormedError: return QStringLiteral("형식이 올바르지 않습니다");
+    default: return QStringLiteral("읽을 수 없습니다");
+    }
+}
+
 void checkXml(const QXmlStreamReader& xml, const QString& part)
 {
     if (xml.hasError() && xml.device() && !xml.device()->errorString().isEmpty() &&
         xml.device()->errorString() != QLatin1String("Unknown error"))
         fail(QStringLiteral("%1: %2").arg(part, xml.device()->errorString()));
     if (xml.hasError())
-        fail(QStringLiteral("%1의 XML이 올바르지 않습니다 (%2행: %3)").arg(part).arg(xml.lineNumber()).arg(xml.errorString()));
+        fail(import_text::xmlBroken(part, xml.lineNumber(), koreanXmlReason(xml), xml.errorString()));
 }
 
 // The folder of a part ("xl/workbook.xml" -> "xl/") and a relation's target resolved against it.
@@ -75,7 +100,7 @@ QHash<QString, Relation> readRelations(const ZipArchive& zip, const QString& par
 {
     const QString relsName = folderOf(part) + QStringLiteral("_rels/") + part.mid(folderOf(part).size()) + QStringLiteral(".rels");
     QHash<QString, Relation> rels;
-    Part file(zip, relsName);
+    Part file(zip, relsName, kSmallPartLimit);
     if (!file.found())
         return rels;
     QXmlStreamReader xml(file.device());
@@ -142,47 +167,21 @@ QString readStringItem(XmlScan& xml)
     return unescapeOoxml(text);
 }
 
-// A whole part at once. The size the package declares only sizes the first buffer (a damaged or
-// hostile package may claim gigabytes); what is really there decides, up to a limit no product sheet
-// comes near.
-QByteArray readPart(QIODevice* device, const QString& part)
-{
-    constexpr qint64 kLimit = qint64(1) << 30;
-    constexpr qint64 kChunk = qint64(1) << 20;
-    QByteArray bytes;
-    bytes.reserve(qsizetype(std::clamp<qint64>(device->property("partSize").toLongLong(), 0, 64 * kChunk)));
-    qint64 got = 0;
-    for (;;) {
-        if (got + kChunk > kLimit)
-            fail(QStringLiteral("%1: 1GB가 넘어서 읽지 않습니다").arg(part));
-        bytes.resize(qsizetype(got + kChunk));
-        const qint64 n = device->read(bytes.data() + got, kChunk);
-        if (n < 0)
-            fail(QStringLiteral("%1: %2").arg(part, device->errorString()));
-        got += n;
-        if (n == 0)
-            break;
-    }
-    bytes.resize(qsizetype(got));
-    return bytes;
-}
-
 std::vector<QString> readSharedStrings(const ZipArchive& zip, const QString& part)
 {
     std::vector<QString> strings;
     if (part.isEmpty())
         return strings;
-    Part file(zip, part);
+    Part file(zip, part, kSharedStringsLimit);
     if (!file.found())
         return strings;
-    const QByteArray bytes = readPart(file.device(), part);
-    XmlScan xml(bytes);
+    XmlScan xml(file.device());
     for (XmlScan::Token t = xml.next(); t != XmlScan::Token::Eof; t = xml.next()) {
         if (t != XmlScan::Token::Start)
             continue;
         if (xml.name() == "sst") {
             if (const int n = [&] { const auto v = xml.attribute("uniqueCount"); return QByteArray(v.data(), qsizetype(v.size())).toInt(); }(); n > 0)
-                strings.reserve(static_cast<size_t>(std::min(n, 10'000'000)));
+                strings.reserve(static_cast<size_t>(std::min(n, 1'000'000)));
         } else if (xml.name() == "si") {
             strings.push_back(readStringItem(xml));
         }
@@ -196,7 +195,7 @@ std::vector<bool> readDateStyles(const ZipArchive& zip, const QString& part)
     std::vector<bool> dates;
     if (part.isEmpty())
         return dates;
-    Part file(zip, part);
+    Part file(zip, part, kStylesLimit);
     if (!file.found())
         return dates;
     QHash<int, QString> formats;
@@ -253,7 +252,7 @@ SheetCells ReadXlsx(const QString& path)
     QString firstSheetId;
     bool date1904 = false;
     {
-        Part file(zip, workbook);
+        Part file(zip, workbook, kSmallPartLimit);
         if (!file.found())
             fail(QStringLiteral("통합 문서 부분(%1)이 없습니다").arg(workbook));
         QXmlStreamReader xml(file.device());
@@ -280,34 +279,24 @@ SheetCells ReadXlsx(const QString& path)
     const std::vector<bool> dateStyles = readDateStyles(zip, relationOfType(rels, QStringLiteral("styles")));
 
     SheetCells sheet;
-    Part file(zip, sheetPart);
+    Part file(zip, sheetPart, kSheetLimit);
     if (!file.found())
         fail(QStringLiteral("시트 부분(%1)이 없습니다").arg(sheetPart));
-    const QByteArray bytes = readPart(file.device(), sheetPart);
-    XmlScan xml(bytes);
+    XmlScan xml(file.device());
     int rowIndex = -1;
     int colIndex = -1;
-    std::string_view type;
+    // Kept across tokens, so copied out of the scanner's window.
+    std::string type;
     int style = 0;
     QString value;
     // A <v> of plain text stays bytes until the cell's kind says what it is.
-    std::string_view raw;
+    std::string raw;
     bool rawPlain = false;
     bool hasValue = false;
-    // The sheet's declared size ("A1:AE50001"), when it gives one, sizes the lists once.
-    int declaredCols = 0;
     const auto place = [&](QString text) {
-        if (rowIndex < 0 || colIndex < 0 || text.isEmpty())
+        if (rowIndex < 0 || colIndex < 0)
             return;
-        if (sheet.rows.size() <= static_cast<size_t>(rowIndex))
-            sheet.rows.resize(static_cast<size_t>(rowIndex) + 1);
-        QStringList& row = sheet.rows[static_cast<size_t>(rowIndex)];
-        if (row.size() <= colIndex) {
-            row.reserve(std::max({colIndex + 1, sheet.colCount, declaredCols}));
-            row.resize(colIndex + 1);
-        }
-        row[colIndex] = std::move(text);
-        sheet.colCount = std::max(sheet.colCount, colIndex + 1);
+        PlaceCell(sheet, rowIndex, colIndex, std::move(text));
     };
     const auto toInt = [](std::string_view v, int fallback) {
         int n = 0;
@@ -321,39 +310,40 @@ SheetCells ReadXlsx(const QString& path)
             if (name == "dimension") {
                 const std::string_view ref = xml.attribute("ref");
                 const std::string_view last = ref.substr(ref.find(':') == std::string_view::npos ? 0 : ref.find(':') + 1);
-                const int cols = columnOfRef(last);
+                // The declared size only sizes the row list, and only so far: a sheet may claim any size.
                 const size_t digits = last.find_first_of("0123456789");
                 const int rows = digits == std::string_view::npos ? 0 : toInt(last.substr(digits), 0);
-                if (cols > 0 && cols < 16384)
-                    declaredCols = cols + 1;
-                if (rows > 0 && rows <= 1048576)
-                    sheet.rows.reserve(static_cast<size_t>(rows));
+                if (rows > 0)
+                    sheet.rows.reserve(static_cast<size_t>(std::min(rows, 65536)));
             } else if (name == "row") {
                 const int r = toInt(xml.attribute("r"), 0);
                 rowIndex = r > 0 ? r - 1 : rowIndex + 1;
                 colIndex = -1;
             } else if (name == "c") {
                 std::string_view ref, styleText;
-                type = {};
+                type.clear();
                 xml.attributes([&](std::string_view name, std::string_view v) {
                     if (name == "r")
                         ref = v;
                     else if (name == "t")
-                        type = v;
+                        type.assign(v.substr(0, 16));
                     else if (name == "s")
                         styleText = v;
                 });
                 colIndex = ref.empty() ? colIndex + 1 : columnOfRef(ref);
                 style = toInt(styleText, 0);
                 value.clear();
-                raw = {};
+                raw.clear();
                 rawPlain = false;
                 hasValue = false;
             } else if (name == "v") {
-                if (xml.elementRaw(raw, value))
+                std::string_view plain;
+                if (xml.elementRaw(plain, value)) {
                     value.clear();
-                else
-                    raw = {};
+                    raw.assign(plain);
+                } else {
+                    raw.clear();
+                }
                 rawPlain = value.isEmpty();
                 hasValue = true;
             } else if (name == "is") {
@@ -367,7 +357,7 @@ SheetCells ReadXlsx(const QString& path)
             if (rawPlain && type != "s" && (type == "str" || type == "e" || type == "inlineStr" || type == "b" || type == "d"))
                 value = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
             if (type == "s") {
-                const std::string_view index = rawPlain ? raw : std::string_view();
+                const std::string_view index = rawPlain ? std::string_view(raw) : std::string_view();
                 long long i = -1;
                 const auto [end, ec] = std::from_chars(index.data(), index.data() + index.size(), i);
                 if (ec != std::errc() || end != index.data() + index.size() || i < 0 || static_cast<size_t>(i) >= strings.size())

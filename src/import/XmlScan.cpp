@@ -1,5 +1,11 @@
 #include "import/XmlScan.h"
 
+#include "import/ImportTexts.h"
+
+#include <QIODevice>
+#include <QScopeGuard>
+
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -35,7 +41,26 @@ void appendUtf8(std::string& out, char32_t c)
     }
 }
 
-// Text with its entities resolved, as UTF-8. An entity it does not know stays as written.
+// Appends text as it stands in the part, its line ends normalised: CR LF and a lone CR become LF.
+void appendNormalised(std::string& out, std::string_view raw)
+{
+    size_t i = 0;
+    while (i < raw.size()) {
+        const size_t cr = raw.find('\r', i);
+        if (cr == std::string_view::npos) {
+            out.append(raw.substr(i));
+            return;
+        }
+        out.append(raw.substr(i, cr - i));
+        out += '\n';
+        i = cr + 1;
+        if (i < raw.size() && raw[i] == '\n')
+            ++i;
+    }
+}
+
+// Text with its entities resolved and its line ends normalised, as UTF-8. An entity it does not know
+// stays as written. A character reference gives its character as it is (&#13; is a CR).
 std::string resolve(std::string_view raw)
 {
     std::string out;
@@ -44,10 +69,10 @@ std::string resolve(std::string_view raw)
     while (i < raw.size()) {
         const size_t amp = raw.find('&', i);
         if (amp == std::string_view::npos) {
-            out.append(raw.substr(i));
+            appendNormalised(out, raw.substr(i));
             break;
         }
-        out.append(raw.substr(i, amp - i));
+        appendNormalised(out, raw.substr(i, amp - i));
         const size_t semi = raw.find(';', amp);
         if (semi == std::string_view::npos || semi - amp > 12) {
             out += '&';
@@ -85,82 +110,145 @@ std::string resolve(std::string_view raw)
     return out;
 }
 
-const char* find(const char* from, const char* end, const char* what)
-{
-    const size_t n = std::strlen(what);
-    for (const char* p = from; p + n <= end; ++p) {
-        p = static_cast<const char*>(std::memchr(p, what[0], size_t(end - p)));
-        if (!p || p + n > end)
-            return nullptr;
-        if (std::memcmp(p, what, n) == 0)
-            return p;
-    }
-    return nullptr;
-}
+constexpr qint64 kChunk = qint64(1) << 20;
 
 } // namespace
 
-XmlScan::XmlScan(const QByteArray& bytes) : m_p(bytes.constData()), m_end(bytes.constData() + bytes.size())
+XmlScan::XmlScan(QIODevice* device, qint64 maxToken) : m_device(device), m_maxToken(maxToken) {}
+
+XmlScan::XmlScan(const QByteArray& bytes) : m_maxToken(std::max<qint64>(kDefaultMaxToken, bytes.size()))
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        m_p += 3;
+    // Scanned in place: the window is the bytes themselves.
+    m_buf = bytes;
+    m_eof = true;
+}
+
+XmlScan::~XmlScan() = default;
+
+bool XmlScan::fill()
+{
+    if (m_eof || !m_device)
+        return false;
+    // Keeps the current token (and the mark) and drops what lies before.
+    const qsizetype keep = m_mark >= 0 ? std::min(m_mark, m_pos) : m_pos;
+    if (m_buf.size() - keep > m_maxToken)
+        throw std::runtime_error(import_text::xmlTokenTooLong(m_maxToken).toStdString());
+    if (keep > 0) {
+        m_buf.remove(0, keep);
+        m_pos -= keep;
+        if (m_mark >= 0)
+            m_mark -= keep;
+        m_base += keep;
+    }
+    const qsizetype old = m_buf.size();
+    m_buf.resize(old + qsizetype(kChunk));
+    const qint64 n = m_device->read(m_buf.data() + old, kChunk);
+    if (n < 0) {
+        m_buf.resize(old);
+        const QString why = m_device->errorString();
+        throw std::runtime_error((why.isEmpty() ? QStringLiteral("읽기 오류") : why).toStdString());
+    }
+    m_buf.resize(old + qsizetype(n));
+    if (n == 0)
+        m_eof = true;
+    return n > 0;
 }
 
 XmlScan::Token XmlScan::next()
 {
-    while (m_p < m_end) {
-        if (*m_p != '<') {
-            const char* lt = static_cast<const char*>(std::memchr(m_p, '<', size_t(m_end - m_p)));
-            const char* stop = lt ? lt : m_end;
-            m_text = std::string_view(m_p, size_t(stop - m_p));
+    if (!m_started) {
+        m_started = true;
+        while (m_buf.size() - m_pos < 3 && fill()) {
+        }
+        if (m_buf.size() - m_pos >= 3 && std::memcmp(begin() + m_pos, "\xEF\xBB\xBF", 3) == 0)
+            m_pos += 3;
+    }
+    // Bytes after the token start that are in the window.
+    const auto have = [this] { return m_buf.size() - m_pos; };
+    for (;;) {
+        if (have() <= 0 && !fill())
+            return Token::Eof;
+        if (m_buf.at(m_pos) != '<') {
+            qsizetype scanned = 0;
+            for (;;) {
+                const void* lt = std::memchr(begin() + m_pos + scanned, '<', size_t(have() - scanned));
+                if (lt) {
+                    scanned = static_cast<const char*>(lt) - (begin() + m_pos);
+                    break;
+                }
+                scanned = have();
+                if (!fill())
+                    break;
+            }
+            m_text = std::string_view(begin() + m_pos, size_t(scanned));
             m_cdata = false;
-            m_p = stop;
+            m_pos += scanned;
             return Token::Text;
         }
-        if (m_p + 1 < m_end && (m_p[1] == '?' || m_p[1] == '!')) {
-            if (m_end - m_p >= 9 && std::memcmp(m_p, "<![CDATA[", 9) == 0) {
-                const char* close = find(m_p + 9, m_end, "]]>");
-                if (!close)
+        while (have() < 9 && fill()) {
+        }
+        const char* p = begin() + m_pos;
+        if (have() >= 2 && (p[1] == '?' || p[1] == '!')) {
+            const bool cdata = have() >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0;
+            const bool comment = !cdata && have() >= 4 && std::memcmp(p, "<!--", 4) == 0;
+            const std::string_view close = cdata ? "]]>" : comment ? "-->" : ">";
+            const qsizetype open = cdata ? 9 : comment ? 4 : 2;
+            qsizetype from = open;
+            qsizetype at = -1;
+            for (;;) {
+                const std::string_view window(begin() + m_pos, size_t(have()));
+                const size_t found = window.find(close, size_t(from));
+                if (found != std::string_view::npos) {
+                    at = qsizetype(found);
+                    break;
+                }
+                from = std::max(open, have() - qsizetype(close.size()) + 1);
+                if (!fill())
                     broken();
-                m_text = std::string_view(m_p + 9, size_t(close - m_p - 9));
+            }
+            if (cdata) {
+                m_text = std::string_view(begin() + m_pos + 9, size_t(at - 9));
                 m_cdata = true;
-                m_p = close + 3;
+                m_pos += at + 3;
                 return Token::Text;
             }
-            const char* close = m_end - m_p >= 4 && std::memcmp(m_p, "<!--", 4) == 0 ? find(m_p + 4, m_end, "-->")
-                                                                                      : find(m_p, m_end, ">");
-            if (!close)
-                broken();
-            m_p = close + (*close == '-' ? 3 : 1);
+            m_pos += at + qsizetype(close.size());
             continue;
         }
         // A tag: find its '>' outside quoted values.
-        const char* q = m_p + 1;
+        qsizetype q = 1;
         char quote = 0;
-        for (; q < m_end; ++q) {
-            if (quote) {
-                if (*q == quote)
-                    quote = 0;
-            } else if (*q == '"' || *q == '\'') {
-                quote = *q;
-            } else if (*q == '>') {
-                break;
+        for (;;) {
+            const char* b = begin() + m_pos;
+            for (; q < have(); ++q) {
+                const char c = b[q];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
             }
+            if (q < have())
+                break;
+            if (!fill())
+                broken();
         }
-        if (q >= m_end)
-            broken();
-        const bool end = m_p[1] == '/';
-        const char* nameStart = m_p + (end ? 2 : 1);
+        const char* b = begin() + m_pos;
+        const char* gt = b + q;
+        const bool endTag = b[1] == '/';
+        const char* nameStart = b + (endTag ? 2 : 1);
         const char* nameEnd = nameStart;
-        while (nameEnd < q && !isSpace(*nameEnd) && *nameEnd != '/')
+        while (nameEnd < gt && !isSpace(*nameEnd) && *nameEnd != '/')
             ++nameEnd;
         m_name = localName(std::string_view(nameStart, size_t(nameEnd - nameStart)));
-        m_selfClosing = !end && q[-1] == '/';
-        m_attributes = end ? std::string_view() : std::string_view(nameEnd, size_t(q - nameEnd - (m_selfClosing ? 1 : 0)));
-        m_p = q + 1;
-        return end ? Token::End : Token::Start;
+        m_selfClosing = !endTag && gt[-1] == '/' && gt - 1 >= nameStart;
+        m_attributes = endTag ? std::string_view() : std::string_view(nameEnd, size_t(std::max<qsizetype>(0, gt - nameEnd - (m_selfClosing ? 1 : 0))));
+        m_pos += q + 1;
+        return endTag ? Token::End : Token::Start;
     }
-    return Token::Eof;
 }
 
 bool XmlScan::nextAttribute(size_t& i, std::string_view& name, std::string_view& value) const
@@ -196,9 +284,14 @@ std::string_view XmlScan::attribute(std::string_view wanted) const
 
 QString XmlScan::text() const
 {
-    if (m_cdata || m_text.find('&') == std::string_view::npos)
+    const bool plain = m_text.find('\r') == std::string_view::npos && (m_cdata || m_text.find('&') == std::string_view::npos);
+    if (plain)
         return QString::fromUtf8(m_text.data(), qsizetype(m_text.size()));
-    const std::string resolved = resolve(m_text);
+    std::string resolved;
+    if (m_cdata)
+        appendNormalised(resolved, m_text);
+    else
+        resolved = resolve(m_text);
     return QString::fromUtf8(resolved.data(), qsizetype(resolved.size()));
 }
 
@@ -225,21 +318,26 @@ bool XmlScan::elementRaw(std::string_view& raw, QString& text)
     text.clear();
     if (m_selfClosing)
         return true;
-    const char* const start = m_p;
+    // The rewind point survives the window moving: fill() keeps the bytes from the mark on.
+    m_mark = m_pos;
+    const auto unmark = qScopeGuard([this] { m_mark = -1; });
     Token t = next();
     if (t == Token::End)
         return true;
-    if (t == Token::Text && !m_cdata && m_text.find('&') == std::string_view::npos) {
-        const std::string_view plain = m_text;
-        const char* const afterText = m_p;
+    if (t == Token::Text && !m_cdata && m_text.find('&') == std::string_view::npos && m_text.find('\r') == std::string_view::npos) {
+        const qsizetype textAt = m_text.data() - begin();
+        const qsizetype textSize = qsizetype(m_text.size());
+        const qint64 textStream = m_base + textAt;
+        const qsizetype afterText = m_pos;
+        const qint64 afterStream = m_base + afterText;
         if (next() == Token::End) {
-            raw = plain;
+            raw = std::string_view(begin() + (textStream - m_base), size_t(textSize));
             return true;
         }
-        m_p = afterText;
+        m_pos = qsizetype(afterStream - m_base);
     }
     // Anything else: start over from the element's content.
-    m_p = start;
+    m_pos = m_mark;
     m_selfClosing = false;
     text = elementText();
     return false;

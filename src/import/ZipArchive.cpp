@@ -1,5 +1,7 @@
 #include "import/ZipArchive.h"
 
+#include "import/ImportTexts.h"
+
 #include <QFile>
 #include <QVariant>
 
@@ -161,7 +163,7 @@ ZipArchive::ZipArchive(const QString& path) : m_path(path)
     }
 }
 
-std::unique_ptr<QIODevice> ZipArchive::open(const QString& name) const
+std::unique_ptr<QIODevice> ZipArchive::open(const QString& name, qint64 limit) const
 {
     QString wanted = name;
     if (wanted.startsWith(QLatin1Char('/')))
@@ -171,6 +173,10 @@ std::unique_ptr<QIODevice> ZipArchive::open(const QString& name) const
             continue;
         if (e.method != 0 && e.method != 8)
             fail(QStringLiteral("%1 부분의 압축 방식(%2)을 풀 수 없습니다").arg(e.name).arg(e.method));
+        if (e.size > quint64(limit))
+            fail(import_text::partTooLarge(e.name, qint64(e.size), limit));
+        if (e.size > quint64(kRatioFloor) && e.size / std::max<quint64>(e.compressedSize, 1) > quint64(kMaxRatio))
+            fail(import_text::partRatioTooHigh(e.name, qint64(e.size), qint64(e.compressedSize), kMaxRatio));
         QFile file(m_path);
         char local[30];
         if (!file.open(QIODevice::ReadOnly) || !file.seek(static_cast<qint64>(e.localOffset)) || file.read(local, 30) != 30 ||

@@ -18,8 +18,13 @@ public:
 
     // The part of that name (names compared without regard to case, as Excel does), opened for
     // reading; null when the package has none. Throws std::runtime_error for a compression method
-    // other than stored or deflated.
-    std::unique_ptr<QIODevice> open(const QString& name) const;
+    // other than stored or deflated, for a part that would inflate beyond `limit` bytes, and for one
+    // that inflates more than kMaxRatio times its compressed size (past the first kRatioFloor bytes):
+    // the size the package declares is held to while inflating, so a part never gives more.
+    std::unique_ptr<QIODevice> open(const QString& name, qint64 limit) const;
+
+    static constexpr qint64 kMaxRatio = 200;
+    static constexpr qint64 kRatioFloor = qint64(4) << 20;
 
 private:
     struct Entry

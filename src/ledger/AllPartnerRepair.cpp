@@ -33,6 +33,7 @@ AllPartnerRepair::Result AllPartnerRepair::start(int kindItem, bool showWrittenR
 int AllPartnerRepair::begin(int kindItem, bool showWrittenRows)
 {
     m_result = {};
+    m_result.wrote = m_state.BackendKind == backend::SqlServer;
     m_partners.clear();
     m_stopRequested = false;
     m_showWrittenRows = showWrittenRows;
@@ -96,6 +97,8 @@ bool AllPartnerRepair::step(int i)
         outcome.state = PartnerOutcome::Failed;
         outcome.reason = reason;
         m_result.outcomes.push_back(outcome);
+        if (m_callbacks.partnerFailed)
+            m_callbacks.partnerFailed(step, reason);
     };
     LedgerBuildResult built;
     std::vector<StoredBalance> before;

@@ -24,6 +24,7 @@ struct AppState;
 //   partnerListed(code, name)  the tab's lists of the partners to go through
 //   partnerStarting(step)      the partner box, the carried-over box, the shared partner
 //   partnerDone(step, built)   the progress label, built.stamp kept for "기록"
+//   partnerFailed(step, why)   the partner reached but not built
 // The state given (LedgerKind, PartnerCode, PartnerName) is set before each partner, so after the
 // run it names the last partner. requestStop() ends start() before the next partner.
 class AllPartnerRepair
@@ -56,6 +57,8 @@ public:
         std::function<void(const QString& code, const QString& name)> partnerListed;
         std::function<void(const Step&)> partnerStarting;
         std::function<void(const Step&, const LedgerBuildResult&)> partnerDone;
+        // The partner's ledger could not be built; what the grid holds of it is not to be used.
+        std::function<void(const Step&, const QString& reason)> partnerFailed;
     };
 
     struct Result
@@ -63,6 +66,9 @@ public:
         int listed = 0;
         int processed = 0;
         bool stopped = false;          // requestStop() ended the run early
+        // Whether the run wrote the balances (SQL Server, or recording the differing partners); a
+        // Firebird repair only compares what "기록" would write with what is stored.
+        bool wrote = false;
         QString listError;             // the partner list failed (kept, as the run goes on with what was listed)
         QString error;                 // the server was lost; the run ended there
         LedgerStamp lastStamp;         // the ledger left on screen

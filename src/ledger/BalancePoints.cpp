@@ -1,5 +1,7 @@
 #include "ledger/BalancePoints.h"
 
+#include "core/Amounts.h"
+
 std::vector<BalancePoint> BalancePoints(const PartnerLedgerRows& ledger)
 {
     std::vector<BalancePoint> points;
@@ -15,4 +17,16 @@ std::vector<BalancePoint> BalancePoints(const PartnerLedgerRows& ledger)
             points.push_back({date, balance});
     }
     return points;
+}
+
+chart::LineSeries BalanceLine(const std::vector<BalancePoint>& points, const QString& partner)
+{
+    chart::LineSeries line;
+    line.name = QStringLiteral("잔금");
+    line.points.reserve(points.size());
+    for (const BalancePoint& p : points) {
+        const QString day = QStringLiteral("%1  잔금 %2").arg(p.date.toString(QStringLiteral("yyyy-MM-dd")), FormatAmount(p.balance));
+        line.points.push_back({p.date, p.balance, partner.isEmpty() ? day : partner + QLatin1Char('\n') + day});
+    }
+    return line;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ChartModel.h"
 #include "ledger/PartnerLedgerRows.h"
 
 #include <QDate>
@@ -18,3 +19,6 @@ struct BalancePoint
 // supplier's opening row has none), the balance after each; a date held by several rows keeps the
 // last one.
 std::vector<BalancePoint> BalancePoints(const PartnerLedgerRows& ledger);
+
+// The chart's line of those points; hovering over a point names the partner, the day and the balance.
+chart::LineSeries BalanceLine(const std::vector<BalancePoint>& points, const QString& partner);

@@ -370,9 +370,10 @@ RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, LedgerKi
         result.message = ledger_text::rebuildFailed(e.message());
     } catch (const std::exception& e) {
         // Rolled back by the transaction guard: the partner keeps its old rows.
-        const QString message =
-            dynamic_cast<const DbError*>(&e) ? static_cast<const DbError&>(e).message() : QString::fromStdString(e.what());
-        if (!writing)
+        const auto* dbError = dynamic_cast<const DbError*>(&e);
+        const QString message = dbError ? dbError->message() : QString::fromStdString(e.what());
+        // A lost server is no refused write: the caller must stop and say so, whatever was running.
+        if (!writing || (dbError && dbError->connectionGone()))
             throw;
         result.ok = false;
         result.rowsWritten = 0;

@@ -2,7 +2,9 @@
 
 #include "core/Settings.h"
 #include "core/StoreTables.h"
+#include "ledger/BalanceColumns.h"
 #include "ledger/LedgerSql.h"
+#include "ledger/LedgerTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 
 namespace {
 
@@ -45,14 +48,6 @@ QJsonObject toJson(const UndoRun& run)
             {QStringLiteral("partners"), partners}};
 }
 
-QStringList strings(const QJsonValue& value)
-{
-    QStringList out;
-    for (const QJsonValue& v : value.toArray())
-        out << v.toString();
-    return out;
-}
-
 // A column name of our own file goes into an insert statement: only plain names are taken.
 bool plainName(const QString& name)
 {
@@ -60,46 +55,189 @@ bool plainName(const QString& name)
     return plain.match(name).hasMatch();
 }
 
-std::optional<UndoRun> fromJson(const QJsonObject& o, QString* error)
+QString jsonKind(const QJsonValue& v)
 {
+    switch (v.type()) {
+    case QJsonValue::Double: return QStringLiteral("숫자");
+    case QJsonValue::Bool: return QStringLiteral("참/거짓");
+    case QJsonValue::Array: return QStringLiteral("배열");
+    case QJsonValue::Object: return QStringLiteral("객체");
+    default: return QStringLiteral("값");
+    }
+}
+
+// The code and the side columns name whose rows a partner's entry holds: without them no row could be
+// checked against the partner and side the file names.
+QStringList requiredColumns(BackendKind backend)
+{
+    return backend == backend::SqlServer ? QStringList{QStringLiteral("BuyerCD"), QStringLiteral("JAGB")}
+                                         : QStringList{QStringLiteral("BUYERCD"), QStringLiteral("JAGB")};
+}
+
+// The file as this program writes it, and nothing else: every field there and of its type, every
+// value a text (or null). The first thing that is not is the reason, naming its place.
+std::optional<UndoRun> fromJson(const QJsonObject& o, QString* why)
+{
+    const auto fail = [&](const QString& reason) {
+        *why = reason;
+        return std::nullopt;
+    };
+    const QString file = QStringLiteral("파일");
     UndoRun run;
     run.backend = backendFromName(o.value(QStringLiteral("backend")).toString());
-    run.database = o.value(QStringLiteral("database")).toString();
+    if (run.backend == backend::None)
+        return fail(ledger_text::undoMissing(file, QStringLiteral("backend")));
+    const QJsonValue database = o.value(QStringLiteral("database"));
+    if (!database.isString() || database.toString().isEmpty())
+        return fail(ledger_text::undoMissing(file, QStringLiteral("database")));
+    run.database = database.toString();
     run.created = QDateTime::fromString(o.value(QStringLiteral("created")).toString(), Qt::ISODate);
-    for (const QJsonValue& v : o.value(QStringLiteral("partners")).toArray()) {
-        const QJsonObject p = v.toObject();
+    if (!run.created.isValid())
+        return fail(ledger_text::undoMissing(file, QStringLiteral("created")));
+    const QJsonValue partners = o.value(QStringLiteral("partners"));
+    if (!partners.isArray())
+        return fail(ledger_text::undoMissing(file, QStringLiteral("partners")));
+
+    QSet<QPair<QString, int>> seen;
+    const QJsonArray list = partners.toArray();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString place = ledger_text::undoPartnerPlace(static_cast<int>(i));
+        if (!list.at(i).isObject())
+            return fail(ledger_text::undoMissing(file, place));
+        const QJsonObject p = list.at(i).toObject();
         PartnerBalanceSnapshot snapshot;
-        snapshot.code = p.value(QStringLiteral("code")).toString();
-        const int kind = p.value(QStringLiteral("kind")).toInt();
-        snapshot.kind = kind == static_cast<int>(ledger_kind::SalesCustomer) ? ledger_kind::SalesCustomer
-                        : kind == static_cast<int>(ledger_kind::PurchaseSupplier) ? ledger_kind::PurchaseSupplier
-                                                                                   : ledger_kind::None;
-        snapshot.columns = strings(p.value(QStringLiteral("columns")));
-        for (const QJsonValue& row : p.value(QStringLiteral("rows")).toArray())
-            snapshot.rows.push_back(strings(row));
-        // A partner that had no rows keeps none (and a result without rows may name no columns).
-        const bool columnsOk = (snapshot.rows.empty() || !snapshot.columns.isEmpty())
-                               && std::all_of(snapshot.columns.begin(), snapshot.columns.end(), plainName);
-        const bool rowsOk = std::all_of(snapshot.rows.begin(), snapshot.rows.end(),
-                                        [&](const QStringList& r) { return r.size() == snapshot.columns.size(); });
-        if (snapshot.code.isEmpty() || snapshot.kind == ledger_kind::None || !columnsOk || !rowsOk) {
-            if (error)
-                *error = QStringLiteral("되돌리기 파일의 내용이 올바르지 않습니다.");
-            return std::nullopt;
+        const QJsonValue code = p.value(QStringLiteral("code"));
+        if (!code.isString() || code.toString().isEmpty())
+            return fail(ledger_text::undoMissing(place, QStringLiteral("code")));
+        snapshot.code = code.toString();
+        const QJsonValue kind = p.value(QStringLiteral("kind"));
+        if (kind.isDouble() && kind.toDouble() == static_cast<int>(ledger_kind::SalesCustomer))
+            snapshot.kind = ledger_kind::SalesCustomer;
+        else if (kind.isDouble() && kind.toDouble() == static_cast<int>(ledger_kind::PurchaseSupplier))
+            snapshot.kind = ledger_kind::PurchaseSupplier;
+        else
+            return fail(ledger_text::undoMissing(place, QStringLiteral("kind")));
+        const QString partner = QStringLiteral("거래처 %1(%2)").arg(snapshot.code, ledger_text::sideName(snapshot.kind));
+
+        const QJsonValue columns = p.value(QStringLiteral("columns"));
+        const QJsonValue rows = p.value(QStringLiteral("rows"));
+        if (!columns.isArray())
+            return fail(ledger_text::undoMissing(partner, QStringLiteral("columns")));
+        if (!rows.isArray())
+            return fail(ledger_text::undoMissing(partner, QStringLiteral("rows")));
+        QSet<QString> names;
+        for (const QJsonValue& c : columns.toArray()) {
+            if (!c.isString() || !plainName(c.toString()))
+                return fail(ledger_text::undoBadColumnName(partner, c.isString() ? c.toString() : jsonKind(c)));
+            if (names.contains(c.toString().toUpper()))
+                return fail(ledger_text::undoColumnTwice(partner, c.toString()));
+            names.insert(c.toString().toUpper());
+            snapshot.columns << c.toString();
         }
+        const QJsonArray rowList = rows.toArray();
+        if (!rowList.isEmpty()) {
+            for (const QString& required : requiredColumns(run.backend))
+                if (!names.contains(required.toUpper()))
+                    return fail(ledger_text::undoColumnMissing(partner, required));
+        }
+        for (qsizetype r = 0; r < rowList.size(); ++r) {
+            const int rowNumber = static_cast<int>(r + 1);
+            const QJsonArray values = rowList.at(r).toArray();
+            if (!rowList.at(r).isArray() || values.size() != snapshot.columns.size())
+                return fail(ledger_text::undoRowWidth(partner, rowNumber, rowList.at(r).isArray() ? values.size() : 0,
+                                                      snapshot.columns.size()));
+            QStringList row;
+            row.reserve(values.size());
+            for (qsizetype c = 0; c < values.size(); ++c) {
+                const QJsonValue v = values.at(c);
+                if (v.isNull()) {
+                    row << QString();
+                } else if (v.isString()) {
+                    row << v.toString();
+                } else {
+                    const QString at = ledger_text::undoAt(snapshot.code, snapshot.kind, rowNumber, snapshot.columns.at(c));
+                    return fail(ledger_text::undoBadValue(at, QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact).mid(1).chopped(1),
+                                                          ledger_text::undoNotText(jsonKind(v))));
+                }
+            }
+            snapshot.rows.push_back(std::move(row));
+        }
+        // The first entry of a partner holds its rows from before the run; a later one (a list that
+        // named the partner twice) holds what the run itself wrote.
+        const QPair<QString, int> key{snapshot.code, static_cast<int>(snapshot.kind)};
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
         run.partners.push_back(std::move(snapshot));
     }
-    if (run.backend == backend::None || run.database.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("되돌리기 파일의 내용이 올바르지 않습니다.");
-        return std::nullopt;
-    }
     return run;
+}
+
+// One partner's rows made ready to bind, every value checked.
+struct PreparedPartner
+{
+    const PartnerBalanceSnapshot* snapshot = nullptr;
+    QString insert;
+    std::vector<QVariantList> values;
+};
+
+// The insert of a partner's kept rows, or why the file must not be written (the first bad value).
+std::optional<PreparedPartner> prepare(const PartnerBalanceSnapshot& p, BackendKind backend,
+                                       const QHash<QString, StoredColumn>& stored, QString* why)
+{
+    const QString partner = QStringLiteral("거래처 %1(%2)").arg(p.code, ledger_text::sideName(p.kind));
+    std::vector<const StoredColumn*> columns;
+    std::vector<BalanceRole> roles;
+    for (const QString& name : p.columns) {
+        const auto found = stored.constFind(name.toUpper());
+        if (found == stored.constEnd()) {
+            *why = ledger_text::undoUnknownColumn(partner, name);
+            return std::nullopt;
+        }
+        columns.push_back(&*found);
+        roles.push_back(BalanceColumnRole(backend, name));
+    }
+    PreparedPartner out;
+    out.snapshot = &p;
+    QStringList marks;
+    for (int i = 0; i < p.columns.size(); ++i)
+        marks << QStringLiteral("?");
+    out.insert = QStringLiteral("Insert Into %1 (%2) Values (%3)")
+                     .arg(QString::fromLatin1(store_tables::DailyBalances), p.columns.join(QStringLiteral(", ")),
+                          marks.join(QStringLiteral(", ")));
+    out.values.reserve(p.rows.size());
+    for (size_t r = 0; r < p.rows.size(); ++r) {
+        QVariantList v;
+        v.reserve(p.rows[r].size());
+        for (qsizetype c = 0; c < p.rows[r].size(); ++c) {
+            const QString& text = p.rows[r].at(c);
+            const CheckedValue checked = CheckRestoreValue(*columns[static_cast<size_t>(c)], roles[static_cast<size_t>(c)],
+                                                           text, p.code, p.kind);
+            if (!checked.refusal.isEmpty()) {
+                *why = ledger_text::undoBadValue(
+                    ledger_text::undoAt(p.code, p.kind, static_cast<int>(r + 1), p.columns.at(c)), text, checked.refusal);
+                return std::nullopt;
+            }
+            v << (checked.isNull ? QVariant() : QVariant(checked.text));
+        }
+        out.values.push_back(std::move(v));
+    }
+    return out;
 }
 
 } // namespace
 
 QString UndoDatabaseName(const TDM& dm, DbLink link) { return dm.placeOf(link); }
+
+bool KeepSqlServerRows(TDM& dm, UndoJournal& journal, const QString& partnerCode, LedgerKind kind, QString* error)
+{
+    try {
+        return journal.add(SnapshotBalances(dm, DbLink::ZCon, backend::SqlServer, partnerCode, kind), error);
+    } catch (const DbError& e) {
+        *error = e.message();
+        return false;
+    }
+}
 
 QString UndoFolder() { return QDir(ProgramDir()).filePath(QStringLiteral("undo")); }
 
@@ -127,9 +265,12 @@ bool UndoJournal::add(PartnerBalanceSnapshot snapshot, QString* error)
 {
     const auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("되돌리기 파일을 쓰지 못했습니다: %1").arg(why);
+            *error = ledger_text::undoWriteFailed(why);
         return false;
     };
+    for (const PartnerBalanceSnapshot& kept : m_run.partners)
+        if (kept.code == snapshot.code && kept.kind == snapshot.kind)
+            return true;
     if (m_path.isEmpty()) {
         if (!QDir().mkpath(m_folder))
             return fail(m_folder);
@@ -157,63 +298,80 @@ std::optional<LoadedUndo> LoadLastUndo(const QString& folder, QString* error)
     if (files.isEmpty())
         return std::nullopt;
     const QString path = QDir(folder).filePath(files.first());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QString shown = QDir::toNativeSeparators(path);
+    const auto fail = [&](const QString& message) {
         if (error)
-            *error = QStringLiteral("되돌리기 파일을 읽지 못했습니다: %1").arg(file.errorString());
+            *error = message;
         return std::nullopt;
-    }
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(ledger_text::undoFileUnreadable(shown, file.errorString()));
     QJsonParseError parse;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
-    if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
-        if (error)
-            *error = QStringLiteral("되돌리기 파일의 내용이 올바르지 않습니다.");
-        return std::nullopt;
-    }
-    std::optional<UndoRun> run = fromJson(doc.object(), error);
+    if (parse.error != QJsonParseError::NoError)
+        return fail(ledger_text::undoFileRefused(shown, ledger_text::undoNotJson(parse.offset, parse.errorString())));
+    if (!doc.isObject())
+        return fail(ledger_text::undoFileRefused(shown, ledger_text::undoMissing(QStringLiteral("파일"), QStringLiteral("{…}"))));
+    QString why;
+    std::optional<UndoRun> run = fromJson(doc.object(), &why);
     if (!run)
-        return std::nullopt;
+        return fail(ledger_text::undoFileRefused(shown, why));
     return LoadedUndo{path, std::move(*run)};
 }
 
 RestoreResult RestoreUndo(TDM& dm, DbLink link, const LoadedUndo& undo)
 {
     RestoreResult result;
+    const QString shown = QDir::toNativeSeparators(undo.path);
     const bool sqlServer = undo.run.backend == backend::SqlServer;
     const bool linkMatches = (link == DbLink::ZCon || link == DbLink::ZCon1) == sqlServer;
     if (!linkMatches || dm.placeOf(link).isEmpty() || dm.placeOf(link) != undo.run.database) {
-        result.refusal = QStringLiteral("되돌리기 파일은 다른 데이터베이스(%1)의 것입니다. 지금 열린 데이터베이스: %2")
-                             .arg(undo.run.database, dm.placeOf(link).isEmpty() ? QStringLiteral("없음") : dm.placeOf(link));
+        result.refusal = ledger_text::undoOtherDatabase(shown, undo.run.database, dm.placeOf(link));
         return result;
     }
-    for (const PartnerBalanceSnapshot& p : undo.run.partners) {
-        QStringList marks;
-        for (int i = 0; i < p.columns.size(); ++i)
-            marks << QStringLiteral("?");
-        const QString insert = QStringLiteral("Insert Into %1 (%2) Values (%3)")
-                                   .arg(QString::fromLatin1(store_tables::DailyBalances), p.columns.join(QStringLiteral(", ")),
-                                        marks.join(QStringLiteral(", ")));
-        std::vector<QVariantList> values;
-        values.reserve(p.rows.size());
-        for (const QStringList& row : p.rows) {
-            QVariantList v;
-            for (const QString& text : row)
-                v << (text.isEmpty() ? QVariant() : QVariant(text));  // an empty text was a NULL
-            values.push_back(std::move(v));
-        }
-        try {
-            DbTransaction transaction(dm, link);
-            dm.execute(link, sqlServer ? ledger_sql::sqlServerBalanceDelete(p.kind) : ledger_sql::firebirdBalanceDelete(p.kind),
-                       {p.code});
-            if (!values.empty())
-                dm.executeMany(link, insert, values);
-            transaction.commit();
-            ++result.restored;
-        } catch (const DbError& e) {
-            result.failures << QStringLiteral("%1: %2").arg(p.code, e.message());
-        }
+
+    // Every value checked before the first write: a file that is wrong anywhere writes nothing.
+    QHash<QString, StoredColumn> stored;
+    try {
+        stored = ReadStoredColumns(dm, link, QString::fromLatin1(store_tables::DailyBalances));
+    } catch (const DbError& e) {
+        result.refusal = ledger_text::undoFileRefused(shown, ledger_text::undoNoColumns(e.message()));
+        return result;
     }
-    if (result.failures.isEmpty())
-        QFile::rename(undo.path, undo.path + QLatin1String(kRestoredSuffix));
+    if (stored.isEmpty()) {
+        result.refusal = ledger_text::undoFileRefused(shown, ledger_text::undoNoColumns(QString::fromLatin1(store_tables::DailyBalances)));
+        return result;
+    }
+    std::vector<PreparedPartner> prepared;
+    prepared.reserve(undo.run.partners.size());
+    for (const PartnerBalanceSnapshot& p : undo.run.partners) {
+        QString why;
+        std::optional<PreparedPartner> ready = prepare(p, undo.run.backend, stored, &why);
+        if (!ready) {
+            result.refusal = ledger_text::undoFileRefused(shown, why);
+            return result;
+        }
+        prepared.push_back(std::move(*ready));
+    }
+
+    // One transaction for the whole run: all of it back, or nothing.
+    try {
+        DbTransaction transaction(dm, link);
+        for (const PreparedPartner& p : prepared) {
+            dm.execute(link,
+                       sqlServer ? ledger_sql::sqlServerBalanceDelete(p.snapshot->kind)
+                                 : ledger_sql::firebirdBalanceDelete(p.snapshot->kind),
+                       {p.snapshot->code});
+            if (!p.values.empty())
+                dm.executeMany(link, p.insert, p.values);
+        }
+        transaction.commit();
+    } catch (const DbError& e) {
+        result.refusal = ledger_text::undoRestoreFailed(shown, e.message());
+        return result;
+    }
+    result.restored = static_cast<int>(prepared.size());
+    QFile::rename(undo.path, undo.path + QLatin1String(kRestoredSuffix));
     return result;
 }

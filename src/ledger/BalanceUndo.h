@@ -50,7 +50,8 @@ public:
     UndoJournal(QString folder, BackendKind backend, QString database);
 
     // Keeps the partner's rows; false (and `error` says why) when the file could not be written, in
-    // which case the caller must not rewrite the partner.
+    // which case the caller must not rewrite the partner. A partner the run already kept keeps its
+    // first rows: those are the ones from before the run.
     bool add(PartnerBalanceSnapshot snapshot, QString* error);
     const QString& path() const { return m_path; }
     int partnerCount() const { return static_cast<int>(m_run.partners.size()); }
@@ -61,11 +62,16 @@ private:
     UndoRun m_run;
 };
 
+// Keeps a partner's SQL Server rows in `journal` before the rebuild rewrites them (the rebuild's
+// keepOldRows); false, with the reason, when they could not be read or kept.
+bool KeepSqlServerRows(TDM& dm, UndoJournal& journal, const QString& partnerCode, LedgerKind kind, QString* error);
+
 // The folder of the undo files: "undo" beside the program.
 QString UndoFolder();
 
 // The newest run of the folder that has not been restored; nullopt when there is none. A file that
-// cannot be read gives nullopt and the reason.
+// cannot be read, or whose content is not what this program writes (a value that is not a text, a
+// field missing, cut-off JSON), gives nullopt and the reason, naming the file and the first bad place.
 struct LoadedUndo
 {
     QString path;
@@ -75,12 +81,14 @@ std::optional<LoadedUndo> LoadLastUndo(const QString& folder, QString* error);
 
 struct RestoreResult
 {
-    int restored = 0;
-    QStringList failures;  // "code: reason" per partner that kept its current rows
-    QString refusal;       // nothing was done, and why
+    int restored = 0;  // partners put back
+    QString refusal;   // nothing was written, and why
 };
 
-// Puts every partner of the run back to its kept rows: per partner one transaction that deletes the
-// side's current rows and inserts the kept ones. Refused when the link is open on another back end
-// or database than the run's. A restored file is marked so it is not restored twice.
+// Puts every partner of the run back to its kept rows, in one transaction: each partner's side loses
+// its current rows and gets the kept ones. Before anything is written every value is checked against
+// the table's columns as the catalogue declares them and against what the layout means (the partner
+// code and side the file names for the rows, dates, amounts); the first bad value refuses the whole
+// file. Refused as well when the link is open on another back end or database than the run's. A
+// restored file is marked so it is not restored twice.
 RestoreResult RestoreUndo(TDM& dm, DbLink link, const LoadedUndo& undo);

@@ -216,7 +216,8 @@ QString sqlServerBalanceInsert()
 QString firebirdColumnTypes()
 {
     static const QString sql = QStringLiteral(
-        "Select Trim(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, Coalesce(f.RDB$FIELD_PRECISION, 0), Coalesce(f.RDB$FIELD_SCALE, 0) "
+        "Select Trim(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, Coalesce(f.RDB$FIELD_PRECISION, 0), Coalesce(f.RDB$FIELD_SCALE, 0), "
+        "Coalesce(f.RDB$CHARACTER_LENGTH, 0), Coalesce(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0) "
         "From RDB$RELATION_FIELDS rf Join RDB$FIELDS f On f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
         "Where rf.RDB$RELATION_NAME = ?");
     return sql;
@@ -225,7 +226,8 @@ QString firebirdColumnTypes()
 QString sqlServerColumnTypes()
 {
     static const QString sql = QStringLiteral(
-        "Select COLUMN_NAME, DATA_TYPE, COALESCE(NUMERIC_PRECISION, 0), COALESCE(NUMERIC_SCALE, 0) "
+        "Select COLUMN_NAME, DATA_TYPE, COALESCE(NUMERIC_PRECISION, 0), COALESCE(NUMERIC_SCALE, 0), "
+        "COALESCE(CHARACTER_MAXIMUM_LENGTH, 0), CASE WHEN IS_NULLABLE = 'NO' THEN 1 ELSE 0 END "
         "From INFORMATION_SCHEMA.COLUMNS Where TABLE_NAME = ?");
     return sql;
 }

@@ -48,7 +48,8 @@ QString sqlServerBalanceInsert();
 
 // The catalogue's description of a table's columns, one value: the table name in upper case. Columns
 // in order: column name, type (Firebird: RDB$FIELD_TYPE; SQL Server: DATA_TYPE), precision, scale
-// (Firebird: negative).
+// (Firebird: negative), the most characters a text holds (0 for other types; SQL Server: -1 for
+// "max"), and 1 when the column takes no NULL, else 0.
 QString firebirdColumnTypes();
 QString sqlServerColumnTypes();
 

@@ -24,6 +24,8 @@
 #include "ledger/LedgerColumns.h"
 #include "ledger/LedgerTexts.h"
 #include "ledger/PartnerSearch.h"
+#include "ledger/RepairRecording.h"
+#include "ledger/RepairResult.h"
 #include "ledger/RepairResultDialog.h"
 #include "picker/SelGRCForm.h"
 
@@ -126,6 +128,9 @@ LedgerTab::LedgerTab(QWidget* parent) : Tab(parent)
     top->addWidget(btnZan);
     top->addWidget(txtLastZan);
     top->addWidget(lbZan);
+    auto* balanceCaption = named<QLabel>(this, "lbBalanceCaption", QStringLiteral("현재잔금:"));
+    balanceCaption->setBuddy(lbBalance);
+    top->addWidget(balanceCaption);
     top->addWidget(lbBalance);
     top->addStretch();
 
@@ -265,13 +270,19 @@ void LedgerTab::SearchPartner(int filter, const QString& fragment)
         TDM* dm = context()->dm();
         if (!dm)
             throw DbError(QStringLiteral("the data module does not exist yet"));
-        const QueryResult rows = PartnerSearch::run(*dm, state.BackendKind, filter, typed.text);
-        const SearchOutcome outcome = PartnerSearch::decide(rows);
+        // The box showing a partner chosen before ("(code)name") searches that partner again.
+        const std::optional<PartnerSearch::Boxed> boxed = PartnerSearch::parseBox(typed.text);
+        const QString searched = boxed ? boxed->name : typed.text;
+        const QueryResult rows = PartnerSearch::run(*dm, state.BackendKind, filter, searched);
+        const SearchOutcome outcome =
+            boxed ? PartnerSearch::decideFor(rows, boxed->code, state.LedgerKind) : PartnerSearch::decide(rows);
         QString kind;
         bool fromPicker = false;
         switch (outcome.kind) {
         case SearchOutcome::None:
             showNote(status_text::nothingFound());
+            // The box names no partner now: the ledger of the one before goes with its name.
+            clearLedger();
             return;
         case SearchOutcome::One:
             shared.setPartner(outcome.code, outcome.name);
@@ -282,17 +293,19 @@ void LedgerTab::SearchPartner(int filter, const QString& fragment)
             picker.setSearchMode(0);
             picker.setWindowTitle(QStringLiteral("거래처 선택"));
             // The fragment searched for, not the raw box: the picker narrows with it again.
-            const QString& condition = typed.text;
+            const QString& condition = searched;
             picker.setLstFOpt({condition});
             picker.lbSOpt()->setText(status_text::conditionLabel(condition));
             picker.fillPersonRows(rows, {QStringLiteral("코드"), QStringLiteral("회원/거래처"), QStringLiteral("직장/사업자번호"),
                                          QStringLiteral("전화"), QStringLiteral("핸드폰/팩스"), QStringLiteral("주소")});
-            if (picker.exec() != QDialog::Accepted)
-                return;
-            const QStringList chosen = picker.chosenRow();
-            // Enter with no row chosen chooses nothing: the partner stays as it was.
+            const bool accepted = picker.exec() == QDialog::Accepted;
+            const QStringList chosen = accepted ? picker.chosenRow() : QStringList();
+            // Closed, or Enter with no row chosen: nothing is chosen, the partner stays as it was and
+            // the box names the ledger on screen again.
             if (chosen.value(0).isEmpty()) {
                 m_pickerChoseNothing = true;
+                if (m_stamp.built)
+                    txtBuyerNm->setText(m_shownCaption);
                 showNote(QStringLiteral("거래처를 고르지 않았습니다."));
                 return;
             }
@@ -343,12 +356,7 @@ LedgerTargets LedgerTab::targets()
             single = std::make_unique<UndoJournal>(UndoFolder(), backend::SqlServer, UndoDatabaseName(dm, DbLink::ZCon1));
             journal = single.get();
         }
-        try {
-            return journal->add(SnapshotBalances(dm, DbLink::ZCon, backend::SqlServer, code, kind), error);
-        } catch (const DbError& e) {
-            *error = e.message();
-            return false;
-        }
+        return KeepSqlServerRows(dm, *journal, code, kind, error);
     };
     return t;
 }
@@ -383,6 +391,7 @@ void LedgerTab::BuildLedger()
     } else {
         m_stamp = result.stamp;
         m_ledger = std::move(result.partnerLedger);
+        m_shownCaption = txtBuyerNm->text();
     }
     if (result.outcome != LedgerBuildResult::Unchanged)
         showLedgerExtras();
@@ -433,7 +442,21 @@ void LedgerTab::showLedgerExtras()
         lbBalance->setText(FormatAmount(m_ledger.rows.empty() ? 0 : m_ledger.rows.back().amount(PartnerLedgerRow::After)));
     else if (m_stamp.backend != backend::SqlServer)
         lbBalance->clear();
-    chBalance->draw(firebirdLedger ? BalancePoints(m_ledger) : std::vector<BalancePoint>{});
+    const AppState* state = context() ? &context()->shared().values() : nullptr;
+    const QString partner = state && state->PartnerCode == m_stamp.PartnerCode
+                                ? ledger_text::partnerBox(state->PartnerCode, state->PartnerName) : m_stamp.PartnerCode;
+    chBalance->draw(firebirdLedger ? BalancePoints(m_ledger) : std::vector<BalancePoint>{}, partner);
+}
+
+void LedgerTab::clearLedger()
+{
+    sgMIModel->setRowCount(2);
+    sgMIModel->clearRow(1);
+    m_stamp = {};
+    m_ledger = {};
+    m_shownCaption.clear();
+    lbZan->clear();
+    showLedgerExtras();
 }
 
 void LedgerTab::btnZanClick()
@@ -494,6 +517,8 @@ void LedgerTab::btnInsertMIMCClick()
     const bool confirmed = confirmRecord ? confirmRecord(partner, comparison)
                                          : BalanceCompareDialog(partner, comparison, this).exec() == QDialog::Accepted;
     if (!confirmed) {
+        // Nothing was written: the ledger may still be recorded.
+        setRecordEnabled(true);
         showNote(QStringLiteral("기록하지 않았습니다."));
         return;
     }
@@ -530,14 +555,6 @@ void LedgerTab::btnUndoClick()
         MessageBox::warning(this, QStringLiteral("되돌리기"), result.refusal);
         return;
     }
-    if (!result.failures.isEmpty()) {
-        MessageBox::warning(this, QStringLiteral("되돌리기"),
-                            QStringLiteral("%1곳을 되돌리고 %2곳은 되돌리지 못했습니다:\n%3")
-                                .arg(result.restored)
-                                .arg(result.failures.size())
-                                .arg(result.failures.join(QLatin1Char('\n'))));
-        return;
-    }
     showNote(QStringLiteral("거래처 %1곳의 잔금 기록을 되돌렸습니다.").arg(result.restored));
 }
 
@@ -565,6 +582,14 @@ void LedgerTab::btnAllRepairClick()
         cbNoCode->addItem(code);
         cbNoName->addItem(name);
     };
+    callbacks.partnerFailed = [this](const AllPartnerRepair::Step& step, const QString&) {
+        // What the grid holds of a partner that failed is no ledger: the tab shows none rather than
+        // a part of it under the partner's name, or the partner before it.
+        clearLedger();
+        m_shownCaption = step.partnerBox;
+        Label65->setText(step.progress);
+        pbRepair->setValue(step.index + 1);
+    };
     callbacks.partnerStarting = [this](const AllPartnerRepair::Step& step) {
         cbNoCode->setCurrentIndex(step.index);
         cbNoName->setCurrentIndex(step.index);
@@ -575,6 +600,9 @@ void LedgerTab::btnAllRepairClick()
     callbacks.partnerDone = [this](const AllPartnerRepair::Step& step, const LedgerBuildResult& built) {
         m_stamp = built.outcome == LedgerBuildResult::Built ? built.stamp : LedgerStamp{};
         m_ledger = built.partnerLedger;
+        m_shownCaption = step.partnerBox;
+        // The large balance and the chart follow the grid to this partner.
+        showLedgerExtras();
         sgMI->viewport()->update();
         Label65->setText(step.progress);
         pbRepair->setValue(step.index + 1);
@@ -617,11 +645,63 @@ void LedgerTab::btnAllRepairClick()
                 m_repairResult->deleteLater();
             m_repairResult = new RepairResultDialog(result, context()->settings().exportFolder, this);
             m_repairResult->setAttribute(Qt::WA_DeleteOnClose);
+            const LedgerKind kind = m_repairState.LedgerKind;
+            m_repairResult->onRecord = [this, kind](std::vector<RepairRecording::Partner> chosen) {
+                recordDifferingPartners(kind, std::move(chosen));
+            };
+            m_repairResult->onStop = [this] {
+                if (m_recording)
+                    context()->runner().stop();
+            };
             connect(m_repairResult, &QObject::destroyed, this, [this] { m_repairResult = nullptr; });
             m_repairResult->show();
         }
     };
     context()->runner().start(std::move(job));
+}
+
+void LedgerTab::recordDifferingPartners(LedgerKind kind, std::vector<RepairRecording::Partner> chosen)
+{
+    if (!context() || !context()->dm() || busy() || chosen.empty())
+        return;
+    const QString question =
+        QStringLiteral("고른 거래처 %1곳의 잔금 기록(SAL_JAINFO)을 지금의 원장대로 다시 씁니다. 지금의 기록은 "
+                       "되돌리기 파일에 남습니다. 기록할까요?")
+            .arg(chosen.size());
+    if (MessageBox::question(m_repairResult, QStringLiteral("전체조회기록"), question, QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    m_recording = std::make_unique<RepairRecording>(*context()->dm(), kind, std::move(chosen), UndoFolder());
+    const int total = m_recording->count();
+    if (m_repairResult)
+        m_repairResult->setRecording(true, 0, total);
+
+    LongRun::Job job;
+    job.total = total;
+    job.step = [this, total](int index) {
+        const bool goOn = m_recording->step(index);
+        if (m_repairResult)
+            m_repairResult->setRecording(true, index + 1, total);
+        return goOn;
+    };
+    job.finished = [this](const LongRun::Outcome& outcome) {
+        AllPartnerRepair::Result result = m_recording->result();
+        result.stopped = outcome.stopped;
+        m_recording.reset();
+        if (m_repairResult)
+            m_repairResult->showResult(result);
+        if (!result.error.isEmpty())
+            ShowError(this, result.error);
+        else if (result.stopped)
+            showNote(ledger_text::repairStopped(result.processed));
+        else
+            showNote(RepairResultSummary(result));
+    };
+    if (!context()->runner().start(std::move(job))) {
+        m_recording.reset();
+        if (m_repairResult)
+            m_repairResult->setRecording(false);
+    }
 }
 
 void LedgerTab::btnStopRepairClick()

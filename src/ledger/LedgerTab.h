@@ -5,6 +5,7 @@
 #include "ledger/AllPartnerRepair.h"
 #include "ledger/LedgerStamp.h"
 #include "ledger/PartnerLedgerRows.h"
+#include "ledger/RepairRecording.h"
 
 #include <functional>
 #include <memory>
@@ -102,17 +103,23 @@ private:
     // After a build or a shift: the columns a Firebird ledger leaves unused hidden, the current
     // balance large, the chart redrawn.
     void showLedgerExtras();
+    // No ledger on screen: the grid's header alone, no stamp, balance or chart.
+    void clearLedger();
+    // The offer of the Firebird repair's result list: the chosen partners recorded as "기록" does.
+    void recordDifferingPartners(LedgerKind kind, std::vector<RepairRecording::Partner> chosen);
     void applyUserWidths();
 
     LedgerStamp m_stamp;
     bool m_recordEnabled = true;
     // The ledger on screen as built (Firebird kinds 2 and 3), with the carried-over balance applied.
     PartnerLedgerRows m_ledger;
+    QString m_shownCaption;  // the partner box as it stood when the ledger on screen was built
     AppState m_repairState;
     QString m_lastSearchError;
     std::unique_ptr<AllPartnerRepair> m_repair;
     // The undo file of the all-partner repair going on (one per run); none between runs.
     std::unique_ptr<UndoJournal> m_repairJournal;
+    std::unique_ptr<RepairRecording> m_recording;  // the recording of differing partners going on
     RepairResultDialog* m_repairResult = nullptr;
     bool m_pickerChoseNothing = false;  // the last picker was closed by Enter without a row
     // Column widths the user set, kept as the least each column gets after a fill.

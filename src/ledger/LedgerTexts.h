@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Amounts.h"
+#include "core/AppState.h"
 
 #include <QString>
 #include <QStringList>
@@ -116,5 +117,113 @@ inline QString repairFailed(const QString& code, const QString& dbMessage)
 {
     return QStringLiteral("거래처 %1에서 멈췄습니다: %2").arg(code, dbMessage);
 }
+
+// Undo files ("되돌리기").
+inline QString sideName(LedgerKind kind)
+{
+    return kind == LedgerKind::SalesCustomer ? QStringLiteral("매출처") : QStringLiteral("매입처");
+}
+// A value from a file, shown short and on one line.
+inline QString shownValue(const QString& value)
+{
+    constexpr int kShown = 40;
+    QString v = value.left(kShown);
+    for (QChar& c : v)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph)
+            c = QLatin1Char('?');
+    return value.size() > kShown ? v + QStringLiteral("…") : v;
+}
+inline QString undoNotThePartner(const QString& code)
+{
+    return QStringLiteral("파일이 되돌릴 거래처(%1)의 코드가 아닙니다").arg(code);
+}
+inline QString undoNotTheSide(LedgerKind kind)
+{
+    return QStringLiteral("파일이 되돌릴 %1 쪽(%2)의 구분이 아닙니다")
+        .arg(sideName(kind), (kind == LedgerKind::SalesCustomer ? salesSides() : purchaseSides()).join(QStringLiteral(", ")));
+}
+inline QString undoNullInNotNull() { return QStringLiteral("비워 둘 수 없는 열입니다"); }
+inline QString undoNotADate() { return QStringLiteral("날짜(yyyy-mm-dd)가 아닙니다"); }
+inline QString undoNotAnAmount() { return QStringLiteral("금액이 아닙니다"); }
+inline QString undoNotANumber(const QString& type) { return QStringLiteral("숫자 열(%1)에 숫자가 아닙니다").arg(type); }
+inline QString undoTooManyDecimals(const QString& type)
+{
+    return QStringLiteral("소수 자리가 열(%1)이 담는 것보다 많습니다").arg(type);
+}
+inline QString undoBeyondColumn(const QString& type, std::int64_t limit)
+{
+    return QStringLiteral("열(%1)이 담는 범위(±%2)를 벗어납니다").arg(type, FormatAmount(limit));
+}
+inline QString undoTextTooLong(const QString& type, qsizetype length)
+{
+    return QStringLiteral("길이 %1이(가) 열(%2)보다 깁니다").arg(length).arg(type);
+}
+inline QString undoUnsupportedColumn(const QString& type)
+{
+    return QStringLiteral("이 열의 형식(%1)은 되돌릴 수 없습니다").arg(type);
+}
+inline QString undoNotText(const QString& jsonKind) { return QStringLiteral("텍스트가 아닌 %1입니다").arg(jsonKind); }
+// The place of a bad value: the partner, its side, the row (from 1) and the column.
+inline QString undoAt(const QString& code, LedgerKind kind, int row, const QString& column)
+{
+    return QStringLiteral("거래처 %1(%2) %3번째 행 %4 열").arg(code, sideName(kind)).arg(row).arg(column);
+}
+inline QString undoBadValue(const QString& place, const QString& value, const QString& why)
+{
+    return QStringLiteral("%1의 값 '%2': %3").arg(place, shownValue(value), why);
+}
+inline QString undoPartnerPlace(int index) { return QStringLiteral("%1번째 거래처").arg(index + 1); }
+inline QString undoMissing(const QString& place, const QString& field)
+{
+    return QStringLiteral("%1에 '%2'이(가) 없거나 올바르지 않습니다").arg(place, field);
+}
+inline QString undoBadColumnName(const QString& place, const QString& name)
+{
+    return QStringLiteral("%1의 열 이름 '%2'은(는) 쓸 수 없습니다").arg(place, shownValue(name));
+}
+inline QString undoColumnTwice(const QString& place, const QString& name)
+{
+    return QStringLiteral("%1에 열 %2이(가) 두 번 있습니다").arg(place, name);
+}
+inline QString undoColumnMissing(const QString& place, const QString& name)
+{
+    return QStringLiteral("%1에 열 %2이(가) 없습니다").arg(place, name);
+}
+inline QString undoRowWidth(const QString& place, int row, qsizetype values, qsizetype columns)
+{
+    return QStringLiteral("%1 %2번째 행의 값이 %3개입니다 (열은 %4개)").arg(place).arg(row).arg(values).arg(columns);
+}
+inline QString undoUnknownColumn(const QString& place, const QString& name)
+{
+    return QStringLiteral("%1의 열 %2은(는) 이 데이터베이스의 잔금 표에 없습니다").arg(place, name);
+}
+inline QString undoNotJson(qsizetype offset, const QString& why)
+{
+    return QStringLiteral("%1번째 바이트에서 읽기를 멈췄습니다 (%2)").arg(offset).arg(why);
+}
+inline QString undoNoColumns(const QString& dbMessage)
+{
+    return QStringLiteral("잔금 표의 열 정보를 읽지 못했습니다: %1").arg(dbMessage);
+}
+inline QString undoFileUnreadable(const QString& path, const QString& why)
+{
+    return QStringLiteral("되돌리기 파일 %1을(를) 읽지 못했습니다: %2").arg(path, why);
+}
+// Nothing of the file was written.
+inline QString undoFileRefused(const QString& path, const QString& detail)
+{
+    return QStringLiteral("되돌리기 파일 %1을(를) 쓰지 않았습니다. %2. 데이터베이스는 바뀌지 않았습니다.").arg(path, detail);
+}
+inline QString undoOtherDatabase(const QString& path, const QString& fileDatabase, const QString& openDatabase)
+{
+    return QStringLiteral("되돌리기 파일 %1은(는) 다른 데이터베이스(%2)의 것입니다. 지금 열린 데이터베이스: %3. 데이터베이스는 바뀌지 않았습니다.")
+        .arg(path, fileDatabase, openDatabase.isEmpty() ? QStringLiteral("없음") : openDatabase);
+}
+inline QString undoRestoreFailed(const QString& path, const QString& dbMessage)
+{
+    return QStringLiteral("되돌리기 파일 %1을(를) 되돌리지 못했습니다: %2 데이터베이스는 바뀌지 않았습니다.").arg(path, dbMessage);
+}
+inline QString undoWriteFailed(const QString& why) { return QStringLiteral("되돌리기 파일을 쓰지 못했습니다: %1").arg(why); }
 
 } // namespace ledger_text

@@ -29,7 +29,7 @@ const GridColumns& MemberLedgerColumns()
 {
     static const GridColumns columns{
         {QStringLiteral("일자"), 80, CellKind::Code},          {QStringLiteral("전표번호"), 150, CellKind::Code},
-        {QStringLiteral("전표내용"), 200, CellKind::Text},     {QStringLiteral("순매출"), 70, CellKind::Amount},
+        {QStringLiteral("전표내용"), 200, CellKind::Text, {}, true},     {QStringLiteral("순매출"), 70, CellKind::Amount},
         {QStringLiteral("적립포인트"), 70, CellKind::Amount},  {QStringLiteral("사용포인트"), 70, CellKind::Amount},
         {QStringLiteral("남은포인트"), 70, CellKind::Amount},  {QStringLiteral("현금지불"), 70, CellKind::Amount},
         {QStringLiteral("카드지불"), 70, CellKind::Amount},    {QStringLiteral("할인"), 70, CellKind::Amount},

@@ -1,5 +1,7 @@
 #include "ledger/PartnerSearch.h"
 
+#include <vector>
+
 #include "core/AppState.h"
 #include "core/DataModule.h"
 #include "core/StoreTables.h"
@@ -102,6 +104,45 @@ SearchOutcome PartnerSearch::decide(const QueryResult& rows)
     outcome.code = rows.value(0, QStringLiteral("CODE"));
     outcome.name = rows.value(0, QStringLiteral("NAME"));
     outcome.partnerKind = rows.value(0, QStringLiteral("GB"));
+    return outcome;
+}
+
+std::optional<PartnerSearch::Boxed> PartnerSearch::parseBox(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (!t.startsWith(QLatin1Char('(')))
+        return std::nullopt;
+    const qsizetype close = t.indexOf(QLatin1Char(')'));
+    if (close <= 1 || close + 1 >= t.size())
+        return std::nullopt;
+    Boxed boxed{t.mid(1, close - 1), t.mid(close + 1)};
+    if (boxed.code.trimmed().isEmpty() || boxed.name.trimmed().isEmpty())
+        return std::nullopt;
+    return boxed;
+}
+
+SearchOutcome PartnerSearch::decideFor(const QueryResult& rows, const QString& code, LedgerKind currentKind)
+{
+    std::vector<int> same;
+    const int codeColumn = rows.column(QStringLiteral("CODE"));
+    for (int r = 0; codeColumn >= 0 && r < rows.size(); ++r)
+        if (rows.value(r, codeColumn) == code)
+            same.push_back(r);
+    if (same.size() > 1) {
+        // A customer and a supplier of one code: the side of the ledger there was.
+        std::vector<int> ofKind;
+        for (const int r : same)
+            if (ledgerKindFor(rows.value(r, QStringLiteral("GB")), LedgerKind::None) == currentKind)
+                ofKind.push_back(r);
+        same = ofKind;
+    }
+    if (same.size() != 1)
+        return decide(rows);
+    SearchOutcome outcome;
+    outcome.kind = SearchOutcome::One;
+    outcome.code = rows.value(same.front(), QStringLiteral("CODE"));
+    outcome.name = rows.value(same.front(), QStringLiteral("NAME"));
+    outcome.partnerKind = rows.value(same.front(), QStringLiteral("GB"));
     return outcome;
 }
 

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <optional>
+
 class TDM;
 
 // What the partner search does with its rows: nothing, take the only row, or let the user pick.
@@ -43,6 +45,19 @@ public:
     static QueryResult run(TDM& dm, BackendKind backendKind, int filter, const QString& fragment);
 
     static SearchOutcome decide(const QueryResult& rows);
+
+    // The box of a chosen partner reads "(code)name"; searched again, it means that partner.
+    struct Boxed
+    {
+        QString code;
+        QString name;
+    };
+    // nullopt for any text that is not "(code)name" (an empty code or name included).
+    static std::optional<Boxed> parseBox(const QString& text);
+    // Of the rows found by the boxed name, the partner with the boxed code: One when one row has it,
+    // or when a customer and a supplier share it and one of them is of `currentKind`; otherwise as
+    // decide() (the picker among the rows, or nothing).
+    static SearchOutcome decideFor(const QueryResult& rows, const QString& code, LedgerKind currentKind);
     // "MC" gives 2, "MI" gives 3; any other kind (a member "MR") leaves the current kind.
     static LedgerKind ledgerKindFor(const QString& partnerKind, LedgerKind currentLedgerKind);
 };

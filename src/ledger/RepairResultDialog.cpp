@@ -6,36 +6,70 @@
 #include "core/StatusTexts.h"
 #include "core/StringGrid.h"
 #include "core/XlsxExport.h"
+#include "ledger/LedgerTexts.h"
 #include "ledger/RepairResult.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCodeRole = Qt::UserRole;
+constexpr int kNameRole = Qt::UserRole + 1;
+
+} // namespace
 
 RepairResultDialog::RepairResultDialog(const AllPartnerRepair::Result& result, QString exportFolder, QWidget* parent)
     : QDialog(parent), m_exportFolder(std::move(exportFolder))
 {
     setObjectName(QStringLiteral("RepairResultDialog"));
     setWindowTitle(QStringLiteral("전체조회기록 결과"));
-    lbCounts = named<QLabel>(this, "lbCounts", RepairResultSummary(result));
+    lbCounts = named<QLabel>(this, "lbCounts");
+    lbCounts->setWordWrap(true);
 
-    const std::vector<GridRow> rows = RepairResultRows(result);
-    resultModel = new GridModel(static_cast<int>(rows.size()) + 1, static_cast<int>(RepairResultColumns().size()), this);
-    ApplyColumns(*resultModel, RepairResultColumns());
-    FillRows(*resultModel, RepairResultColumns(), rows);
+    resultModel = new GridModel(1, static_cast<int>(RepairResultColumns().size()), this);
     grdResult = named<StringGrid>(this, "grdResult");
     grdResult->setSortable(true);
     grdResult->setAutoFitColumns(true);
     grdResult->setGridModel(resultModel);
+
+    lstRecord = named<QListWidget>(this, "lstRecord");
+    lstRecord->setMaximumHeight(120);
+    btnRecordChosen = named<QPushButton>(this, "btnRecordChosen", QStringLiteral("고른 거래처 기록"));
+    btnRecordChosen->setToolTip(QStringLiteral("고른 거래처마다 \"기록\"과 같이 원장을 다시 만들어 비교하고, 되돌리기 파일을 남긴 뒤 기록합니다"));
+    pbRecord = named<QProgressBar>(this, "pbRecord");
+    btnStopRecord = named<QPushButton>(this, "btnStopRecord", QStringLiteral("중지"));
+    connect(btnRecordChosen, &QPushButton::clicked, this, [this] {
+        if (onRecord)
+            onRecord(chosenPartners());
+    });
+    connect(btnStopRecord, &QPushButton::clicked, this, [this] {
+        btnStopRecord->setEnabled(false);
+        if (onStop)
+            onStop();
+    });
+    connect(lstRecord, &QListWidget::itemChanged, this, [this] { btnRecordChosen->setEnabled(!chosenPartners().empty()); });
 
     btnExport = named<QPushButton>(this, "btnExport", QStringLiteral("엑셀로"));
     btnClose = named<QPushButton>(this, "btnClose", QStringLiteral("닫기"));
     lbExport = named<QLabel>(this, "lbExport");
     connect(btnExport, &QPushButton::clicked, this, [this] { exportList(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* offer = new QHBoxLayout;
+    offer->addWidget(lstRecord, 1);
+    auto* offerButtons = new QVBoxLayout;
+    offerButtons->addWidget(btnRecordChosen);
+    offerButtons->addWidget(pbRecord);
+    offerButtons->addWidget(btnStopRecord);
+    offerButtons->addStretch();
+    offer->addLayout(offerButtons);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(lbExport, 1);
@@ -44,8 +78,63 @@ RepairResultDialog::RepairResultDialog(const AllPartnerRepair::Result& result, Q
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lbCounts);
     layout->addWidget(grdResult, 1);
+    layout->addLayout(offer);
     layout->addLayout(buttons);
-    resize(640, 420);
+    resize(680, 480);
+    showResult(result);
+}
+
+void RepairResultDialog::showResult(const AllPartnerRepair::Result& result)
+{
+    m_wrote = result.wrote;
+    lbCounts->setText(RepairResultSummary(result));
+    const GridColumns& columns = RepairResultColumns(result.wrote);
+    const std::vector<GridRow> rows = RepairResultRows(result);
+    resultModel->setRowCount(static_cast<int>(rows.size()) + 1);
+    ApplyColumns(*resultModel, columns);
+    FillRows(*resultModel, columns, rows);
+
+    // The offer: only a run that wrote nothing, only partners that differ.
+    lstRecord->clear();
+    if (!result.wrote)
+        for (const RepairRecording::Partner& p : RepairRecording::differing(result)) {
+            auto* item = new QListWidgetItem(ledger_text::partnerBox(p.code, p.name), lstRecord);
+            item->setData(kCodeRole, p.code);
+            item->setData(kNameRole, p.name);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Checked);
+        }
+    const bool offered = lstRecord->count() > 0;
+    lstRecord->setVisible(offered);
+    btnRecordChosen->setVisible(offered);
+    btnRecordChosen->setEnabled(offered);
+    setRecording(false);
+}
+
+std::vector<RepairRecording::Partner> RepairResultDialog::chosenPartners() const
+{
+    std::vector<RepairRecording::Partner> chosen;
+    for (int i = 0; i < lstRecord->count(); ++i) {
+        const QListWidgetItem* item = lstRecord->item(i);
+        if (item->checkState() == Qt::Checked)
+            chosen.push_back({item->data(kCodeRole).toString(), item->data(kNameRole).toString()});
+    }
+    return chosen;
+}
+
+void RepairResultDialog::setRecording(bool running, int done, int total)
+{
+    pbRecord->setVisible(running);
+    btnStopRecord->setVisible(running);
+    if (running) {
+        pbRecord->setRange(0, total);
+        pbRecord->setValue(done);
+    } else {
+        btnStopRecord->setEnabled(true);
+    }
+    lstRecord->setEnabled(!running);
+    btnRecordChosen->setEnabled(!running && !chosenPartners().empty());
+    btnClose->setEnabled(!running);
 }
 
 QString RepairResultDialog::exportList()
@@ -53,7 +142,7 @@ QString RepairResultDialog::exportList()
     const QString path = QDir(m_exportFolder)
                              .filePath(QStringLiteral("전체조회기록-%1.xlsx")
                                            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
-    const ExportResult result = ExportGridToXlsx(*resultModel, RepairResultColumns(), path, QStringLiteral("결과"));
+    const ExportResult result = ExportGridToXlsx(*resultModel, RepairResultColumns(m_wrote), path, QStringLiteral("결과"));
     if (!result.ok) {
         ShowError(this, status_text::exportFailed(result.error));
         return {};

@@ -4,6 +4,7 @@ list(APPEND CORE_SOURCES
   src/ledger/AllPartnerRepair.cpp
   src/ledger/AmountLimits.cpp
   src/ledger/BalanceRebuild.cpp
+  src/ledger/BalanceColumns.cpp
   src/ledger/BalanceComparison.cpp
   src/ledger/BalancePoints.cpp
   src/ledger/BalanceRecords.cpp
@@ -15,6 +16,7 @@ list(APPEND CORE_SOURCES
   src/ledger/MemberLedger.cpp
   src/ledger/PartnerLedger.cpp
   src/ledger/PartnerSearch.cpp
+  src/ledger/RepairRecording.cpp
   src/ledger/RepairResult.cpp
   src/ledger/RowInUse.cpp
   src/ledger/WholeNumber.cpp

@@ -1,5 +1,6 @@
 #include "margins/MarginAnalysis.h"
 
+#include "core/Amounts.h"
 #include "core/DataModule.h"
 #include "core/DbError.h"
 #include "core/QueryResult.h"
@@ -142,8 +143,14 @@ ChartColumns ChartColumnsFor(View view)
 
 std::vector<ChartPoint> TopBySales(const std::vector<GridRow>& rows, ChartColumns columns, int count)
 {
-    const auto number = [](const GridRow& row, int column) {
-        return column < static_cast<int>(row.size()) ? row[static_cast<size_t>(column)].toDouble() : 0.0;
+    const auto number = [](const GridRow& row, int column) -> std::int64_t {
+        if (column >= static_cast<int>(row.size()) || row[static_cast<size_t>(column)].isNull())
+            return 0;
+        try {
+            return AmountShown(row[static_cast<size_t>(column)].toString());
+        } catch (const ConversionError&) {
+            return 0;
+        }
     };
     std::vector<ChartPoint> points;
     points.reserve(rows.size());
@@ -154,6 +161,17 @@ std::vector<ChartPoint> TopBySales(const std::vector<GridRow>& rows, ChartColumn
     if (static_cast<int>(points.size()) > count)
         points.resize(static_cast<size_t>(std::max(count, 0)));
     return points;
+}
+
+chart::BarSeries ChartBars(const std::vector<ChartPoint>& points)
+{
+    chart::BarSeries bars;
+    bars.names = {QStringLiteral("판매금액"), QStringLiteral("이익금액")};
+    bars.groups.reserve(points.size());
+    for (const ChartPoint& p : points)
+        bars.groups.push_back({p.label, {p.sales, p.profit},
+                               QStringLiteral("%1\n판매금액 %2\n이익금액 %3").arg(p.label, FormatAmount(p.sales), FormatAmount(p.profit))});
+    return bars;
 }
 
 QStringList DetailChoices(View view)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ChartModel.h"
 #include "core/GridColumns.h"
 #include "core/ReportModel.h"
 #include "margins/MarginSql.h"
@@ -35,15 +36,19 @@ struct ChartColumns
 };
 ChartColumns ChartColumnsFor(View view);
 
-// One bar pair of the chart.
+// One bar pair of the chart, in whole won as the grid shows them.
 struct ChartPoint
 {
     QString label;
-    double sales = 0;
-    double profit = 0;
+    std::int64_t sales = 0;
+    std::int64_t profit = 0;
 };
 // The `count` rows with the largest sales amount, largest first (equal amounts keep their order).
+// An amount that does not read as a number counts as 0.
 std::vector<ChartPoint> TopBySales(const std::vector<GridRow>& rows, ChartColumns columns, int count);
+// Those rows as the chart's bars, sales and profit side by side; hovering over a pair names the row
+// and both amounts.
+chart::BarSeries ChartBars(const std::vector<ChartPoint>& points);
 
 // The detail choices of a view (the first is "전체") and what each narrows.
 QStringList DetailChoices(View view);

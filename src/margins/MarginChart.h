@@ -1,16 +1,13 @@
 #pragma once
 
+#include "core/ChartView.h"
 #include "margins/MarginAnalysis.h"
-
-#include <QWidget>
 
 #include <vector>
 
-class QChartView;
-
-// Beside the margin grid: the top rows of the current view by sales amount, each with its profit, as
-// pairs of bars. Hidden while the view has no rows.
-class MarginChart : public QWidget
+// Below the margin grid: the top rows of the current view by sales amount, each with its profit, as
+// pairs of bars. Without rows it says there is nothing to draw.
+class MarginChart : public ChartView
 {
     Q_OBJECT
 
@@ -24,6 +21,5 @@ public:
     const std::vector<margin::ChartPoint>& points() const { return m_points; }
 
 private:
-    QChartView* m_view;
     std::vector<margin::ChartPoint> m_points;
 };

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
@@ -101,15 +102,28 @@ MarginTab::MarginTab(QWidget* parent) : Tab(parent)
     top->addWidget(btnMajinExcel);
     top->addStretch(1);
 
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(pnMarginGrids);
-    split->addWidget(chMargin);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
+    // The chart below the grids, so it never narrows the sales, profit and rate columns; dragged
+    // down it folds away.
+    spMargin = named<QSplitter>(this, "spMargin", Qt::Vertical);
+    spMargin->addWidget(pnMarginGrids);
+    spMargin->addWidget(chMargin);
+    spMargin->setCollapsible(0, false);
+    spMargin->setStretchFactor(0, 2);
+    spMargin->setStretchFactor(1, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(split, 1);
+    layout->addWidget(spMargin, 1);
+}
+
+void MarginTab::savePlace(QSettings& file) const
+{
+    file.setValue(QStringLiteral("%1/Splitter").arg(objectName()), spMargin->saveState());
+}
+
+void MarginTab::restorePlace(const QSettings& file)
+{
+    spMargin->restoreState(file.value(QStringLiteral("%1/Splitter").arg(objectName())).toByteArray());
 }
 
 void MarginTab::attach(TabContext& context)

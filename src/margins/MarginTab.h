@@ -13,12 +13,13 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QStackedWidget;
 class ReportModel;
 
 // The margin analysis tab ("판매이익"): sales, cost and margin of a period by product, category,
 // sales customer, purchase supplier or maker, optionally narrowed to one key; a grid per view with
-// its sums, a chart of the top rows, and the grid as a workbook.
+// its sums, a chart of the top rows below it, and the grid as a workbook.
 class MarginTab : public Tab
 {
     Q_OBJECT
@@ -28,6 +29,8 @@ public:
 
     void attach(TabContext& context) override;
     void setBusy(bool busy) override;
+    void savePlace(QSettings& file) const override;
+    void restorePlace(const QSettings& file) override;
 
     // Handlers.
     void btnMarginFindClick();
@@ -55,6 +58,7 @@ public:
     BandedGrid* grdMarginJJS = nullptr;
     QStackedWidget* pnMarginGrids = nullptr;
     MarginChart* chMargin = nullptr;
+    QSplitter* spMargin = nullptr;  // the grids above, the chart below (it folds away)
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

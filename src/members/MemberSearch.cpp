@@ -30,10 +30,11 @@ QueryResult FindMembers(TDM& dm, BackendKind backend, member_sql::Match match, c
 const GridColumns& MemberListColumns()
 {
     static const GridColumns columns{
-        {QStringLiteral("회원코드"), 66, CellKind::Code},   {QStringLiteral("회원명"), 200, CellKind::Text},
+        {QStringLiteral("회원코드"), 66, CellKind::Code},   {QStringLiteral("회원명"), 200, CellKind::Text, {}, true},
         {QStringLiteral("집전화"), 54, CellKind::Code},     {QStringLiteral("핸드폰"), 54, CellKind::Code},
-        {QStringLiteral("적립금"), 78, CellKind::Number},   {QStringLiteral("사용적립금"), 78, CellKind::Number},
-        {QStringLiteral("남은적립금"), 78, CellKind::Number}};
+        // Grouped as the totals below them are.
+        {QStringLiteral("적립금"), 78, CellKind::GroupedNumber},   {QStringLiteral("사용적립금"), 78, CellKind::GroupedNumber},
+        {QStringLiteral("남은적립금"), 78, CellKind::GroupedNumber}};
     return columns;
 }
 

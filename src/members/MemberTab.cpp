@@ -62,6 +62,8 @@ MemberTab::MemberTab(QWidget* parent) : Tab(parent)
     sgMB->setObjectName(QStringLiteral("sgMB"));
     sgMB->setRowSelect(true);
     sgMB->setGridModel(sgMBModel);
+    // Codes, telephone numbers and voucher numbers are shown whole; the design widths are the least.
+    sgMB->setAutoFitColumns(true);
 
     auto* boxes = new QHBoxLayout;
     boxes->addWidget(new QLabel(QStringLiteral("회원코드"), this));
@@ -168,6 +170,14 @@ void MemberTab::showNothingFound()
         context()->showStatus(kNothingFound);
 }
 
+// The rows and totals shown before go, and one empty row stands: no figure of the member or list
+// before stays under boxes that name another.
+void MemberTab::clearShown()
+{
+    sgMBModel->setRowCount(2);
+    sgMBModel->clearRow(1);
+}
+
 void MemberTab::SearchMemberByCode()
 {
     if (!context() || busy())
@@ -179,6 +189,7 @@ void MemberTab::SearchMemberByCode()
             throw DbError(QStringLiteral("the data module does not exist yet"));
         const QueryResult rows = FindMembers(*dm, context()->shared().values().BackendKind, member_sql::Match::Code, code);
         if (rows.isEmpty()) {
+            clearShown();
             showNothingFound();
             return;
         }
@@ -201,11 +212,7 @@ void MemberTab::btnSearchMBClick()
         return;
     SharedState& shared = context()->shared();
     shared.clearPartnerCode();
-    // The totals of a list shown before go, and one empty row stands.
-    const int last = sgMBModel->rowCount() - 1;
-    for (int c = 4; c <= 6 && last > 0; ++c)
-        sgMBModel->setCell(c, last, QString(), QVariant());
-    sgMBModel->setRowCount(2);
+    clearShown();
 
     if (!focused(txtMBRCD) && !focused(txtMBRNm) && !txtMBRCD->text().trimmed().isEmpty())
         txtMBRCD->setFocus();

@@ -43,6 +43,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void clearShown();
     // One member found: it becomes the shared partner and its ledger is built.
     void takeMember(const QString& code, const QString& name);
     // The picker over several members; false when nothing was chosen. The chosen code and name land

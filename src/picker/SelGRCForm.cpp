@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +77,8 @@ TSelGRCForm::TSelGRCForm(TDM& dm, BackendKind backendKind, QWidget* parent)
     m_sgGRC->setGridModel(m_grid);
     m_sgGRC->setRowSelect(true);
     m_sgGRC->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Barcodes, business numbers and telephone numbers are shown whole; the given widths are the least.
+    m_sgGRC->setAutoFitColumns(true);
     m_sgGRC->installEventFilter(this);
 
     m_btnSelect = new QPushButton(QStringLiteral("선택"), this);
@@ -163,6 +166,7 @@ void TSelGRCForm::fillPersonRows(const QueryResult& rows, const QStringList& hea
     m_grid->setColWidth(5, rows.size() > kRowsWithoutScrollBar ? 240 : 257);
     m_grid->setColWidth(6, 0);
     m_grid->setColWidth(7, 0);
+    m_grid->setStretchCol(5);  // the address
     for (int r = 0; r < rows.size(); ++r) {
         const QStringList& values = rows.rows.at(static_cast<size_t>(r));
         for (int c = 0; c < values.size(); ++c)
@@ -184,6 +188,7 @@ void TSelGRCForm::fillProductRows(const QueryResult& rows, const GridColumns& co
         m_grid->setColWidth(c, columns[static_cast<size_t>(c)].width);
     }
     m_grid->setColWidth(1, rows.size() > kRowsWithoutScrollBar ? 152 : 169);
+    m_grid->setStretchCol(1);  // the product name
     for (int r = 0; r < rows.size(); ++r) {
         const QStringList& values = rows.rows.at(static_cast<size_t>(r));
         for (int c = 0; c < values.size(); ++c) {
@@ -337,6 +342,30 @@ bool TSelGRCForm::gridKey(int key)
         return true;
     }
     return false;
+}
+
+void TSelGRCForm::showEvent(QShowEvent* event)
+{
+    int columns = 0;
+    for (int c = 0; c < m_grid->colCount(); ++c)
+        if (!m_sgGRC->isColumnHidden(c))
+            columns += m_sgGRC->columnWidth(c);
+    // The grid's frame and scroll bar, and the dialog's margins around it.
+    const int needed = columns + m_sgGRC->width() - m_sgGRC->viewport()->width() + width() - m_sgGRC->width() + 4;
+    const QScreen* screen = this->screen();
+    const int most = screen ? screen->availableGeometry().width() - 40 : needed;
+    const int wanted = std::min(std::max(width(), needed), std::max(width(), most));
+    if (wanted != width()) {
+        setFixedSize(wanted, height());
+        // Centred on the window again, for its new width.
+        if (const QWidget* anchor = parentWidget() ? parentWidget()->window() : nullptr) {
+            QPoint place = anchor->geometry().center() - rect().center();
+            if (screen)
+                place.setX(std::max(screen->availableGeometry().left(), place.x()));
+            move(place);
+        }
+    }
+    QDialog::showEvent(event);
 }
 
 bool TSelGRCForm::eventFilter(QObject* watched, QEvent* event)

@@ -63,6 +63,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Widens the dialog to show its fitted columns whole, as far as the screen allows.
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool conditionBoxKey(int key);

@@ -66,7 +66,7 @@ const GridColumns& ProductHistoryColumns()
         {QStringLiteral("일자"), 80, CellKind::Date},       {QStringLiteral("전표번호"), 150, CellKind::Code},
         {QStringLiteral("출입"), 35, CellKind::Text},       {QStringLiteral("매출"), 35, CellKind::Text},
         {QStringLiteral("업체코드"), 60, CellKind::Code},   {QStringLiteral("업체명"), 120, CellKind::Text},
-        {QStringLiteral("상품명"), 180, CellKind::Text},    {QStringLiteral("규격"), 70, CellKind::Text},
+        {QStringLiteral("상품명"), 180, CellKind::Text, {}, true},    {QStringLiteral("규격"), 70, CellKind::Text},
         {QStringLiteral("단위"), 30, CellKind::Text},       {QStringLiteral("매입가"), 60, CellKind::Amount},
         {QStringLiteral("소비자가"), 60, CellKind::Amount}, {QStringLiteral("수량"), 50, CellKind::Amount},
         {QStringLiteral("단가"), 60, CellKind::Amount},     {QStringLiteral("금액"), 70, CellKind::Amount},

@@ -72,6 +72,9 @@ ProductTab::ProductTab(QWidget* parent) : Tab(parent)
     cbProdBuyerGB->setInsertPolicy(QComboBox::NoInsert);
     cbProdBuyerGB->addItems({QStringLiteral("매출처"), QStringLiteral("매입처")});
     cbProdBuyerGB->setCurrentIndex(0);
+    // An editable box is sized for a few letters otherwise: the entries are shown whole.
+    cbProdBuyerGB->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbProdBuyerGB->setMinimumContentsLength(4);
     txtBuyerNm2 = named<QLineEdit>(this, "txtBuyerNm2");
     MakeKoreanBox(txtBuyerNm2, {true, true, false});
     txtBARCODE = named<QLineEdit>(this, "txtBARCODE");
@@ -262,6 +265,7 @@ void ProductTab::lookUp(product_lookup::By by)
         const QueryResult rows = Run(*dm, state.BackendKind, by, typed.text);
         if (rows.isEmpty()) {
             say(product_text::nothingFound());
+            clearHistory(true);
             return;
         }
         if (rows.size() == 1) {
@@ -276,14 +280,18 @@ void ProductTab::lookUp(product_lookup::By by)
             picker.setLstFOpt({typed.text});
         picker.lbSOpt()->setText(product_text::conditionLabel(typed.text));
         picker.fillProductRows(rows, PickerColumns(state.BackendKind, by));
-        if (picker.exec() != QDialog::Accepted)
+        if (picker.exec() != QDialog::Accepted) {
+            clearHistory(true);
             return;
+        }
         const QStringList row = picker.chosenRow();
         txtBARCODE->setText(row.value(kBarcodeColumn));
         txtPRODNM->setText(row.value(kNameColumn));
         // An empty row (a narrowing that found nothing) chooses nothing.
-        if (row.value(kBarcodeColumn).isEmpty() && row.value(kDetailNumberColumn).trimmed().isEmpty())
+        if (row.value(kBarcodeColumn).isEmpty() && row.value(kDetailNumberColumn).trimmed().isEmpty()) {
+            clearHistory(true);
             return;
+        }
         choose(ChosenFrom(row));
     } catch (const DbError& e) {
         say(product_text::searchFailed(e.message()));
@@ -294,6 +302,17 @@ void ProductTab::lookUp(product_lookup::By by)
     }
 }
 
+// No product (or partner) chosen: the history of the one before goes, and with it its export; with
+// no product chosen "조회" lists nothing until a lookup chooses one.
+void ProductTab::clearHistory(bool forgetProduct)
+{
+    ClearProductHistory(*sgPRODModel);
+    m_listedBarcode.clear();
+    if (forgetProduct)
+        m_detailNumber = 0;
+    setExportAllowed(false);
+}
+
 void ProductTab::choose(const product_lookup::Chosen& product)
 {
     txtBARCODE->setText(product.barcode);
@@ -302,11 +321,26 @@ void ProductTab::choose(const product_lookup::Chosen& product)
     if (product.barcode.isEmpty())
         return;
     context()->shared().setLedgerKind(ledger_kind::ProductSearch);
-    btnSearchProdClick();
+    searchHistory();
     setExportAllowed(true);
 }
 
 void ProductTab::btnSearchProdClick()
+{
+    if (!context() || busy())
+        return;
+    if (m_detailNumber == 0 && !txtPRODNM->text().trimmed().isEmpty() && txtBARCODE->text().trimmed().isEmpty()) {
+        lookUp(product_lookup::By::Name);
+        return;
+    }
+    searchHistory();
+    // A barcode edited by hand is looked up by Enter in its box only: the history needs a product
+    // that a lookup chose.
+    if (m_detailNumber == 0)
+        say(txtBARCODE->text().trimmed().isEmpty() ? product_text::typeAProduct() : product_text::pressEnterOnBarcode());
+}
+
+void ProductTab::searchHistory()
 {
     if (!context() || busy())
         return;
@@ -387,8 +421,11 @@ void ProductTab::FindProdBuyer()
         const PartnerChoice choice = ChoosePartner(*dm, state.BackendKind, filter, typed.text, window());
         if (choice.outcome == PartnerChoice::NotFound)
             say(product_text::nothingFound());
-        if (choice.outcome != PartnerChoice::Chosen)
+        if (choice.outcome != PartnerChoice::Chosen) {
+            // The lines listed for the partner before do not stay under a box that names none.
+            clearHistory(false);
             return;
+        }
         shared.setPartner(choice.code, choice.name);
         const QString kind = choice.partnerKind;
         txtBuyerNm2->setText(product_text::partnerBox(state.PartnerCode, state.PartnerName));

@@ -32,6 +32,8 @@ public:
     void txtBARCODEClick();
     void txtPRODNMDblClick();
     bool txtBuyerNm2KeyPress(int key);
+    // "조  회": the history of the chosen product; with no product chosen, a typed name is looked up
+    // as Enter in the name box does, and anything else is told on the status line.
     void btnSearchProdClick();
     void btnProdToExcelClick();
     void FindProdBuyer();
@@ -54,8 +56,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void clearHistory(bool forgetProduct);
     void lookUp(product_lookup::By by);
     void choose(const product_lookup::Chosen& product);
+    // The history search itself (the lookups end with it).
+    void searchHistory();
     void forgetProduct();
     void setExportAllowed(bool on);
     // The history search's side from the selector's text: 0 sales, 1 purchases, -1 neither entry.

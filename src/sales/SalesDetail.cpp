@@ -15,10 +15,10 @@ namespace {
 
 // The result columns the grid reads, in the order of m_at.
 enum Source {
-    ILJA, SJPNO, PRODNM, DANWE, QTY, DANGA1, DTOTALAMT, SALEAMT, BPAMT, IGCASH, IGCARD, IGBANK, IGEE, DCAMT,
+    GB, JPNO, ILJA, SJPNO, PRODNM, DANWE, QTY, DANGA1, DTOTALAMT, SALEAMT, BPAMT, IGCASH, IGCARD, IGBANK, IGEE, DCAMT,
     CUTAMT, IGSPG, IGJRG, IGCP1, HMSAMT, SourceCount
 };
-const char* const kSourceNames[SourceCount] = {"ILJA",   "SJPNO",  "PRODNM", "DANWE", "QTY",   "DANGA1", "DTOTALAMT",
+const char* const kSourceNames[SourceCount] = {"GB", "JPNO", "ILJA",   "SJPNO",  "PRODNM", "DANWE", "QTY",   "DANGA1", "DTOTALAMT",
                                                "SALEAMT", "BPAMT", "IGCASH", "IGCARD", "IGBANK", "IGEE", "DCAMT",
                                                "CUTAMT", "IGSPG",  "IGJRG",  "IGCP1", "HMSAMT"};
 
@@ -77,7 +77,9 @@ ReportLayout Layout()
         {QStringLiteral("할인액"), 13, 2, BandPin::None},    {QStringLiteral("기타입금"), 15, 3, BandPin::None},
         {QStringLiteral("미수금정보"), 18, 1, BandPin::Right},
     };
-    layout.mergedColumns = {kDate, kVoucher};
+    // The suffix shown under 전표번호 repeats across dates and across sales and collections: a voucher
+    // number merges only over the lines of one voucher.
+    layout.mergedColumns = {{kDate, {}}, {kVoucher, {kDate, kVoucherKey}}};
     layout.footers.assign(layout.columns.size(), FooterKind::None);
     for (int c = kFirstSummed; c <= kLastSummed; ++c)
         layout.footers[static_cast<size_t>(c)] = FooterKind::Sum;
@@ -102,7 +104,10 @@ void Builder::add(const RowView& row)
     const auto text = [&](Source s) -> const QString& { return row.at(m_at[static_cast<size_t>(s)]); };
     const bool first = m_report.rows.empty();
 
-    GridRow out(static_cast<size_t>(kBalance + 1));
+    GridRow out(static_cast<size_t>(kVoucherKey + 1));
+    // A sale and a collection may share a number: the part of the union tells them apart.
+    const QString voucherKey = text(GB) + QLatin1Char('|') + text(JPNO);
+    out[kVoucherKey] = voucherKey;
     out[kDate] = text(ILJA);
     out[kVoucher] = text(SJPNO);
     out[2] = text(PRODNM);
@@ -131,13 +136,14 @@ void Builder::add(const RowView& row)
         balance = CheckedSub(balance, value(s));
 
     if (first) {
-        out[kBalance] = shown(opening);
-    } else if (text(ILJA) == m_previousDate && !text(SJPNO).isEmpty() && text(SJPNO) == m_previousVoucher) {
+        // The balance the period starts from reads even when it is 0.
+        out[kBalance] = QVariant::fromValue<qlonglong>(opening);
+    } else if (text(ILJA) == m_previousDate && !text(SJPNO).isEmpty() && voucherKey == m_previousVoucher) {
         // A later line of the voucher whose first line shows the balance.
     } else {
         out[kBalance] = shown(balance);
         m_previousDate = text(ILJA);
-        m_previousVoucher = text(SJPNO);
+        m_previousVoucher = voucherKey;
     }
     m_report.rows.push_back(std::move(out));
 }

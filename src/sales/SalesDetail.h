@@ -23,6 +23,9 @@ inline constexpr int kVoucher = 1;
 inline constexpr int kFirstSummed = 7;   // 판매금액
 inline constexpr int kLastSummed = 17;   // 쿠폰
 inline constexpr int kBalance = 18;      // 현미수금
+// Not a column: each row carries its voucher's part of the union and full number after the last
+// column, the key that keeps equal voucher suffixes of different vouchers apart.
+inline constexpr int kVoucherKey = kBalance + 1;
 
 // Seven bands over nineteen columns; the first pinned left, the last right; date and voucher merge.
 ReportLayout Layout();

@@ -116,8 +116,11 @@ void SalesDetailTab::FindDetailBuyer()
         const PartnerChoice choice = ChoosePartner(*dm, state.BackendKind, PartnerSearch::All, typed.text, window());
         if (choice.outcome == PartnerChoice::NotFound)
             say(status_text::nothingFound());
-        if (choice.outcome != PartnerChoice::Chosen)
+        if (choice.outcome != PartnerChoice::Chosen) {
+            // No customer chosen: the detail of the one before does not stay under what the box says.
+            clearDetail();
             return;
+        }
         shared.setPartner(choice.code, choice.name);
         txtBuyerNm3->setText(status_text::partnerBox(state.PartnerCode, state.PartnerName));
         if (state.PartnerCode.isEmpty())
@@ -139,6 +142,13 @@ void SalesDetailTab::btnMCMIDetailClick()
 void SalesDetailTab::showBalanceFooter()
 {
     detailModel->setFooterText(sales_detail::kBalance, FormatAmount(m_balance));
+}
+
+void SalesDetailTab::clearDetail()
+{
+    detailModel->clear();
+    m_balance = 0;
+    showBalanceFooter();
 }
 
 void SalesDetailTab::ShowSalesDetail()

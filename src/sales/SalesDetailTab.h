@@ -50,6 +50,7 @@ protected:
 private:
     void say(const QString& text);
     void showBalanceFooter();
+    void clearDetail();
 
     std::int64_t m_balance = 0;
 };

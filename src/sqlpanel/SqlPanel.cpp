@@ -109,7 +109,12 @@ void SqlPanel::Button15Click()
             throw DbError(db_text::notOpen(QStringLiteral("IB_Connection1")), DbFailure::NotOpen);
         const sql_text::RunOutcome outcome = sql_text::RunSql(*dm, sql);
         if (!outcome.returnedRows) {
-            say(sqlpanel_text::rowsChanged(outcome.rowCount));
+            if (outcome.changedStructure)
+                say(sqlpanel_text::structureChanged());
+            else if (!outcome.rowCountKnown)
+                say(sqlpanel_text::doneWithoutCount());
+            else
+                say(sqlpanel_text::rowsChanged(outcome.rowCount));
             return;
         }
         const int columns = static_cast<int>(outcome.columns.size());

@@ -1,8 +1,12 @@
 #include "sqlpanel/SqlSqueeze.h"
 
+#include "core/SqlLexer.h"
+
 namespace sql_text {
 
-QString Squeeze(QString text)
+namespace {
+
+QString squeezePlain(QString text)
 {
     const auto squeezeRuns = [&text](int from, int to) {
         for (int length = from; length >= to; --length)
@@ -16,6 +20,27 @@ QString Squeeze(QString text)
     text.replace(QStringLiteral(",  "), QStringLiteral(", "));
     text.replace(QStringLiteral(" ,"), QStringLiteral(","));
     return text;
+}
+
+} // namespace
+
+QString Squeeze(QString text)
+{
+    // Quoted texts and names are values and names, not layout: a blank or comma in them is data.
+    // The rest is squeezed piece by piece between them; a run of blanks or a comma never straddles
+    // a quote, so this is the same as squeezing the whole text where nothing is quoted.
+    QString out;
+    out.reserve(text.size());
+    qsizetype plainFrom = 0;
+    for (const sql_lex::Token& t : sql_lex::Tokenize(text)) {
+        if (!sql_lex::IsQuoted(t.kind))
+            continue;
+        out += squeezePlain(text.mid(plainFrom, t.begin - plainFrom));
+        out += QStringView(text).mid(t.begin, t.end - t.begin);
+        plainFrom = t.end;
+    }
+    out += squeezePlain(text.mid(plainFrom));
+    return out;
 }
 
 } // namespace sql_text

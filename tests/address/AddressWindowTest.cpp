@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -299,12 +300,17 @@ private slots:
         QTest::addColumn<QString>("extra");
         QTest::addColumn<QString>("up");
         QTest::addColumn<QString>("down");
+        QTest::addColumn<QString>("shown");
+        // No part begins or ends with a blank: the address reads with single blanks when shown.
         QTest::newRow("member, with (") << "M1" << "MBR_MEMBER" << "MBRCD" << "부산광역시 해운대구 해운대로 1 (우동)" << " 101호 "
-                                        << "부산광역시 해운대구 해운대로 1 " << "(우동) 101호";
+                                        << "부산광역시 해운대구 해운대로 1" << "(우동) 101호"
+                                        << "부산광역시 해운대구 해운대로 1 (우동) 101호";
+        QTest::newRow("member, with ( and no extra") << "M1" << "MBR_MEMBER" << "MBRCD" << "부산광역시 해운대구 해운대로 1 (우동)" << ""
+                                                     << "부산광역시 해운대구 해운대로 1" << "(우동)" << "부산광역시 해운대구 해운대로 1 (우동)";
         QTest::newRow("customer, without ( and extra") << "C1" << "BAS_MCBUYER" << "BUYERCD" << "서울특별시 중구 명동길 14" << ""
-                                                       << "서울특별시 중구 명동길 14" << "";
+                                                       << "서울특별시 중구 명동길 14" << "" << "서울특별시 중구 명동길 14";
         QTest::newRow("supplier, ( twice") << "S1" << "BAS_MIBUYER" << "BUYERCD" << "대구 중구 동성로 2 (동성로2가(가))" << "2층"
-                                           << "대구 중구 동성로 2 " << "(동성로2가(가)) 2층";
+                                           << "대구 중구 동성로 2" << "(동성로2가(가)) 2층" << "대구 중구 동성로 2 (동성로2가(가)) 2층";
     }
 
     void savingSplitsAndChoosesTheTable()
@@ -316,6 +322,7 @@ private slots:
         QFETCH(QString, extra);
         QFETCH(QString, up);
         QFETCH(QString, down);
+        QFETCH(QString, shown);
         const FirebirdTarget db = testdb::create(QStringLiteral("addresssave"));
         testdb::run(db, QString::fromUtf8(kFirebirdRows));
         openWindow(db);
@@ -344,9 +351,13 @@ private slots:
         for (size_t i = 0; i < after.size(); ++i)
             changed += after.at(i) == before.at(i) ? 0 : 1;
         QCOMPARE(changed, 1);
-        // The grid shows the saved address.
-        QCOMPARE(partners().cell(4, tab().sgCustom->row()), up + QLatin1Char(' ') + down);
-        QVERIFY(status().isEmpty());
+        // The grid shows the saved address and postal code, and the status line says it was saved.
+        QCOMPARE(partners().cell(3, tab().sgCustom->row()), QStringLiteral("48094"));
+        QCOMPARE(partners().cell(4, tab().sgCustom->row()), shown);
+        QCOMPARE(status(), QStringLiteral("저장했습니다"));
+        // Searched again, the address reads as the grid showed it.
+        findPartners(0, QStringLiteral("김"));
+        QCOMPARE(partners().cell(4, partnerCodes().indexOf(code) + 1).trimmed(), shown);
     }
 
     void refusedSaveIsReported()
@@ -373,6 +384,44 @@ private slots:
         QTest::mouseClick(tab().btnChange, Qt::LeftButton);
         QCOMPARE(stored(QStringLiteral("SELECT ZIPCODE, ADDRUP FROM MBR_MEMBER WHERE MBRCD = 'M1'")),
                  (QStringList{"612-020", "부산 해운대구 우동"}));
+        QCOMPARE(status(), QStringLiteral("저장할 도로명 주소를 아래 목록에서 먼저 고르십시오 (우편번호 조회 후)"));
+    }
+
+    // "변경" before a partner is chosen says so and writes nothing.
+    void changeWithoutAPartnerSaysWhy()
+    {
+        openWindow(m_db);
+        zips().setRowCount(2);
+        zips().setCell(0, 1, QStringLiteral("48094"));
+        zips().setCell(1, 1, QStringLiteral("부산광역시 해운대구 해운대로 1 (우동)"));
+        tab().sgZip->setRow(1);
+        QTest::mouseClick(tab().btnChange, Qt::LeftButton);
+        QCOMPARE(status(), QStringLiteral("변경할 거래처를 위 목록에서 먼저 고르십시오"));
+        QCOMPARE(stored(QStringLiteral("SELECT ZIPCODE FROM MBR_MEMBER WHERE MBRCD = 'M1'")), QStringList{"612-020"});
+    }
+
+    // Without a postal host the tab says so, and where it is set, whenever it is shown; the search
+    // then sends nothing.
+    void missingPostalHostIsSaidOnTheTab()
+    {
+        m_fx.reset();
+        m_fx = std::make_unique<WindowFixture>();
+        m_window = &m_fx->openWindow(m_db.path, QStringLiteral("KIVOII.exe"), QStringLiteral("[Postal]\r\nServiceKey=%1\r\n").arg(kKey));
+        m_window->pgGR->setCurrentWidget(m_window->TabSheet1);
+        m_window->pgGR->setCurrentWidget(m_window->TabSheet3);
+        QTRY_VERIFY(tab().lbPostalHost->isVisible());
+        QVERIFY(tab().lbPostalHost->text().contains(QStringLiteral("환경설정")));
+        QVERIFY(tab().lbPostalHost->text().contains(QStringLiteral("KivoAdd.ini의 [Postal] Host")));
+        const qsizetype requests = m_http->requests.size();
+        tab().txtAdd->setText(QStringLiteral("우동 123"));
+        QTest::mouseClick(tab().btnFindZip, Qt::LeftButton);
+        QCOMPARE(status(), AddressTab::noPostalHost());
+        QCOMPARE(m_http->requests.size(), requests);
+        QVERIFY(tab().btnFindZip->isEnabled());
+
+        // With a host the note is gone.
+        openWindow(m_db);
+        QVERIFY(!tab().lbPostalHost->isVisible());
     }
 
     void sqlServerForms()
@@ -395,9 +444,13 @@ private slots:
         tab().sgZip->setRow(2);
         WindowFixture::commitText(tab().txtAddAddr, QStringLiteral("3층"));
         QTest::mouseClick(tab().btnChange, Qt::LeftButton);
+        // SQL Server's programs join the parts directly: the first keeps one blank at its end.
         QCOMPARE(m_fx->dm().query(DbLink::ZCon, QStringLiteral("SELECT ZipNo, ADDRUP, ADDRDN FROM MBR_MEMBER WHERE MemberID = 'M1'")).rows.at(0),
                  (QStringList{"48092", "부산광역시 해운대구 해운대로 2 ", "(우동) 3층"}));
-        QCOMPARE(partners().cell(4, 1), QStringLiteral("부산광역시 해운대구 해운대로 2  (우동) 3층"));
+        QCOMPARE(partners().cell(4, 1), QStringLiteral("부산광역시 해운대구 해운대로 2 (우동) 3층"));
+        QCOMPARE(partners().cell(3, 1), QStringLiteral("48092"));
+        findPartners(3, QStringLiteral("김"));
+        QCOMPARE(partners().cell(4, 1), QStringLiteral("부산광역시 해운대구 해운대로 2 (우동) 3층"));
     }
 
     // The business-site dialog: the first row only, trimmed boxes, an emptied box writes an empty text.

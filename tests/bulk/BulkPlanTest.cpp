@@ -133,8 +133,8 @@ private slots:
     void previewSaysWhatChanges()
     {
         QCOMPARE(bulk_text::preview("BAS_PDSTOCK", 12345, 12300, "CURRSTQTY", "0", true, 45),
-                 QString("BAS_PDSTOCK의 12,345행 중 12,300행의 CURRSTQTY를 0(으)로 바꿉니다 (두 자리 코드 45행 제외). 계속할까요?"));
-        QCOMPARE(bulk_text::preview("T", 3, 3, "C", "-1", false, 0), QString("T의 3행 중 3행의 C를 -1(으)로 바꿉니다. 계속할까요?"));
+                 QString("상품 재고 BAS_PDSTOCK의 12,345행 중 12,300행의 CURRSTQTY를 0(으)로 바꿉니다 (두 자리 코드 45행 제외)."));
+        QCOMPARE(bulk_text::preview("T", 3, 3, "C", "-1", false, 0), QString("T의 3행 중 3행의 C를 -1(으)로 바꿉니다."));
     }
 };
 

@@ -128,9 +128,12 @@ private slots:
         run();
         QCOMPARE(m_boxes.size(), 1);
         QCOMPARE(m_boxes[0].caption, QString("재고조정"));
-        QVERIFY(m_boxes[0].text.contains("모든 상품의 재고가 적용됩니다. 그래도 계속할까요?"));
-        QVERIFY2(m_boxes[0].text.contains("BAS_PDSTOCK의 4행 중 4행의 CURRSTQTY를 0(으)로 바꿉니다. 계속할까요?"),
-                 qPrintable(m_boxes[0].text));
+        // One question: the counts with the table in words, then the store product's own sentence,
+        // "아니오" the default.
+        QCOMPARE(m_boxes[0].text, QString("상품 재고 BAS_PDSTOCK의 4행 중 4행의 CURRSTQTY를 0(으)로 바꿉니다.\n\n"
+                                          "모든 상품의 재고가 적용됩니다. 그래도 계속할까요?"));
+        QCOMPARE(m_boxes[0].text.count("계속할까요?"), 1);
+        QCOMPARE(m_boxes[0].defaultButton, QMessageBox::No);
         QCOMPARE(stock(), (QStringList{"12=0", "8801000000011=0", "9=0", "A1234=0"}));
         QVERIFY(progressHidden());
         QVERIFY(tab().btnExe->isEnabled());
@@ -151,7 +154,7 @@ private slots:
         tab().seVal->setValue(-20);
         tab().Edit1->setText("  bas_pdstock ");  // trimmed, and found without regard to case
         run();
-        QVERIFY2(m_boxes[0].text.contains("BAS_PDSTOCK의 4행 중 3행의 CURRSTQTY를 -20(으)로 바꿉니다 (두 자리 코드 1행 제외)"),
+        QVERIFY2(m_boxes[0].text.contains("상품 재고 BAS_PDSTOCK의 4행 중 3행의 CURRSTQTY를 -20(으)로 바꿉니다 (두 자리 코드 1행 제외)."),
                  qPrintable(m_boxes[0].text));
         QCOMPARE(stock(), (QStringList{"12=7", "8801000000011=-20", "9=-20", "A1234=-20"}));
     }

@@ -68,12 +68,56 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, r.value(0, QStringLiteral("MISSING")));
     }
 
-    void questionMarksInsideLiteralsAreNotValues()
+    // Only "?" markers take values: one in a comment, a text, a q-string or a quoted name is SQL text.
+    void onlyRealMarkersTakeValues_data()
     {
-        const QueryResult r = m_dm.query(DbLink::IB_Connection1,
-            QStringLiteral("SELECT '?' || CAST(? AS VARCHAR(10)) FROM RDB$DATABASE"), {QStringLiteral("x")});
-        QCOMPARE(r.value(0, 0), QStringLiteral("?x"));
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("text and a value") << "SELECT '?' || CAST(? AS VARCHAR(10)) FROM RDB$DATABASE" << QStringList{"x"} << "?x";
+        QTest::newRow("line comment") << "SELECT 'a' FROM RDB$DATABASE -- why?" << QStringList{} << "a";
+        QTest::newRow("block comment") << "SELECT /* ? */ 'a' FROM RDB$DATABASE" << QStringList{} << "a";
+        QTest::newRow("q-strings") << "SELECT q'{?}' || q'<it's ?>' FROM RDB$DATABASE" << QStringList{} << "?it's ?";
+        QTest::newRow("quoted name") << "SELECT X AS \"WHY?\" FROM (SELECT 'a' AS X FROM RDB$DATABASE)" << QStringList{} << "a";
+        QTest::newRow("value between comments")
+            << "SELECT /* ? */ CAST(? AS VARCHAR(5)) -- ?\n FROM RDB$DATABASE" << QStringList{"y"} << "y";
+    }
+
+    void onlyRealMarkersTakeValues()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, values);
+        QFETCH(QString, result);
+        QVariantList params;
+        for (const QString& v : values)
+            params << v;
+        QCOMPARE(m_dm.query(DbLink::IB_Connection1, sql, params).value(0, 0), result);
+    }
+
+    void missingValueIsRefused()
+    {
         QVERIFY_THROWS_EXCEPTION(DbError, m_dm.query(DbLink::IB_Connection1, QStringLiteral("SELECT CAST(? AS VARCHAR(10)) FROM RDB$DATABASE"), {}));
+    }
+
+    // The server counts no rows for DDL; the statement ran and is committed at once.
+    void ddlCountsNoRowsAndIsCommitted()
+    {
+        QCOMPARE(m_dm.execute(DbLink::IB_Connection1, QStringLiteral("RECREATE TABLE T_DDL (A INTEGER)")), -1LL);
+        QCOMPARE(testdb::rawOutput(m_target, QStringLiteral("SELECT COUNT(*) AS C FROM T_DDL;")).simplified(),
+                 QByteArray("C ===================== 0"));
+    }
+
+    // DDL refused at its commit (a view depends on the table) is rolled back at once: the next
+    // statement sees the table as it was instead of the half-done change.
+    void failedStatementLeavesNothingPending()
+    {
+        testdb::run(m_target, QStringLiteral("RECREATE TABLE T_DEP (K INTEGER); COMMIT; INSERT INTO T_DEP VALUES (1); COMMIT;"
+                                             " RECREATE VIEW V_DEP AS SELECT K FROM T_DEP; COMMIT;"));
+        QVERIFY_THROWS_EXCEPTION(DbError, m_dm.execute(DbLink::IB_Connection1, QStringLiteral("RECREATE TABLE T_DEP (K INTEGER)")));
+        QCOMPARE(m_dm.query(DbLink::IB_Connection1, QStringLiteral("SELECT COUNT(*) FROM T_DEP")).value(0, 0), QStringLiteral("1"));
+        m_dm.execute(DbLink::IB_Connection1, QStringLiteral("INSERT INTO T_DEP VALUES (2)"));
+        QCOMPARE(testdb::rawOutput(m_target, QStringLiteral("SELECT COUNT(*) AS C FROM T_DEP;")).simplified(),
+                 QByteArray("C ===================== 2"));
     }
 
     void rollbackLeavesNothing()

@@ -49,6 +49,12 @@ private slots:
         QTest::newRow("number text with .00") << CellKind::Number << QVariant(QStringLiteral("7.00")) << "7";
         QTest::newRow("number text kept") << CellKind::Number << QVariant(QStringLiteral("7.50")) << "7.50";
         QTest::newRow("integer number") << CellKind::Number << QVariant(qint64(1200)) << "1200";
+        QTest::newRow("grouped whole") << CellKind::GroupedNumber << QVariant(qint64(1234567)) << "1,234,567";
+        QTest::newRow("grouped stored text") << CellKind::GroupedNumber << QVariant(QStringLiteral("1000.00")) << "1,000";
+        QTest::newRow("grouped fraction kept") << CellKind::GroupedNumber << QVariant(QStringLiteral("12345.25")) << "12,345.25";
+        QTest::newRow("grouped negative") << CellKind::GroupedNumber << QVariant(QStringLiteral("-1500")) << "-1,500";
+        QTest::newRow("grouped small") << CellKind::GroupedNumber << QVariant(QStringLiteral("999")) << "999";
+        QTest::newRow("grouped no number") << CellKind::GroupedNumber << QVariant(QStringLiteral("합계")) << "합계";
         QTest::newRow("date") << CellKind::Date << QVariant(QDate(2024, 3, 5)) << "2024-03-05";
         QTest::newRow("date and time") << CellKind::Date << QVariant(QDateTime(QDate(1999, 12, 31), QTime(23, 59)))
                                        << "1999-12-31";

@@ -1,11 +1,14 @@
 #include "TestDb.h"
 #include "WindowFixture.h"
 
+#include "core/AppSettings.h"
 #include "core/DataModule.h"
 #include "core/Global.h"
 #include "core/GridModel.h"
 #include "app/MainWindow.h"
+#include "core/ProfileFile.h"
 #include "core/RegistryKey.h"
+#include "core/SecretStore.h"
 #include "core/ServDbFile.h"
 #include "core/StringGrid.h"
 #include "ledger/LedgerTab.h"
@@ -13,6 +16,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QHeaderView>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,8 +30,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 // The main window against the private Firebird server: its life cycle, the database and socket
 // actions, and the error paths that must leave it usable.
@@ -75,6 +84,16 @@ private:
     }
 
     QString openLine() const { return QStringLiteral("Open DB(%1) completed successfully").arg(m_db.path); }
+
+    // What the grid's auto-fit promises: at least the design width, and the header text whole.
+    static void verifyFitsAtLeast(const StringGrid& grid, int column, int design)
+    {
+        const int width = grid.columnWidth(column);
+        QVERIFY2(width >= design, qPrintable(QStringLiteral("column %1: %2 px < %3").arg(column).arg(width).arg(design)));
+        const QString header = grid.gridModel()->cell(column, 0);
+        QVERIFY2(grid.horizontalHeader()->fontMetrics().horizontalAdvance(header) < width,
+                 qPrintable(QStringLiteral("column %1 '%2' cut in %3 px").arg(column).arg(header).arg(width)));
+    }
 
 private slots:
     void initTestCase() { m_db = testdb::create(QStringLiteral("mainwindow")); }
@@ -175,10 +194,9 @@ private slots:
         GridModel* mi = w.ledgerTab()->sgMIModel;
         QCOMPARE(mi->cell(0, 0), QStringLiteral("일자"));
         QCOMPARE(mi->cell(14, 0), QStringLiteral("현잔금"));
-        QCOMPARE(w.ledgerTab()->sgMI->columnWidth(0), 80);
-        QCOMPARE(w.ledgerTab()->sgMI->columnWidth(1), 120);
-        QCOMPARE(w.ledgerTab()->sgMI->columnWidth(11), 40);
-        QCOMPARE(w.ledgerTab()->sgMI->columnWidth(13), 70);
+        // The design widths are the least; a header wider than its column in this font widens it.
+        for (const auto& [column, design] : std::initializer_list<std::pair<int, int>>{{0, 80}, {1, 120}, {11, 40}, {13, 70}})
+            verifyFitsAtLeast(*w.ledgerTab()->sgMI, column, design);
         QCOMPARE(registry::CurrentUserValue(key, QStringLiteral("Minimized")), QString());
 
         w.ActionCloseDB->trigger();
@@ -241,6 +259,51 @@ private slots:
         QCOMPARE(w.state().BackendKind, backend::Firebird);
     }
 
+    // A kept password that does not read back here (another account, a damaged store) is reported
+    // without its value and asked for again in a masked field; the answer opens the database and is
+    // kept protected.
+    void anUnreadablePasswordIsAskedForAgain()
+    {
+        TcontMIMC& w = makeWindow();  // moves the password out of KivoAdd.ini
+        QFile ini(m_fx->path(QStringLiteral("KivoAdd.ini")));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray left = ini.readAll();
+        QVERIFY(left.contains("ReconnectPort") && !left.contains("Password"));
+        ProfileDocument store = ProfileFile(SecretStore::defaultPath()).load().value();
+        QString sealed = store.value(QStringLiteral("Firebird"), QStringLiteral("Password"), QString());
+        QVERIFY(!sealed.isEmpty());
+        sealed.chop(4);
+        QVERIFY(store.setValue(QStringLiteral("Firebird"), QStringLiteral("Password"), sealed + QStringLiteral("AAA=")));
+        QVERIFY(ProfileFile(SecretStore::defaultPath()).save(store, nullptr, ProfileFile::Access::OwnerOnly));
+
+        QString asked;
+        bool masked = false;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != QLatin1String("SecretPrompt"))
+                return;
+            answer.stop();
+            asked = dialog->findChild<QLabel*>()->text();
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("txtSecret"));
+            masked = field->echoMode() == QLineEdit::Password;
+            field->setText(testdb::serverPassword());
+            dialog->accept();
+        });
+        answer.start(20);
+        w.show();
+        QVERIFY2(!asked.isEmpty(), "no question for the password");
+        QVERIFY(masked);
+        QVERIFY(asked.contains(QStringLiteral("Firebird 암호")));
+        QVERIFY(!asked.contains(testdb::serverPassword()));
+        QVERIFY(m_fx->boxes.isEmpty());
+        QCOMPARE(w.state().BackendKind, backend::Firebird);
+        QCOMPARE(log().size(), 1);
+        verifyLogLine(log().at(0), openLine());
+        // Kept again, readable.
+        QCOMPARE(AppSettings::load().firebirdPassword, testdb::serverPassword());
+    }
+
     void idleListenerLifeCycle()
     {
         TcontMIMC& w = makeWindow();
@@ -273,7 +336,8 @@ private slots:
         QVERIFY(!w.IdTCPServer1->isListening());
         // The rest of creation was skipped.
         QVERIFY(!QFile::exists(m_fx->path(QStringLiteral("ServDb.cds"))));
-        QCOMPARE(w.memberTab()->sgMB->columnWidth(1), 54);
+        verifyFitsAtLeast(*w.memberTab()->sgMB, 1, 54);
+        QVERIFY(w.memberTab()->sgMB->columnWidth(1) < 200);
 
         w.show();
         QCOMPARE(m_fx->boxes.size(), 1);

@@ -357,7 +357,11 @@ private slots:
                                             + hugeKey + "\r\nHost=h:1\r\n[Socket]\r\nListenPort=70000\r\n");
         const quint64 parsedBefore = ProfileDocument::parseCount();
         const AppSettings s = AppSettings::load();
-        QCOMPARE(ProfileDocument::parseCount() - parsedBefore, quint64(1));
+        // KivoAdd.ini once, and the protected store the key moves into once.
+        QCOMPARE(ProfileDocument::parseCount() - parsedBefore, quint64(2));
+        const quint64 parsedFirst = ProfileDocument::parseCount();
+        QVERIFY(AppSettings::load().postalKey == QLatin1String(hugeKey));
+        QCOMPARE(ProfileDocument::parseCount() - parsedFirst, quint64(2));
         QCOMPARE(s.firebirdUser, QStringLiteral("admin"));
         QCOMPARE(s.reconnectPort, 3051);
         QCOMPARE(s.lockTimeoutSeconds, 10);  // out of range: default

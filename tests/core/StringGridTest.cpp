@@ -332,6 +332,49 @@ private slots:
         QCOMPARE(grid.columnWidth(3), 0);
     }
 
+    // The stretch column takes the room a wider grid leaves, gives it back when the grid narrows, and
+    // never goes below its own fitted width.
+    void stretchColumnUsesTheRoom()
+    {
+        const GridColumns columns{
+            {QStringLiteral("코드"), 60, CellKind::Code},
+            {QStringLiteral("이름"), 120, CellKind::Text, {}, true},
+            {QStringLiteral("금액"), 80, CellKind::Amount},
+        };
+        GridModel model(1, 1);
+        ApplyColumns(model, columns);
+        QCOMPARE(model.stretchCol(), 1);
+        StringGrid grid;
+        grid.setAutoFitColumns(true);
+        grid.setGridModel(&model);
+        grid.resize(800, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        FillRows(model, columns, {{QStringLiteral("A1"), QStringLiteral("가나다"), qint64(1000)}});
+        const auto total = [&] { return grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2); };
+        QTRY_COMPARE(total(), grid.viewport()->width());
+        QCOMPARE(grid.columnWidth(0), 60);
+        QCOMPARE(grid.columnWidth(2), 80);
+
+        grid.resize(1200, 200);
+        QTRY_COMPARE(total(), grid.viewport()->width());
+        grid.resize(200, 200);
+        QTRY_COMPARE(grid.columnWidth(1), 120);  // its own width: the grid scrolls instead
+
+        // A long name widens it past the room, as any fitted column.
+        const QString longName = QString(60, QChar(0xAC00));
+        model.setCell(1, 1, longName);
+        QVERIFY(grid.columnWidth(1) > QFontMetrics(grid.font()).horizontalAdvance(longName));
+
+        // Without a stretch column the widths stay the fitted ones.
+        GridModel plain(1, 1);
+        ApplyColumns(plain, {{QStringLiteral("코드"), 60, CellKind::Code}, {QStringLiteral("이름"), 120, CellKind::Text}});
+        QCOMPARE(plain.stretchCol(), -1);
+        grid.setGridModel(&plain);
+        grid.resize(900, 200);
+        QTRY_COMPARE(grid.columnWidth(1), 120);
+    }
+
     void fixedColumnsStayInPlace()
     {
         constexpr int kCols = 20;

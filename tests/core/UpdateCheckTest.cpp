@@ -171,6 +171,35 @@ private slots:
         QCOMPARE(ReadIniValue(QStringLiteral("Kivo"), QStringLiteral("Update"), QStringLiteral("Work")), QStringLiteral("Null"));
     }
 
+    // The descriptor decides what is offered, so only the configured server may give it: a redirect
+    // to another server (another port counts) is not followed, one on the same server is.
+    void redirects_data()
+    {
+        QTest::addColumn<bool>("sameServer");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("to another server") << false << false;
+        QTest::newRow("on the same server") << true << true;
+    }
+
+    void redirects()
+    {
+        QFETCH(bool, sameServer);
+        QFETCH(bool, asked);
+        writeFile(path(QStringLiteral("Kivo.dat")), descriptor("1.0.9"));
+        LoopbackHttp other;
+        other.setReply(200, descriptor("9.9.9"), "application/octet-stream");
+        m_http->setReply(200, descriptor("9.9.9"), "application/octet-stream");
+        if (sameServer)
+            m_http->setRedirect("/HTTP/down1/other/KivoUpdate.dat", 1);
+        else
+            m_http->setRedirect("http://127.0.0.1:" + QByteArray::number(other.port()) + "/HTTP/down1/KivoUpdate.dat");
+
+        QCOMPARE(run(), Outcome::Continue);
+        QCOMPARE(m_asked, asked ? 1 : 0);
+        QCOMPARE(QFile::exists(path(QStringLiteral("temp/KivoUpdate.dat"))), asked);
+        QVERIFY(other.requests.isEmpty());
+    }
+
     void backslashGateSkipsEverything()
     {
         writeFile(path(QStringLiteral("Kivo.dat")), "[About]\r\nVersion=1.0.9\r\n[MainMessage]\r\nFileSaveCaption=C:\\KIVOII\\x.txt\r\n");

@@ -1,6 +1,9 @@
 // The postal search's texts: the form encoding keeps only its characters, writes lower-case escapes
 // and decodes back to the UTF-8 of its text; a masked text never shows the key (a key without "*",
-// which the mask itself is made of); reading any reply is safe and gives the same answer twice.
+// which the mask itself is made of) as typed or percent-encoded in any case; a safe text has no
+// address with a query left; reading any reply is safe, gives the same answer twice, and a reply
+// nested deeper than the bound (the input wrapped in more elements) is refused, never read by
+// recursion.
 #include "FuzzCheck.h"
 
 #include "address/PostalReply.h"
@@ -58,8 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (newline > 0) {
         const QString key = text.left(newline);
         if (!key.contains(QLatin1Char('*'))) {
-            const QString masked = postal::MaskKey(text.mid(newline + 1) + key + QString::fromLatin1(postal::FormEncode(key)), key);
+            const QString encoded = QString::fromLatin1(postal::FormEncode(key));
+            const QString masked = postal::MaskKey(text.mid(newline + 1) + key + encoded + encoded.toUpper(), key);
             FUZZ_CHECK(!masked.contains(key), show(key) + " stays in " + show(masked));
+            FUZZ_CHECK(encoded == key || !masked.contains(encoded, Qt::CaseInsensitive), show(key) + " stays in " + show(masked));
+            const QString safe = postal::SafeText("http://h:1/p?ServiceKey=" + encoded + "&w=" + text.mid(newline + 1) + " x", key);
+            FUZZ_CHECK(!safe.startsWith(QLatin1String("http://h:1/p?")) && !safe.contains(key), show(safe));
         }
     }
 
@@ -67,5 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const postal::SearchReply second = postal::ParseSearchReply(bytes);
     FUZZ_CHECK(first.error == second.error && first.children.size() == second.children.size(), show(bytes));
     FUZZ_CHECK(first.ok() || first.children.empty(), show(bytes));
+    // The same reply in a charset header changes nothing for plain ASCII, and never breaks the reader.
+    const postal::SearchReply labelled = postal::ParseSearchReply(bytes, "text/xml; charset=EUC-KR");
+    FUZZ_CHECK(labelled.ok() || labelled.children.empty(), show(bytes));
+
+    // Wrapped deeper than the bound, any reply is refused before anything in it is read.
+    if (size < 4096) {
+        // As valid UTF-8: the reader would refuse broken bytes before it reads a single element.
+        const QByteArray deep = QByteArray("<a>").repeated(postal::MaxDepth) + "<b>" + text.toUtf8();
+        const postal::SearchReply refused = postal::ParseSearchReply(deep);
+        FUZZ_CHECK(refused.children.empty(), show(bytes));
+        FUZZ_CHECK(refused.error == postal::reply_text::tooDeep(), show(bytes) + " gives " + show(refused.error));
+    }
     return 0;
 }

@@ -4,7 +4,8 @@
 // (blanks trimmed, one pair of enclosing quotes removed, cut at 254 characters), every other key
 // reads as before, and writing the same again changes nothing. Only a file whose byte order mark
 // names an encoding its bytes break may refuse the write, and it then stays as it was. Targets: a key
-// already in the file, a new key in a section of the file, a new section.
+// already in the file, a new key in a section of the file, a new section. A key taken out reads no
+// more and leaves every other key as it read.
 #include "FuzzCheck.h"
 
 #include "core/Cp949.h"
@@ -245,6 +246,38 @@ void checkWrite(const QString& path, const QByteArray& content, const Layout& la
     FUZZ_CHECK(readFile(path) == written, where + "\nfirst write " + show(written) + "\nsecond write " + show(readFile(path)));
 }
 
+// Taking a key out (a secret moved to the protected store): it no longer reads in any section of its
+// name, every other key reads as before, and taking it out again changes nothing.
+void checkRemove(const QByteArray& content, const Layout& layout, const Entry& target)
+{
+    ProfileDocument doc = ProfileDocument::parse(content);
+    if (!doc.error().isEmpty())
+        return;
+    QList<Entry> others;
+    QStringList before;
+    for (const Entry& e : layout.entries) {
+        if (others.size() >= 8)
+            break;
+        if (sameName(e.key, target.key) && sameName(e.section, target.section))
+            continue;
+        others << e;
+        before << doc.value(e.section, e.key, kFallback);
+    }
+    const QByteArray where = show(content) + "\nremove [" + show(target.section) + "] " + show(target.key);
+    const int removed = doc.removeKey(target.section, target.key);
+    if (removed == 0) {
+        FUZZ_CHECK(doc.toBytes() == content, where + "\nnothing taken out, yet the file changed");
+        return;
+    }
+    FUZZ_CHECK(!doc.contains(target.section, target.key), where + "\nstill there: " + show(doc.toBytes()));
+    for (qsizetype i = 0; i < others.size(); ++i)
+        FUZZ_CHECK(doc.value(others[i].section, others[i].key, kFallback) == before[i],
+                   where + "\n[" + show(others[i].section) + "] " + show(others[i].key) + " changed: " + show(doc.toBytes()));
+    const QByteArray once = doc.toBytes();
+    FUZZ_CHECK(doc.removeKey(target.section, target.key) == 0 && doc.toBytes() == once, where);
+    FUZZ_CHECK(once.size() < content.size(), where);
+}
+
 // A name of the form base + number that none of the given names matches.
 QString freshName(const QString& base, const QStringList& taken)
 {
@@ -301,6 +334,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         targets << Entry{section, freshName(QStringLiteral("NewKey"), keys)};
     }
     targets << Entry{freshName(QStringLiteral("New Section "), layout.sections), QStringLiteral("Key")};
+
+    if (!usableEntries.isEmpty())
+        checkRemove(content, layout, usableEntries.at(pick(5) % usableEntries.size()));
 
     const QString own = valueFrom(content);
     for (qsizetype i = 0; i < targets.size(); ++i)

@@ -1,8 +1,8 @@
 // The workbook reader on any bytes: it never crashes and either fails with a reason naming the file or
 // gives rows no wider than its column count. The first byte chooses what the rest is: 'Z' the sheet
 // XML of an otherwise proper .xlsx (made here, stored without compression), anything else the whole
-// file (a zip or neither). Compound .xls files are left out: they go to FreeXL, whose own parser is
-// not ours to fix (Debian's 1.0.6 overruns a stack buffer in freexl_open on a crafted header).
+// file (a zip or neither). Compound .xls files and bare BIFF2-4 worksheets are left out: they are read
+// by a helper process (fuzz_compound covers our check of their structure).
 #include "FuzzCheck.h"
 
 #include "import/WorkbookReader.h"
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     const QByteArray file = !input.isEmpty() && input.at(0) == 'Z' ? workbookAround(input.mid(1)) : input;
-    if (file.startsWith("\xD0\xCF\x11\xE0"))
+    if (file.startsWith("\xD0\xCF\x11\xE0") || (file.size() >= 2 && file.at(0) == '\x09'))
         return 0;
     const QString path = tempPath();
     {

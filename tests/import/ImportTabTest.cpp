@@ -143,6 +143,30 @@ private slots:
         QCOMPARE(g.cell(1, 3), QStringLiteral("A002"));
     }
 
+    // A sheet beyond the reader's size (one value at XFD5000) is refused by name and limit; the grid
+    // keeps what it had and takes the next workbook.
+    void tooLargeSheetIsRefusedAndTheGridStaysWhole()
+    {
+        load(workbook({"A001", "A002"}));
+        std::vector<std::vector<QVariant>> far(5000);
+        far[4999].resize(16384);
+        far[4999][16383] = 1.0;
+        const QString wide = m_dir.filePath(QStringLiteral("far.xlsx"));
+        QVERIFY(WriteXlsx(wide, far));
+        load(wide);
+        QCOMPARE(m_fx->boxes.size(), 1);
+        QVERIFY2(m_fx->boxes.first().text.contains(wide) && m_fx->boxes.first().text.contains(QStringLiteral("20,000,000칸")),
+                 qPrintable(m_fx->boxes.first().text));
+        const GridModel& g = *tab().grdSModel;
+        QCOMPARE(g.rowCount(), 4);
+        QCOMPARE(g.colCount(), 32);
+        QCOMPARE(g.cell(1, 3), QStringLiteral("A002"));
+        load(workbook({"B001"}));
+        QCOMPARE(m_fx->boxes.size(), 1);
+        QCOMPARE(g.rowCount(), 3);
+        QCOMPARE(g.cell(1, 2), QStringLiteral("B001"));
+    }
+
     // The detail insert runs through the long-run runner: progress, the start row advanced, rows written.
     void detailInsertRunsAndAdvancesTheStartRow()
     {
@@ -242,7 +266,8 @@ private slots:
         QVERIFY(m_window->statusBar()->currentMessage().contains(QStringLiteral("저장된 열 설정")));
     }
 
-    // Both deletes ask first, naming the table and its rows; "아니요" keeps everything.
+    // Both deletes ask first, naming the table in words and by name with its rows; "아니오" is the
+    // default and keeps everything.
     void deletesAskFirst()
     {
         testdb::run(m_db, QStringLiteral("INSERT INTO BAS_PRODUCT (PDCODE) VALUES ('P1'); INSERT INTO BAS_PRODUCT (PDCODE) VALUES ('P2'); "
@@ -255,11 +280,13 @@ private slots:
         });
         QTest::mouseClick(tab().Button14, Qt::LeftButton);
         QCOMPARE(asked.size(), 1);
-        QCOMPARE(asked.first().text, QStringLiteral("BAS_PRODUCT의 2행을 모두 지웁니다. 계속할까요?"));
+        QCOMPARE(asked.first().text, QStringLiteral("상품 기본 BAS_PRODUCT 2행을 모두 지웁니다. 계속할까요?"));
+        QCOMPARE(asked.first().defaultButton, QMessageBox::No);
         QCOMPARE(dump(m_fx->dm(), QStringLiteral("SELECT COUNT(*) FROM BAS_PRODUCT")), QStringList{"2"});
         answer = QMessageBox::Yes;
         QTest::mouseClick(tab().Button13, Qt::LeftButton);
-        QCOMPARE(asked.last().text, QStringLiteral("BAS_PRODDETAIL의 1행을 모두 지웁니다. 계속할까요?"));
+        QCOMPARE(asked.last().text, QStringLiteral("상품 상세(바코드·가격) BAS_PRODDETAIL 1행을 모두 지웁니다. 계속할까요?"));
+        QCOMPARE(asked.last().defaultButton, QMessageBox::No);
         QCOMPARE(dump(m_fx->dm(), QStringLiteral("SELECT COUNT(*) FROM BAS_PRODDETAIL")), QStringList{"0"});
         QCOMPARE(dump(m_fx->dm(), QStringLiteral("SELECT COUNT(*) FROM BAS_PRODUCT")), QStringList{"2"});
     }

@@ -4,22 +4,55 @@
 #include "import/CellText.h"
 #include "import/ImportGrid.h"
 #include "import/WorkbookReader.h"
+#include "import/XlsChild.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QDir>
 #include <QTest>
+
+// Under AddressSanitizer the helper gets no address-space limit (its shadow memory needs terabytes).
+#if defined(__SANITIZE_ADDRESS__)
+#define KIVOADD_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIVOADD_ASAN 1
+#endif
+#endif
 
 class WorkbookReaderTest : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    QString m_hostile;  // the generated hostile workbooks
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString hostile(const QString& name) const { return QDir(m_hostile).filePath(name); }
+
+    QString writeFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(path(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return {};
+        return f.fileName();
+    }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_hostile = path(QStringLiteral("hostile"));
+        QProcess make;
+        make.start(QStringLiteral("python3"), {QStringLiteral(KIVOADD_HOSTILE_GENERATOR), m_hostile,
+                                               QStringLiteral(KIVOADD_FIXTURES "/import_small.xls")});
+        QVERIFY(make.waitForFinished(120000));
+        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+    }
+
     // Cell texts as Excel shows them, from shared strings and from inline strings alike.
     void xlsxCellsReadAsExcelShowsThem_data()
     {
@@ -155,6 +188,166 @@ private slots:
         const WorkbookRead read = ReadWorkbook(cut);
         QVERIFY(!read.ok);
         QVERIFY2(read.error.contains(QDir::toNativeSeparators(cut)), qPrintable(read.error));
+    }
+
+    // Workbooks from anyone: each is read or refused with a Korean reason naming the file (and the
+    // limit it passed), never a crash, an English library message or gigabytes of memory.
+    void hostileWorkbooksAreRefusedByName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("says");
+        const QString limit = QStringLiteral("20,000,000칸");
+        // The only cell far out: the used range, not the cells, would size the grid.
+        QTest::newRow("XFD5000") << "sparse_XFD5000.xlsx" << QStringList{QStringLiteral("5,000행 × 16,384열"), limit};
+        QTest::newRow("XFD1048576") << "sparse_XFD1048576.xlsx" << QStringList{QStringLiteral("1,048,576행 × 16,384열"), limit};
+        QTest::newRow("styles bomb") << "styles_bomb.xlsx" << QStringList{QStringLiteral("xl/styles.xml"), QStringLiteral("한도 16MB")};
+        QTest::newRow("entity bomb") << "entity_bomb.xlsx"
+                                     << QStringList{QStringLiteral("xl/workbook.xml의 XML이 올바르지 않습니다"), QStringLiteral("엔티티"),
+                                                    QStringLiteral("\n(")};
+        const QString broken = QStringLiteral(".xls 파일의 구조가 손상되었습니다");
+        QTest::newRow("FAT loop") << "cfb_fat_loop.xls" << QStringList{broken, QStringLiteral("고리")};
+        QTest::newRow("chain out of range") << "cfb_out_of_range.xls" << QStringList{broken, QStringLiteral("파일 밖")};
+        QTest::newRow("stream beyond its chain") << "cfb_truncated.xls" << QStringList{broken, QStringLiteral("적힌 크기보다 짧습니다")};
+        QTest::newRow("directory loop") << "cfb_dir_loop.xls" << QStringList{broken, QStringLiteral("디렉터리 나무")};
+        QTest::newRow("FAT count") << "cfb_fat_count.xls" << QStringList{broken, QStringLiteral("FAT 섹터 수")};
+        QTest::newRow("sector size") << "cfb_sector_size.xls" << QStringList{broken, QStringLiteral("섹터 크기")};
+        QTest::newRow("cut off") << "cfb_cut.xls" << QStringList{broken};
+    }
+    void hostileWorkbooksAreRefusedByName()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, says);
+        const WorkbookRead read = ReadWorkbook(hostile(file));
+        QVERIFY(!read.ok);
+        QVERIFY2(read.error.contains(QDir::toNativeSeparators(hostile(file))), qPrintable(read.error));
+        for (const QString& part : says)
+            QVERIFY2(read.error.contains(part), qPrintable(read.error + QStringLiteral(" / wants: ") + part));
+        QVERIFY(read.sheet.rows.empty());
+    }
+
+    // A wide sparse sheet within the limit loads with its far cell where the sheet put it.
+    void sparseSheetWithinTheLimitLoads()
+    {
+        const QString file = writeFile(QStringLiteral("sparse.xlsx"), {});
+        QVERIFY(!file.isEmpty());
+        std::vector<std::vector<QVariant>> rows(1000);
+        rows[0] = {QStringLiteral("head")};
+        rows[999].resize(16384);
+        rows[999][16383] = 7.0;
+        QVERIFY(WriteXlsx(file, rows));
+        const WorkbookRead read = ReadWorkbook(file);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        GridModel grid(2, 2);
+        import_grid::Fill(grid, read.sheet);
+        QCOMPARE(grid.colCount(), 16385);
+        QCOMPARE(grid.rowCount(), 1001);
+        QCOMPARE(grid.cell(16384, 1000), QStringLiteral("7"));
+        QCOMPARE(grid.cell(16384, 0), QStringLiteral("16384"));
+        QCOMPARE(grid.cell(1, 1), QStringLiteral("head"));
+        QCOMPARE(grid.cell(2, 1), QString());
+        QCOMPARE(grid.rowTexts(500).size(), 16385);
+    }
+
+    // Excel 2.1 to 4.0 wrote a bare worksheet stream, no compound file.
+    void bareBiffWorksheetsRead_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("BIFF2") << "biff2.xls";
+        QTest::newRow("BIFF3") << "biff3.xls";
+        QTest::newRow("BIFF4") << "biff4.xls";
+    }
+    void bareBiffWorksheetsRead()
+    {
+        QFETCH(QString, file);
+        const WorkbookRead read = ReadWorkbook(hostile(file));
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(int(read.sheet.rows.size()), 3);
+        QCOMPARE(read.sheet.rows[0], (QStringList{QStringLiteral("PDCODE"), QStringLiteral("NAME")}));
+        QCOMPARE(read.sheet.rows[1], (QStringList{QStringLiteral("A001"), QStringLiteral("1550")}));
+        QCOMPARE(read.sheet.rows[2].value(2), QStringLiteral("7"));
+    }
+
+    // XML's own line-end rule: CR LF and a lone CR are LF in every kind of text; &#13; stays a CR.
+    void lineBreaksInTextReadAsXmlSays()
+    {
+        const WorkbookRead read = ReadWorkbook(hostile(QStringLiteral("crlf_text.xlsx")));
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(read.sheet.rows[0],
+                 (QStringList{QStringLiteral("two\nlines"), QStringLiteral("lone\ncr"), QStringLiteral("kept\r\nref"),
+                              QStringLiteral("cdata\nline"), QStringLiteral("inline\ntext"), QStringLiteral("formula\nresult")}));
+    }
+
+    // The sheet streams through a window of a megabyte: cells and shared strings that straddle its
+    // edges read whole, in order.
+    void largeSheetStreamsWhole()
+    {
+        const QString file = path(QStringLiteral("large.xlsx"));
+        std::vector<std::vector<QVariant>> rows;
+        for (int r = 0; r < 40000; ++r)
+            rows.push_back({QStringLiteral("code%1").arg(r), QString(r % 97, QLatin1Char('x')) + QString::number(r), double(r)});
+        QVERIFY(WriteXlsx(file, rows));
+        const WorkbookRead read = ReadWorkbook(file);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(int(read.sheet.rows.size()), 40000);
+        for (int r = 0; r < 40000; ++r)
+            if (read.sheet.rows[size_t(r)] != QStringList{QStringLiteral("code%1").arg(r), QString(r % 97, QLatin1Char('x')) + QString::number(r),
+                                                          QString::number(r)})
+                QFAIL(qPrintable(QStringLiteral("row %1: ").arg(r) + read.sheet.rows[size_t(r)].join(QLatin1Char('|'))));
+    }
+
+    // Whatever the .xls reader's process does becomes a reason in Korean: a crash, a hang, a spin,
+    // unbounded memory, garbage, cells outside any sheet, endless output, output cut short.
+    void helperMisbehaviourIsAReason_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<int>("wallSeconds");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("crash") << QByteArray("crash") << 30 << QStringLiteral("비정상으로 끝났습니다");
+        QTest::newRow("hang") << QByteArray("hang") << 2 << QStringLiteral("2초를 넘겨");
+        QTest::newRow("spin") << QByteArray("spin") << 30 << QStringLiteral("1초를 넘겨");
+        QTest::newRow("allocate") << QByteArray("allocate") << 60 << QStringLiteral("메모리 한도 512MB");
+        QTest::newRow("garbage") << QByteArray("garbage") << 30 << QStringLiteral("출력이 올바르지 않습니다");
+        QTest::newRow("outside") << QByteArray("outside") << 30 << QStringLiteral("범위 밖의 칸");
+        QTest::newRow("endless") << QByteArray("endless") << 30 << QStringLiteral("출력이 한도 8MB");
+        QTest::newRow("cut") << QByteArray("cut") << 30 << QStringLiteral("중간에 끝났습니다");
+    }
+    void helperMisbehaviourIsAReason()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(int, wallSeconds);
+        QFETCH(QString, says);
+#ifdef KIVOADD_ASAN
+        if (mode == "allocate")
+            QSKIP("no address-space limit under AddressSanitizer");
+#endif
+        const QString file = writeFile(QStringLiteral("mode_%1.xls").arg(QString::fromLatin1(mode)), mode);
+        XlsChildLimits limits;
+        limits.helper = QStringLiteral(KIVOADD_FAKE_XLS_HELPER);
+        limits.memoryBytes = qint64(512) << 20;
+        limits.cpuSeconds = 1;
+        limits.wallSeconds = wallSeconds;
+        limits.maxOutput = qint64(8) << 20;
+        QString error;
+        try {
+            ReadXlsInChild(file, limits);
+        } catch (const std::runtime_error& e) {
+            error = QString::fromStdString(e.what());
+        }
+        QVERIFY2(error.contains(says), qPrintable(error));
+    }
+
+    // Through the reader the user calls, the helper's failure names the file.
+    void helperCrashNamesTheFile()
+    {
+        const QByteArray previous = qgetenv("KIVOADD_XLSREAD");
+        qputenv("KIVOADD_XLSREAD", KIVOADD_FAKE_XLS_HELPER);
+        // A bare BIFF start record, so the reader hands it to the helper.
+        const QString file = writeFile(QStringLiteral("crash.xls"), QByteArray("\x09\x00\x04\x00\x02\x00\x10\x00 crash", 14));
+        const WorkbookRead read = ReadWorkbook(file);
+        qputenv("KIVOADD_XLSREAD", previous);
+        QVERIFY(!read.ok);
+        QVERIFY2(read.error.contains(QDir::toNativeSeparators(file)), qPrintable(read.error));
+        QVERIFY2(read.error.contains(QStringLiteral("비정상으로 끝났습니다")), qPrintable(read.error));
     }
 
     void numbersAndDatesAsExcelShowsThem()

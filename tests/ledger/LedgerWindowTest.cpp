@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
 #include <QTimer>
 
 #include <memory>
@@ -79,6 +81,11 @@ private slots:
             "  VALUES ('20240110-00002-00001', 'JG', '2024-01-10', 'S001', '한빛유통', 30000, 30000);\n"
             "INSERT INTO SAL_MIINFO (JPNO, ILJA, BUYERCD, BUYERNM, MIAMT, TOTALAMT, JPNY) "
             "  VALUES ('20240201-00001-00001', '2024-02-01', 'S002', '바다수산', 7000, 7000, '생선');\n"
+            "INSERT INTO BAS_MIBUYER (BUYERCD, BUYERNM, BUYERGB) VALUES ('S009', '거대물산', '1');\n"
+            "INSERT INTO SAL_MIINFO (JPNO, ILJA, BUYERCD, BUYERNM, MIAMT, TOTALAMT, JPNY) "
+            "  VALUES ('20240301-00001-00009', '2024-03-01', 'S009', '거대물산', 987654321, 987654321, '대량 입고');\n"
+            "INSERT INTO SAL_IGJG (JPNO, IOGB, ILJA, BUYERCD, BUYERNM, IGCASH, IGCARD, IGBANK, IGEE, DCAMT, CUTAMT, TOTALAMT) "
+            "  VALUES ('20240302-00001-00009', 'JG', '2024-03-02', 'S009', '거대물산', 123456789, 23456789, 3456789, 456789, 56789, 6789, 151290000);\n"
             // Old rows of the supplier that the record step replaces.
             "INSERT INTO SAL_JAINFO (SALEDT, JAGB, BUYERCD, BUYERNM, JIJA, DIJA) VALUES ('2023-12-31', 'MI', 'S001', '한빛유통', 0, 999);\n"));
     }
@@ -217,6 +224,15 @@ private slots:
     // A supplier's ledger reads whole: the record-only columns hidden, the balance large and charted.
     void readableLedger()
     {
+        // Before any ledger the chart says there is nothing to draw; the large figure has its caption.
+        QVERIFY(tab().chBalance->isVisible() && tab().chBalance->isEmpty());
+        QVERIFY(!tab().chBalance->emptyText().isEmpty());
+        auto* caption = tab().findChild<QLabel*>(QStringLiteral("lbBalanceCaption"));
+        QVERIFY(caption && caption->isVisible());
+        QCOMPARE(caption->text(), QStringLiteral("현재잔금:"));
+        QCOMPARE(caption->buddy(), tab().lbBalance);
+        QVERIFY(caption->geometry().right() < tab().lbBalance->geometry().left());
+
         typeHangul(tab().txtBuyerNm, QStringLiteral("한빛유"));
         QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
         QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S001"));
@@ -228,6 +244,14 @@ private slots:
         QVERIFY(tab().chBalance->isVisible());
         QCOMPARE(tab().chBalance->points().size(), size_t(2));
         QCOMPARE(tab().chBalance->points().back().balance, 90000);
+        // The pointer on the last point names the partner, the day and the balance.
+        QCOMPARE(tab().chBalance->line().points.size(), size_t(2));
+        const QPoint lastPoint = tab().chBalance->pointCentre(1).toPoint();
+        QHelpEvent hover(QEvent::ToolTip, lastPoint, tab().chBalance->mapToGlobal(lastPoint));
+        QApplication::sendEvent(tab().chBalance, &hover);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("(S001)한빛유통\n2024-01-10  잔금 90,000"));
+        QToolTip::hideText();
 
         // The carried-over balance moves the large balance and the chart with the grid.
         tab().txtZan->selectAll();
@@ -244,6 +268,26 @@ private slots:
         QCOMPARE(tab().lbBalance->text(), QStringLiteral("91,000"));
         QVERIFY(tab().txtZan->styleSheet().contains(QStringLiteral("red")));
         QVERIFY(!tab().txtZan->toolTip().isEmpty());
+    }
+
+    // On a 1440 x 900 screen the window opens wide enough for the whole ledger: the balance after
+    // each date (현잔금) is in view without scrolling, even with amounts of hundreds of millions.
+    void theBalanceColumnIsInViewAtTheDefaultSize()
+    {
+        const QSize size = TcontMIMC::defaultSize(QSize(1440, 860));
+        QCOMPARE(size, QSize(1360, 820));
+        m_window->resize(size);
+        typeHangul(tab().txtBuyerNm, QStringLiteral("거대"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        QCOMPARE(grid().cell(14, grid().rowCount() - 1), QStringLiteral("836,364,321"));
+        QTest::qWait(20);
+        StringGrid& view = *tab().sgMI;
+        QCOMPARE(view.horizontalScrollBar()->value(), 0);
+        const int right = view.columnViewportPosition(14) + view.columnWidth(14);
+        QVERIFY2(right <= view.viewport()->width(),
+                 qPrintable(QStringLiteral("현잔금 ends at %1 of %2").arg(right).arg(view.viewport()->width())));
+        // A smaller screen keeps the designed size.
+        QCOMPARE(TcontMIMC::defaultSize(QSize(1024, 700)), QSize(1090, 773));
     }
 
     void searchWithoutAMatchSaysSo()
@@ -276,8 +320,9 @@ private slots:
         typeHangul(tab().txtBuyerNm, QStringLiteral("한빛"));
         QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
         QVERIFY(pickerSeen);
-        QVERIFY(tab().txtBuyerNm->text() != QStringLiteral("()"));
-        QCOMPARE(tab().txtBuyerNm->text(), QStringLiteral("한빛"));
+        // The box names the ledger still on screen again, not the fragment nobody was chosen for.
+        QCOMPARE(tab().txtBuyerNm->text(), QStringLiteral("(S002)바다수산"));
+        QCOMPARE(grid().cell(3, 2), QStringLiteral("7,000"));
         QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("거래처를 고르지 않았습니다."));
         QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S002"));
     }
@@ -333,18 +378,70 @@ private slots:
         QCOMPARE(grid().cell(2, 1), QStringLiteral("-1,000"));
     }
 
-    void searchWithoutMatchChangesNothing()
+    void searchWithoutMatchLeavesNoLedgerOfThePartnerBefore()
     {
-        typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
+        typeHangul(tab().txtBuyerNm, QStringLiteral("한빛유"));
         QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
-        const QStringList before = grid().rowTexts(2);
-        // "매출처" with a fragment only a supplier carries: nothing found, nothing shown.
+        QCOMPARE(tab().lbBalance->text(), QStringLiteral("90,000"));
+        // "매출처" with a fragment only a supplier carries: nothing found, and nothing of 한빛유통
+        // stays under the box that now says "바다".
         tab().cbBuyerGB->setCurrentIndex(1);
         typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
         QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
         QCOMPARE(m_window->state().PartnerCode, QString());
-        QCOMPARE(grid().rowTexts(2), before);
+        QCOMPARE(grid().rowCount(), 2);
+        QVERIFY(grid().rowTexts(1).join(QString()).isEmpty());
+        QCOMPARE(grid().cell(14, 0), QStringLiteral("현잔금"));
+        QVERIFY(tab().lbBalance->text().isEmpty());
+        QVERIFY(tab().chBalance->points().empty());
+        QVERIFY(!tab().ledgerStamp().built);
         QVERIFY(m_fx->boxes.isEmpty());
+    }
+
+    // "조회" with the box as a search left it, "(code)name", builds that partner's ledger again (here
+    // with a purchase entered since), without a picker.
+    void searchAgainWithTheBoxAsChosen()
+    {
+        typeHangul(tab().txtBuyerNm, QStringLiteral("한빛유"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        QCOMPARE(tab().txtBuyerNm->text(), QStringLiteral("(S001)한빛유통"));
+        const int rows = grid().rowCount();
+        testdb::run(m_db, QStringLiteral("INSERT INTO SAL_MIINFO (JPNO, ILJA, BUYERCD, BUYERNM, MIAMT, TOTALAMT, JPNY) "
+                                         "VALUES ('20240301-00009-00001', '2024-03-01', 'S001', '한빛유통', 5000, 5000, '추가');\n"));
+        bool modal = false;
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                modal = true;
+                w->close();
+            }
+        });
+        QTest::mouseClick(tab().btnSearchMIMC, Qt::LeftButton);
+        QVERIFY(!modal);
+        QCOMPARE(tab().txtBuyerNm->text(), QStringLiteral("(S001)한빛유통"));
+        QCOMPARE(m_window->state().PartnerCode, QStringLiteral("S001"));
+        QCOMPARE(grid().rowCount(), rows + 1);
+        QCOMPARE(tab().lbBalance->text(), QStringLiteral("95,000"));
+        QVERIFY(m_window->statusBar()->currentMessage() != status_text::nothingFound());
+        QVERIFY(tab().ledgerStamp().matches(QStringLiteral("S001"), ledger_kind::PurchaseSupplier, backend::Firebird));
+        testdb::run(m_db, QStringLiteral("DELETE FROM SAL_MIINFO WHERE JPNO = '20240301-00009-00001';\n"));
+    }
+
+    void cancelInTheComparisonLeavesRecordEnabled()
+    {
+        typeHangul(tab().txtBuyerNm, QStringLiteral("바다"));
+        QTest::keyClick(tab().txtBuyerNm, Qt::Key_Return);
+        const QueryResult before = balances(QStringLiteral("S002"));
+        bool asked = false;
+        tab().confirmRecord = [&](const QString&, const BalanceComparison&) {
+            asked = true;
+            return false;
+        };
+        QVERIFY(tab().btnInsertMIMC->isEnabled());
+        QTest::mouseClick(tab().btnInsertMIMC, Qt::LeftButton);
+        QVERIFY(asked);
+        QCOMPARE(balances(QStringLiteral("S002")).rows, before.rows);
+        QVERIFY(tab().btnInsertMIMC->isEnabled());
     }
 
     void searchTextTheDatabaseCannotTakeIsRefused_data()

@@ -50,7 +50,7 @@ private:
     static QString members()
     {
         return QStringLiteral(
-            "INSERT INTO MBR_MEMBER (MBRCD, MBRNM, OFFICENM, HOMETEL, MOBILENO) VALUES ('B001', '김하나', '빵집', '02-111', '010-1');\n"
+            "INSERT INTO MBR_MEMBER (MBRCD, MBRNM, OFFICENM, HOMETEL, MOBILENO) VALUES ('B001', '김하나', '빵집', '02-111', '010-1234-5678');\n"
             "INSERT INTO MBR_MEMBER (MBRCD, MBRNM, HOMETEL) VALUES ('B002', '김두리', '02-222');\n"
             "INSERT INTO MBR_MEMBER (MBRCD, MBRNM) VALUES ('B003', '김세나');\n"
             "INSERT INTO MBR_MEMBER (MBRCD, MBRNM) VALUES ('P010', '박열');\n"
@@ -125,6 +125,25 @@ private slots:
         QVERIFY(tab().sgMB->footerView()->isVisible());
     }
 
+    // A code nobody has, after a member's ledger or the list of all members with its totals: neither
+    // the ledger's rows nor the totals stay under the new code.
+    void aSearchThatFindsNothingLeavesNoFiguresBefore()
+    {
+        for (const bool list : {false, true}) {
+            if (list) {
+                QTest::mouseClick(tab().btnSPoint, Qt::LeftButton);
+            } else {
+                typeInto(tab().txtMBRCD, QStringLiteral("B001"));
+                QTest::keyClick(tab().txtMBRCD, Qt::Key_Return);
+            }
+            QVERIFY(grid().rowCount() > 2);
+            typeInto(tab().txtMBRCD, QStringLiteral("Z999"));
+            QTest::keyClick(tab().txtMBRCD, Qt::Key_Return);
+            QCOMPARE(grid().rowCount(), 2);
+            QVERIFY2(grid().rowTexts(1).join(QString()).isEmpty(), qPrintable(grid().rowTexts(1).join(QLatin1Char('|'))));
+        }
+    }
+
     // Three members named 김…: the picker lists them; Esc leaves the grid empty and nothing chosen.
     void aNameOfThreeMembersOpensThePicker()
     {
@@ -186,10 +205,19 @@ private slots:
         // Ordered by name: 김두리, 김세나, 김하나, 박열.
         QCOMPARE(grid().rowTexts(1), (QStringList{"B002", "김두리", "02-222", "", "500", "0", "500"}));
         QCOMPARE(grid().rowTexts(2), (QStringList{"B003", "김세나", "", "", "", "", ""}));
-        QCOMPARE(grid().rowTexts(3).mid(4), (QStringList{"1000", "100", "900"}));
+        // Points are grouped as their totals are.
+        QCOMPARE(grid().rowTexts(3).mid(4), (QStringList{"1,000", "100", "900"}));
         const int totals = grid().rowCount() - 1;
         QCOMPARE(grid().rowTexts(totals).mid(4), (QStringList{"1,500", "100", "1,400"}));
         QVERIFY(grid().cell(0, totals).isEmpty());
+        // Codes, telephone numbers and points are shown whole, in the bold of the selected row too.
+        QFont bold = tab().sgMB->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        for (int c = 0; c < grid().colCount(); ++c)
+            for (int r = 0; r < grid().rowCount(); ++r)
+                QVERIFY2(metrics.horizontalAdvance(grid().cell(c, r)) < tab().sgMB->columnWidth(c),
+                         qPrintable(QStringLiteral("column %1 '%2'").arg(c).arg(grid().cell(c, r))));
 
         // The totals stay below the rows whatever is sorted or scrolled.
         QTableView* footer = tab().sgMB->footerView();

@@ -330,6 +330,38 @@ private slots:
         QCOMPARE(grid().rowCount(), 5);
     }
 
+    // "조  회" with a name typed and no Enter looks the name up as Enter does; with both boxes empty
+    // it says what it needs.
+    void searchButtonLooksUpATypedName()
+    {
+        tab().txtBARCODE->clear();
+        tab().txtPRODNM->clear();
+        QTest::mouseClick(tab().btnSearchProd, Qt::LeftButton);
+        QCOMPARE(status(), QStringLiteral("바코드나 상품명을 넣고 조회하십시오"));
+        QCOMPARE(tab().chosenDetailNumber(), 0);
+
+        typeHangul(tab().txtPRODNM, QStringLiteral("볼펜"));
+        QTest::mouseClick(tab().btnSearchProd, Qt::LeftButton);
+        QCOMPARE(tab().txtBARCODE->text(), QString::fromLatin1(kOneProduct));
+        QCOMPARE(tab().txtPRODNM->text(), QStringLiteral("모나미 볼펜"));
+        QCOMPARE(tab().chosenDetailNumber(), 1);
+        QCOMPARE(grid().rowCount(), 5);
+        QVERIFY(tab().btnProdToExcel->isEnabled());
+
+        // Several matches open the picker, as Enter does.
+        bool picked = false;
+        {
+            PickerHandler choose([&](TSelGRCForm& picker) {
+                picked = true;
+                picker.reject();
+            });
+            tab().txtPRODNM->clear();
+            typeHangul(tab().txtPRODNM, QStringLiteral("공책"));
+            QTest::mouseClick(tab().btnSearchProd, Qt::LeftButton);
+        }
+        QVERIFY(picked);
+    }
+
     void keysInOneBoxForgetTheProduct_data()
     {
         QTest::addColumn<bool>("inBarcode");
@@ -399,6 +431,7 @@ private slots:
         QTest::mouseClick(tab().btnSearchProd, Qt::LeftButton);
         QCOMPARE(columnTexts(grid(), 1), before);
         QVERIFY(tab().btnSearchProd->isEnabled());
+        QCOMPARE(status(), QStringLiteral("바코드 칸에서 Enter를 누르면 상품을 찾습니다"));
 
         // Chosen again, the same click lists the purchase lines.
         QTest::keyClick(tab().txtBARCODE, Qt::Key_Return);
@@ -437,6 +470,29 @@ private slots:
         QTest::mouseClick(tab().btnSearchProd, Qt::LeftButton);
         QCOMPARE(columnTexts(grid(), 4), (QStringList{"0012", "0012", "C001", "C001"}));
         QCOMPARE(m_window->state().PartnerCode, QString());
+    }
+
+    // A lookup that finds nothing, or a partner search that finds nothing, leaves no line of the
+    // product listed before under the boxes that now name something else.
+    void aSearchThatFindsNothingClearsTheHistory()
+    {
+        enterBarcode(QString::fromLatin1(kOneProduct));
+        QVERIFY(grid().rowCount() > 2);
+        QVERIFY(tab().btnProdToExcel->isEnabled());
+        enterBarcode(QStringLiteral("1234"));
+        QCOMPARE(status(), QStringLiteral("찾는 자료가 없습니다"));
+        QCOMPARE(grid().rowCount(), 2);
+        QVERIFY(grid().rowTexts(1).join(QString()).isEmpty());
+        QVERIFY(!tab().btnProdToExcel->isEnabled());
+        // "조회" lists nothing until a lookup chooses a product again.
+        QTest::mouseClick(tab().btnSearchProd, Qt::LeftButton);
+        QCOMPARE(grid().rowCount(), 2);
+
+        enterBarcode(QString::fromLatin1(kOneProduct));
+        QVERIFY(grid().rowCount() > 2);
+        enterPartner(QStringLiteral("없는거래처"));
+        QCOMPARE(grid().rowCount(), 2);
+        QVERIFY(!tab().btnProdToExcel->isEnabled());
     }
 
     void purchaseSupplierOnlyForPurchases()

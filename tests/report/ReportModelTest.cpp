@@ -17,7 +17,7 @@ ReportLayout smallLayout()
                       {QStringLiteral("금액"), 80, CellKind::Amount, {}},
                       {QStringLiteral("잔액"), 80, CellKind::Amount, {}}};
     layout.bands = {{QStringLiteral("전표"), 0, 2, BandPin::Left}, {QStringLiteral("금액"), 2, 2, BandPin::Right}};
-    layout.mergedColumns = {0};
+    layout.mergedColumns = {{0, {}}};
     layout.footers = {FooterKind::None, FooterKind::None, FooterKind::Sum, FooterKind::Custom};
     layout.headerTips = {{2, QStringLiteral("실원가 × 판매수량")}};
     return layout;
@@ -103,6 +103,32 @@ private slots:
         QVERIFY(!model.mergedWithAbove(3, 0));  // equal to a row further up, not to its neighbour
         QVERIFY(!model.mergedWithAbove(1, 1));  // equal, but the column does not merge
         QCOMPARE(model.text(3, 2), QStringLiteral("4"));
+    }
+
+    // A voucher number merges only within its date and its voucher: equal suffixes of two vouchers
+    // (another date, or a key the row carries beyond its shown columns) stay two cells.
+    void mergeKeyKeepsDifferentVouchersApart()
+    {
+        ReportLayout layout = smallLayout();
+        constexpr int kKey = 4;  // carried by each row, not shown
+        layout.mergedColumns = {{0, {}}, {1, {0, kKey}}};
+        ReportModel model;
+        model.setLayout(layout);
+        const auto line = [](const char* date, const char* voucher, const char* key) {
+            return GridRow{QString::fromUtf8(date), QString::fromUtf8(voucher), QVariant(), QVariant(), QString::fromUtf8(key)};
+        };
+        model.setRows({line("2024-01-01", "00001-00001", "21|A"), line("2024-01-01", "00001-00001", "21|A"),
+                       line("2024-01-02", "00001-00001", "21|B"), line("2024-01-02", "00001-00001", "31|C"),
+                       line("2024-01-02", "00001-00001", "31|C"), line("2024-01-02", "00001-00001", "31|C")});
+        QCOMPARE(model.columnCount(), 4);  // the key is no column
+        QVERIFY(model.mergedWithAbove(1, 1));
+        QVERIFY(!model.mergedWithAbove(2, 1));  // another date
+        QVERIFY(!model.mergedWithAbove(3, 1));  // same date and suffix, another voucher
+        QVERIFY(model.mergedWithAbove(4, 1));
+        QVERIFY(model.mergedWithAbove(5, 1));
+        // The date column has no key: one run over its equal dates, whatever the vouchers.
+        QVERIFY(model.mergedWithAbove(3, 0));
+        QVERIFY(!model.mergedWithAbove(2, 0));
     }
 
     void newLayoutDropsRowsAndFooter()

@@ -5,6 +5,7 @@
 #include "sales/SalesFixture.h"
 
 #include "app/MainWindow.h"
+#include "core/Amounts.h"
 #include "core/BandedGrid.h"
 #include "core/PeriodButton.h"
 #include "core/ReportModel.h"
@@ -15,10 +16,12 @@
 #include "sales/SalesDetailTab.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,10 +31,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -143,6 +148,22 @@ private slots:
         QCOMPARE(footerBalance.value(QStringLiteral("v")).toDouble(), 174000.0);
     }
 
+    // After a customer's detail, a name that finds nobody leaves no row or total of that customer.
+    void aNameThatFindsNobodyClearsTheDetail()
+    {
+        sales().dtFDate->setDate(QDate(2024, 3, 1));
+        sales().dtTDate->setDate(QDate(2024, 3, 31));
+        WindowFixture::commitText(sales().txtBuyerNm3, QStringLiteral("가나상"));
+        pressEnter(sales().txtBuyerNm3);
+        QCOMPARE(sales().detailModel->rowTotal(), 8);
+        sales().txtBuyerNm3->clear();
+        WindowFixture::commitText(sales().txtBuyerNm3, QStringLiteral("없는상회"));
+        pressEnter(sales().txtBuyerNm3);
+        QCOMPARE(sales().detailModel->rowTotal(), 0);
+        QCOMPARE(sales().detailModel->footerText(sales_detail::kFirstSummed), QString());
+        QCOMPARE(sales().detailModel->footerText(sales_detail::kBalance), QStringLiteral("0"));
+    }
+
     void nothingFoundLeavesFooterAtZero()
     {
         sales().dtFDate->setDate(QDate(2023, 1, 1));
@@ -199,6 +220,29 @@ private slots:
         QVERIFY(margins().chMargin->isVisible());
         QCOMPARE(margins().grdMarginAll->reportModel()->headerData(9, Qt::Horizontal, Qt::ToolTipRole).toString(),
                  QStringLiteral("실원가 × 판매수량"));
+        {
+            // The chart sits below the grids and takes none of their width. It draws the five rows,
+            // largest sales first; the pointer on a bar names the row and its amounts as the grid
+            // shows them.
+            MarginChart& chart = *margins().chMargin;
+            QVERIFY(!chart.isEmpty());
+            QCOMPARE(chart.bars().groups.size(), size_t(5));
+            QVERIFY(chart.geometry().top() >= margins().pnMarginGrids->geometry().bottom());
+            QCOMPARE(margins().pnMarginGrids->width(), margins().spMargin->width());
+            const ReportModel& rows = *margins().modelFor(margin::View::Product);
+            int top = 0;
+            for (int r = 1; r < rows.rowTotal(); ++r)
+                if (AmountShown(StripCommas(rows.text(r, 10))) > AmountShown(StripCommas(rows.text(top, 10))))
+                    top = r;
+            const QString expected = QStringLiteral("%1\n판매금액 %2\n이익금액 %3")
+                                         .arg(rows.text(top, 1), rows.text(top, 10), rows.text(top, 11));
+            const QPoint bar = chart.barRect(0, 1).center().toPoint();
+            QHelpEvent hover(QEvent::ToolTip, bar, chart.mapToGlobal(bar));
+            QApplication::sendEvent(&chart, &hover);
+            QVERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), expected);
+            QToolTip::hideText();
+        }
 
         // The category view, narrowed by its code through Enter in the code box.
         margins().cbMarginGB->setCurrentIndex(1);
@@ -227,6 +271,28 @@ private slots:
         margins().btnMajinExcel->click();
         const QString path = QDir(m_exportDir).filePath(QStringLiteral("판매이익-상품전체.xlsx"));
         QVERIFY2(QFileInfo::exists(path), qPrintable(status()));
+    }
+
+    // The chart folds away below the grids, and stays folded at the next start.
+    void marginChartFoldsAndStaysFolded()
+    {
+        m_window->pgGR->setCurrentWidget(&margins());
+        QSplitter* split = margins().spMargin;
+        QCOMPARE(split->orientation(), Qt::Vertical);
+        QCOMPARE(split->widget(1), margins().chMargin);
+        QVERIFY(split->sizes().at(1) > 0);
+        QVERIFY(split->sizes().at(0) > split->sizes().at(1));
+        split->setSizes({split->height(), 0});
+        QCOMPARE(split->sizes().at(1), 0);
+        QVERIFY(m_window->close());
+
+        m_window = &m_fx->openWindow(m_db.path);
+        m_window->pgGR->setCurrentWidget(&margins());
+        QCOMPARE(margins().spMargin->sizes().at(1), 0);
+        QVERIFY(margins().spMargin->sizes().at(0) > 0);
+        // Dragged open again it comes back.
+        margins().spMargin->setSizes({300, 200});
+        QVERIFY(margins().chMargin->height() > 0);
     }
 
     void marginOnSqlServerSaysSo()

@@ -83,6 +83,15 @@ private slots:
     {
         const FirebirdTarget firebird = testdb::create(QStringLiteral("salesdetail"));
         testdb::run(firebird, QString::fromUtf8(sales_fixture::kFirebird));
+        // C300: a sale and a collection of one day that carry the same number.
+        testdb::run(firebird, QStringLiteral(
+            "INSERT INTO BAS_MCBUYER (BUYERCD, BUYERNM, BUYERGB) VALUES ('C300', '마바상회', '1');\n"
+            "INSERT INTO SAL_SALEMASTER (JPNO, ILJA, MCGB, JPGB, BUYERCD, BUYERNM, SALEAMT, BPAMT, TOTALAMT, IGCASH, IGCARD, IGCP1, IGCP2)\n"
+            "  VALUES ('20240306-00003-00001', '2024-03-06', 'SM', 'MJMC', 'C300', '마바상회', 10000, 0, 10000, 0, 0, 0, 0);\n"
+            "INSERT INTO SAL_SALEDETAIL (JPNO, JPSEQ, ILJA, MCGB, JPGB, BUYERCD, PDCODE, SEQNO, BARCODE, PRODNM, DANWE, QTY, DANGA1, TOTALAMT)\n"
+            "  VALUES ('20240306-00003-00001', 1, '2024-03-06', 'SM', 'MJMC', 'C300', 'P1', 1, '8801', '볼펜', '자루', 10, 1000, 10000);\n"
+            "INSERT INTO SAL_IGJG (JPNO, IOGB, ILJA, BUYERCD, BUYERNM, IGCASH, IGCARD, IGBANK, IGEE, DCAMT, CUTAMT, TOTALAMT, BIGO01)\n"
+            "  VALUES ('20240306-00003-00001', 'IG', '2024-03-06', 'C300', '마바상회', 4000, 0, 0, 0, 0, 0, 4000, NULL);\n"));
         m_firebird.OpenFirebird(firebird);
         const FirebirdTarget standIn =
             testdb::create(QStringLiteral("salesdetail_mssql"), {QStringLiteral("store_sqlserver_standin.sql")});
@@ -117,17 +126,41 @@ private slots:
     void firebirdWithoutAnyEarlierBalanceRecord()
     {
         // January lies before every balance record: no opening row, the balance starts at 0 and the
-        // first row shows the row's own opening amount (0, an empty cell).
+        // first row shows the row's own opening amount, "0" (later rows leave a zero empty).
         const auto report = sales_detail::Run(m_firebird, backend::Firebird, QStringLiteral("C100"), QDate(2024, 1, 1),
                                               QDate(2024, 3, 5));
         const QStringList rows = shown(report);
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(0), line("2024-03-05", "00001-00001", "볼펜", "자루",
-                                  {{Qty, "10"}, {Price, "1,000"}, {Amount, "10,000"}, {Sales, "30,000"}, {Cash, "10,000"}}));
+                                  {{Qty, "10"}, {Price, "1,000"}, {Amount, "10,000"}, {Sales, "30,000"}, {Cash, "10,000"}, {Balance, "0"}}));
         // With no row before it to remember, the voucher's second line is the first to show the balance.
         QVERIFY(rows.at(1).endsWith(QStringLiteral("|20,000")));
         QVERIFY(rows.at(2).endsWith(QLatin1Char('|')));
         QCOMPARE(report.balance, 20000);
+    }
+
+    void openingRowOfAZeroBalanceShowsZero()
+    {
+        // Another partner's record lies before the 5th, so the opening row is there; the customer has
+        // none yet: it owed 0, which reads "0" rather than nothing.
+        const auto report = sales_detail::Run(m_firebird, backend::Firebird, QStringLiteral("C100"), QDate(2024, 2, 5),
+                                              QDate(2024, 2, 20));
+        const QStringList rows = shown(report);
+        QCOMPARE(rows.value(0), line("2024-02-05", "", "전잔금", "", {{Balance, "0"}}));
+        QCOMPARE(report.balance, 0);
+    }
+
+    void saleAndCollectionOfOneNumberStayTwoVouchers()
+    {
+        const auto report = sales_detail::Run(m_firebird, backend::Firebird, QStringLiteral("C300"), kFrom, kTo);
+        const QStringList rows = shown(report);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(2), line("2024-03-06", "00003-00001", "외상수금", "", {{Cash, "4,000"}, {Balance, "6,000"}}));
+        ReportModel model;
+        model.setLayout(sales_detail::Layout());
+        model.setRows(report.rows);
+        QVERIFY(!model.mergedWithAbove(2, sales_detail::kVoucher));
+        QVERIFY(model.mergedWithAbove(2, sales_detail::kDate));
     }
 
     void nothingFound()

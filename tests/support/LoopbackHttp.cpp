@@ -10,6 +10,9 @@ QByteArray reason(int status)
 {
     switch (status) {
     case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 307: return "Temporary Redirect";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
     default: return "Status";
@@ -35,6 +38,13 @@ void LoopbackHttp::setReply(int status, const QByteArray& body, const QByteArray
     m_contentType = contentType;
 }
 
+void LoopbackHttp::setRedirect(const QByteArray& location, int times, int status)
+{
+    m_location = location;
+    m_redirects = times;
+    m_redirectStatus = status;
+}
+
 void LoopbackHttp::serve(QTcpSocket* socket)
 {
     socket->setParent(this);
@@ -49,6 +59,14 @@ void LoopbackHttp::serve(QTcpSocket* socket)
         buffer->clear();
         switch (m_mode) {
         case Mode::Reply:
+            if (!m_location.isEmpty() && m_redirects != 0) {
+                if (m_redirects > 0)
+                    --m_redirects;
+                socket->write("HTTP/1.1 " + QByteArray::number(m_redirectStatus) + ' ' + reason(m_redirectStatus) + "\r\nLocation: "
+                              + m_location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+                break;
+            }
             socket->write("HTTP/1.1 " + QByteArray::number(m_status) + ' ' + reason(m_status) + "\r\nContent-Type: " + m_contentType
                           + "\r\nContent-Length: " + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
             socket->disconnectFromHost();

@@ -24,6 +24,9 @@ public:
 
     void setMode(Mode mode) { m_mode = mode; }
     void setReply(int status, const QByteArray& body, const QByteArray& contentType = "text/xml; charset=UTF-8");
+    // The next `times` requests (every one when negative) are answered with a redirect to `location`
+    // instead of the reply; then the reply set above.
+    void setRedirect(const QByteArray& location, int times = -1, int status = 302);
 
     quint16 port() const { return m_server.serverPort(); }
     // Heads of the requests received so far, "\r\n" between lines, without the blank line.
@@ -41,4 +44,7 @@ private:
     int m_status = 200;
     QByteArray m_body;
     QByteArray m_contentType;
+    QByteArray m_location;
+    int m_redirects = 0;
+    int m_redirectStatus = 302;
 };

@@ -49,6 +49,17 @@ QString serverPassword() { return env("KIVOADD_TEST_FB_PASSWORD"); }
 
 namespace {
 
+// The database scripts/test made from these fixture scripts before the server started, if any.
+QString templateFor(const QStringList& fixtureScripts)
+{
+    const QString dir = qEnvironmentVariable("KIVOADD_TEST_FB_TEMPLATES");
+    if (dir.isEmpty())
+        return {};
+    const QString name = fixtureScripts.isEmpty() ? QStringLiteral("empty") : fixtureScripts.join(QLatin1Char('+'));
+    const QString file = QStringLiteral("%1/%2.fdb").arg(dir, name);
+    return QFileInfo::exists(file) ? file : QString();
+}
+
 FirebirdTarget createIn(const QString& host, const QString& password, const QString& dir, const QString& name,
                         const QStringList& fixtureScripts)
 {
@@ -58,6 +69,15 @@ FirebirdTarget createIn(const QString& host, const QString& password, const QStr
     target.path = QStringLiteral("%1/%2-%3.fdb").arg(dir, name).arg(QCoreApplication::applicationPid());
     QDir().mkpath(QFileInfo(target.path).path());
     QFile::remove(target.path);
+    // A copy of the template is the same database as the scripts make, in a few milliseconds. The
+    // server runs as this user and opens the copy as its own file.
+    if (const QString from = templateFor(fixtureScripts); !from.isEmpty()) {
+        if (!QFile::copy(from, target.path)
+            || !QFile::setPermissions(target.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                       | QFileDevice::ReadGroup | QFileDevice::WriteGroup))
+            throw std::runtime_error("cannot copy the template " + from.toStdString());
+        return target;
+    }
     const QByteArray create = "create database '" + target.service().toLocal8Bit() + "' page_size 8192 default character set ISO8859_1;\n";
     isql(target, create, false);
     for (const QString& script : fixtureScripts) {

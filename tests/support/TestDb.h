@@ -14,7 +14,8 @@ namespace testdb {
 QString fixture(const QString& name);
 
 // A new empty database named after `name` (and this process; a "folder/" in front puts it in that folder), with the given fixture scripts run in
-// order. Fails the calling test when the server is not there.
+// order. Fails the calling test when the server is not there. Under scripts/test it is a copy of the
+// template made from the same scripts (KIVOADD_TEST_FB_TEMPLATES), when there is one.
 FirebirdTarget create(const QString& name, const QStringList& fixtureScripts = {QStringLiteral("store_firebird.sql")});
 
 // Runs SQL text through isql-fb with the ISO8859_1 character set; the text is written as code page

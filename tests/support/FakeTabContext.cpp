@@ -1,0 +1,6 @@
+#include "FakeTabContext.h"
+
+void FakeTabContext::showStatus(const QString& text, int /*milliseconds*/)
+{
+    statuses << text;
+}
