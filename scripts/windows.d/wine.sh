@@ -50,6 +50,12 @@ wine_tests() {
   wineserver -p
   wine cmd.exe /c exit >/dev/null 2>&1 </dev/null
   export QT_QPA_PLATFORM=offscreen
+  # What the Linux suite makes with python3 inside the tests is made here beforehand.
+  python3 "$root/tests/import/make_hostile_workbooks.py" "$wine_work/hostile" "$root/tests/fixtures/import_small.xls"
+  export KIVOADD_HOSTILE_DIR="Z:${wine_work//\//\\}\\hostile"
+  # Qt's Korean texts beside the test programs, as the installer puts them beside the program.
+  mkdir -p "$build/tests/translations"
+  cp /usr/share/qt6/translations/qtbase_ko.qm "$build/tests/translations/"
   # The tests that need the Firebird server (label db) do not run here: Debian has no Windows build
   # of the Firebird client.
   # The T-SQL syntax check is a Node.js program of the Linux machine (the Linux suite runs it).

@@ -46,6 +46,13 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_hostile = path(QStringLiteral("hostile"));
+#ifdef Q_OS_WIN
+        // python3 is the Linux machine's: the run under Wine makes the files beforehand.
+        m_hostile = qEnvironmentVariable("KIVOADD_HOSTILE_DIR");
+        if (m_hostile.isEmpty())
+            QSKIP("KIVOADD_HOSTILE_DIR names no folder of hostile workbooks (scripts/windows test makes one)");
+        return;
+#endif
         QProcess make;
         make.start(QStringLiteral("python3"), {QStringLiteral(KIVOADD_HOSTILE_GENERATOR), m_hostile,
                                                QStringLiteral(KIVOADD_FIXTURES "/import_small.xls")});
