@@ -1,3 +1,6 @@
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include "XlsxBuilder.h"
 
 #include "core/GridModel.h"
@@ -326,6 +329,11 @@ private slots:
 #ifdef KIVOADD_ASAN
         if (mode == "allocate")
             QSKIP("no address-space limit under AddressSanitizer");
+#endif
+#ifdef Q_OS_WIN
+        // Wine keeps no processor-time or memory limit of a job object (Windows does).
+        if ((mode == "spin" || mode == "allocate") && GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+            QSKIP("Wine does not enforce a job object's processor-time and memory limits");
 #endif
         const QString file = writeFile(QStringLiteral("mode_%1.xls").arg(QString::fromLatin1(mode)), mode);
         XlsChildLimits limits;
