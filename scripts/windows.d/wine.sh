@@ -59,9 +59,11 @@ wine_tests() {
   # The tests that need the Firebird server (label db) do not run here: Debian has no Windows build
   # of the Firebird client.
   # The T-SQL syntax check is a Node.js program of the Linux machine (the Linux suite runs it).
-  (cd "$build" && ctest --output-on-failure -j "$jobs" -LE db -E "^test_tsql_check$" "$@")
+  local rc=0
+  (cd "$build" && ctest --output-on-failure -j "$jobs" -LE db -E "^test_tsql_check$" "$@") || rc=$?
   wine_stop
-  trap - EXIT
+  trap - EXIT INT TERM
+  return $rc
 }
 
 # A free X display number.
@@ -85,6 +87,7 @@ wait_for_title() {
 }
 
 installer_check() {
+  wine_stop
   trap wine_stop EXIT INT TERM
   wine_prefix
   unset WINEPATH QT_QPA_PLATFORM
