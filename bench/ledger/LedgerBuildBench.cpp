@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kRecordRows = 10000;
 
-LedgerBuildResult build(TDM& dm, LedgerKind kind, const QString& code, GridModel& sgMI, GridModel& sgMB)
+LedgerBuildResult build(TDM& dm, LedgerKind kind, const QString& code, GridModel& sgMI, GridModel& /*sgMB*/)
 {
     LedgerRequest request;
     request.activePage = LedgerPage::Ledger;
@@ -42,7 +42,7 @@ LedgerBuildResult build(TDM& dm, LedgerKind kind, const QString& code, GridModel
     request.PartnerCode = code;
     QString label;
     QString memo;
-    LedgerTargets targets{sgMI, sgMB, [&label](const QString& t) { label = t; }, [&memo](const QString& t) { memo = t; }, {}};
+    LedgerTargets targets{sgMI, {}, [&label](const QString& t) { label = t; }, [&memo](const QString& t) { memo = t; }, {}};
     const LedgerBuildResult result = BuildLedger(dm, request, targets);
     if (result.outcome != LedgerBuildResult::Built)
         throw std::runtime_error("the ledger was not built");

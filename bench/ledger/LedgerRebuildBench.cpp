@@ -171,7 +171,7 @@ void benchRepair(TDM& dm)
         progress = step.progress;
     };
     AllPartnerRepair repair(dm, state,
-                            LedgerTargets{sgMI, sgMB, [&label](const QString& t) { label = t; },
+                            LedgerTargets{sgMI, {}, [&label](const QString& t) { label = t; },
                                           [&memo](const QString& t) { memo = t; }, {}},
                             callbacks);
 

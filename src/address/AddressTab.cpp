@@ -67,7 +67,7 @@ QLabel* hint(QWidget* parent, const char* text)
 
 } // namespace
 
-AddressTab::AddressTab(QWidget* parent) : Tab(parent), m_postal(new postal::Client(this))
+AddressTab::AddressTab(TabContext& context, QWidget* parent) : Tab(context, parent), m_postal(new postal::Client(this))
 {
     cbCustom = named<QComboBox>(this, "cbCustom");
     cbCustom->addItems({QStringLiteral("전체"), QStringLiteral("매출처"), QStringLiteral("매입처"), QStringLiteral("회원")});
@@ -138,11 +138,11 @@ AddressTab::AddressTab(QWidget* parent) : Tab(parent), m_postal(new postal::Clie
     layout->addWidget(hint(this, "조회된 도로명 주소 중에서 올바른 것을 선택합니다"));
     layout->addWidget(sgZip, 1);
     layout->addLayout(change);
+    wire();
 }
 
-void AddressTab::attach(TabContext& context)
+void AddressTab::wire()
 {
-    Tab::attach(context);
     connect(btnFind, &QPushButton::clicked, this, [this] { btnFindClick(); });
     connect(btnFindZip, &QPushButton::clicked, this, [this] { btnFindZipClick(); });
     connect(btnChange, &QPushButton::clicked, this, [this] { btnChangeClick(); });
@@ -170,9 +170,9 @@ QString AddressTab::noPostalHost()
                           "메뉴의 '환경설정'(또는 KivoAdd.ini의 [Postal] Host)에서 정하십시오.");
 }
 
-bool AddressTab::postalHostSet() const { return context() && !context()->settings().postalHost.trimmed().isEmpty(); }
+bool AddressTab::postalHostSet() const { return !context().settings().postalHost.trimmed().isEmpty(); }
 
-void AddressTab::showPostalHostNote() { lbPostalHost->setVisible(context() && !postalHostSet()); }
+void AddressTab::showPostalHostNote() { lbPostalHost->setVisible(!postalHostSet()); }
 
 void AddressTab::showEvent(QShowEvent* event)
 {
@@ -182,8 +182,7 @@ void AddressTab::showEvent(QShowEvent* event)
 
 void AddressTab::say(const QString& text)
 {
-    if (context())
-        context()->showStatus(text);
+    context().showStatus(text);
 }
 
 bool AddressTab::txtCustomKeyPress(int key)
@@ -196,15 +195,15 @@ bool AddressTab::txtCustomKeyPress(int key)
 
 void AddressTab::btnFindClick()
 {
-    if (!context() || busy())
+    if (busy())
         return;
     btnFind->setEnabled(false);
     try {
-        TDM* dm = context()->dm();
+        TDM* dm = context().dm();
         if (!dm)
             throw DbError(QStringLiteral("the data module does not exist yet"));
         const PartnerKind kind = kKinds[qBound(0, cbCustom->currentIndex(), 3)];
-        const auto rows = address_book::FindPartners(*dm, context()->shared().values().BackendKind, kind, txtCustom->text());
+        const auto rows = address_book::FindPartners(*dm, context().shared().values().BackendKind, kind, txtCustom->text());
         if (rows.empty()) {
             // The partners listed before stay.
             say(status_text::nothingFound());
@@ -239,14 +238,14 @@ void AddressTab::sgCustomClick()
 
 void AddressTab::btnFindZipClick()
 {
-    if (!context() || m_postal->running() || !btnFindZip->isEnabled())
+    if (m_postal->running() || !btnFindZip->isEnabled())
         return;
     showPostalHostNote();
     if (!postalHostSet()) {
         say(noPostalHost());
         return;
     }
-    const AppSettings& s = context()->settings();
+    const AppSettings& s = context().settings();
     const postal::SearchKind kind = rbRoad->isChecked() ? postal::SearchKind::Road : postal::SearchKind::District;
     btnFindZip->setEnabled(false);
     if (!m_postal->search({s.postalHost, s.postalPort, s.postalTimeoutSeconds, s.postalKey}, txtAdd->text(), kind))
@@ -286,7 +285,7 @@ void AddressTab::showPostalReply(const postal::SearchReply& reply)
 
 void AddressTab::btnChangeClick()
 {
-    if (!context() || busy())
+    if (busy())
         return;
     const int zipRow = sgZip->row();
     const int partnerRow = sgCustom->row();
@@ -306,10 +305,10 @@ void AddressTab::btnChangeClick()
     const QString code = sgCustomModel->cell(0, partnerRow);
     const QString zipCode = sgZipModel->cell(0, zipRow);
     try {
-        TDM* dm = context()->dm();
+        TDM* dm = context().dm();
         if (!dm)
             throw DbError(QStringLiteral("the data module does not exist yet"));
-        switch (address_book::SavePartnerAddress(*dm, context()->shared().values().BackendKind, kindText, code, zipCode, parts)) {
+        switch (address_book::SavePartnerAddress(*dm, context().shared().values().BackendKind, kindText, code, zipCode, parts)) {
         case address_book::Saved::Done:
             sgCustomModel->setCell(3, partnerRow, zipCode);
             sgCustomModel->setCell(4, partnerRow, parts.joined());

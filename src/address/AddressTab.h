@@ -24,9 +24,8 @@ class AddressTab : public Tab
     Q_OBJECT
 
 public:
-    explicit AddressTab(QWidget* parent = nullptr);
+    explicit AddressTab(TabContext& context, QWidget* parent = nullptr);
 
-    void attach(TabContext& context) override;
     void created() override;
 
     // Handlers.
@@ -65,6 +64,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Connects the widgets to their handlers and to the shared state; once, from the constructor.
+    void wire();
     bool postalHostSet() const;
     void showPostalHostNote();
     void showPostalReply(const postal::SearchReply& reply);

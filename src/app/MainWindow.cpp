@@ -77,8 +77,6 @@ TcontMIMC::TcontMIMC(QWidget* parent) : QMainWindow(parent)
     buildUi();
     wireActions();
     wireHostBox();
-    for (Tab* tab : m_tabs)
-        tab->attach(*this);
     // The tabs follow the shared partner by listening; a long run makes every tab idle.
     connect(&m_runner, &LongRun::runningChanged, this, &TcontMIMC::setBusy);
     restoreWindowPlace();
@@ -130,16 +128,16 @@ void TcontMIMC::restoreWindowPlace()
     const QByteArray geometry = file.value(QStringLiteral("Window/Geometry")).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
-    for (Tab* tab : m_tabs)
-        tab->restorePlace(file);
+    for (TabPart* part : m_parts)
+        part->restorePlace(file);
 }
 
 void TcontMIMC::saveWindowPlace()
 {
     QSettings file = windowPlaceFile();
     file.setValue(QStringLiteral("Window/Geometry"), saveGeometry());
-    for (Tab* tab : m_tabs)
-        tab->savePlace(file);
+    for (TabPart* part : m_parts)
+        part->savePlace(file);
 }
 
 TcontMIMC::~TcontMIMC()
@@ -215,17 +213,18 @@ void TcontMIMC::buildUi()
     });
 
     // Pages, in the store product's order.
+    TabContext& context = *this;
     pgGR = new QTabWidget;
     pgGR->setObjectName(QStringLiteral("pgGR"));
-    tsMBR = m_memberTab = named<MemberTab>(nullptr, "tsMBR");
-    tsMIMC = m_ledgerTab = named<LedgerTab>(nullptr, "tsMIMC");
-    TabSheet1 = m_productTab = named<ProductTab>(nullptr, "TabSheet1");
-    TabSheet2 = m_salesDetailTab = named<SalesDetailTab>(nullptr, "TabSheet2");
-    TabSheet3 = m_addressTab = named<AddressTab>(nullptr, "TabSheet3");
-    TabSheet4 = m_importTab = named<ImportTab>(nullptr, "TabSheet4");
-    auto* bulkTab = named<BulkTab>(nullptr, "TabSheet5");
+    tsMBR = m_memberTab = named<MemberTab>(nullptr, "tsMBR", context);
+    tsMIMC = m_ledgerTab = named<LedgerTab>(nullptr, "tsMIMC", context);
+    TabSheet1 = m_productTab = named<ProductTab>(nullptr, "TabSheet1", context);
+    TabSheet2 = m_salesDetailTab = named<SalesDetailTab>(nullptr, "TabSheet2", context);
+    TabSheet3 = m_addressTab = named<AddressTab>(nullptr, "TabSheet3", context);
+    TabSheet4 = m_importTab = named<ImportTab>(nullptr, "TabSheet4", context);
+    auto* bulkTab = named<BulkTab>(nullptr, "TabSheet5", context);
     TabSheet5 = bulkTab;
-    TabSheet6 = m_marginTab = named<MarginTab>(nullptr, "TabSheet6");
+    TabSheet6 = m_marginTab = named<MarginTab>(nullptr, "TabSheet6", context);
     m_tabs = {m_memberTab, m_ledgerTab, m_productTab, m_salesDetailTab, m_addressTab, m_importTab, bulkTab, m_marginTab};
     pgGR->addTab(tsMBR, QStringLiteral("회원 거래 내역"));
     pgGR->addTab(tsMIMC, QStringLiteral("매출/매입내역 및 정리"));
@@ -236,11 +235,20 @@ void TcontMIMC::buildUi()
     pgGR->addTab(TabSheet5, QStringLiteral("일괄변경"));
     pgGR->addTab(TabSheet6, QStringLiteral("판매이익"));
     pgGR->setCurrentWidget(tsMIMC);
+    // The tabs read the page on top and the top bar's switch from the shared state.
+    m_shared.setPageOnTop(pgGR->currentWidget()->objectName());
+    connect(pgGR, &QTabWidget::currentChanged, this, [this] {
+        const QWidget* page = pgGR->currentWidget();
+        m_shared.setPageOnTop(page ? page->objectName() : QString());
+    });
+    m_shared.setShowWrittenRows(cbMiss->isChecked());
+    connect(cbMiss, &QCheckBox::toggled, this, [this](bool on) { m_shared.setShowWrittenRows(on); });
 
     // The SQL tidier's panel lives on the import tab and starts hidden.
-    auto* sqlPanel = named<SqlPanel>(nullptr, "pnSQL");
+    auto* sqlPanel = named<SqlPanel>(nullptr, "pnSQL", context);
     pnSQL = sqlPanel;
-    m_tabs.push_back(sqlPanel);
+    m_parts.assign(m_tabs.begin(), m_tabs.end());
+    m_parts.push_back(sqlPanel);
     m_importTab->placeSqlPanel(pnSQL);
     pnSQL->hide();
 
@@ -298,14 +306,7 @@ void TcontMIMC::wireActions()
 void TcontMIMC::wireHostBox()
 {
     MakeKoreanBox(txtIP, {true, false, false});
-    txtIP->installEventFilter(this);
-}
-
-bool TcontMIMC::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == txtIP && event->type() == QEvent::KeyPress && m_ledgerTab->txtBuyerNmKeyPress(static_cast<QKeyEvent*>(event)->key()))
-        return true;
-    return QMainWindow::eventFilter(watched, event);
+    connect(txtIP, &QLineEdit::returnPressed, m_ledgerTab, &LedgerTab::searchPartner);
 }
 
 void TcontMIMC::setDataModule(TDM* dm)
@@ -550,22 +551,12 @@ void TcontMIMC::showStatus(const QString& text, int milliseconds)
     statusBar()->showMessage(db_error_text::ForLine(text), milliseconds);
 }
 
-bool TcontMIMC::showWrittenRows() const { return cbMiss->isChecked(); }
-
-QString TcontMIMC::currentPage() const
-{
-    const QWidget* page = pgGR->currentWidget();
-    return page ? page->objectName() : QString();
-}
-
-GridModel* TcontMIMC::memberLedgerGrid() const { return m_memberTab->sgMBModel; }
-
 // While a long run goes nothing else may reach the database: every tab idles (the run's stop button
 // stays), and so do the top bar and the database actions.
 void TcontMIMC::setBusy(bool busy)
 {
-    for (Tab* tab : m_tabs)
-        tab->setBusy(busy);
+    for (TabPart* part : m_parts)
+        part->setBusy(busy);
     for (QWidget* w : {static_cast<QWidget*>(txtIP), static_cast<QWidget*>(NxButton1)})
         w->setEnabled(!busy);
     if (busy) {

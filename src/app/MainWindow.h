@@ -29,6 +29,7 @@ class QTcpServer;
 class TDM;
 class TGlobal;
 class Tab;
+class TabPart;
 
 // The main window "KIVOII 보조": top bar, menu, the page control with one tab per feature, the hidden
 // activity log and the two idle listeners. It assembles the tabs and gives each the same context
@@ -125,7 +126,6 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // KivoAdd.ini and its protected secrets read anew; notes go to the log, an unreadable secret is
@@ -138,9 +138,6 @@ private:
     void log(const QString& message) override { WriteLog(message); }
     void showStatus(const QString& text, int milliseconds) override;
     LongRun& runner() override { return m_runner; }
-    bool showWrittenRows() const override;
-    QString currentPage() const override;
-    GridModel* memberLedgerGrid() const override;
 
     void setBusy(bool busy);
     void buildUi();
@@ -157,6 +154,7 @@ private:
     bool m_endRequested = false;  // EndOnRequest: no question before stopping a run
     TDM* m_dm = nullptr;
     std::vector<Tab*> m_tabs;
+    std::vector<TabPart*> m_parts;  // the tabs and the panels they place
     AppSettings m_settings;
     LedgerTab* m_ledgerTab = nullptr;
     MemberTab* m_memberTab = nullptr;

@@ -148,8 +148,7 @@ int RunRepair(const Request& request, QTextStream& out, QTextStream& err)
         return CouldNotStart;
 
     GridModel ledgerGrid(2, 31);
-    GridModel memberGrid(2, 14);
-    LedgerTargets targets{ledgerGrid, memberGrid, {}, {}, {}};
+    LedgerTargets targets{ledgerGrid, {}, {}, {}, {}};
     // The SQL Server rebuild keeps the rows it replaces in one undo file of the run.
     std::unique_ptr<UndoJournal> journal;
     if (state.BackendKind == backend::SqlServer) {

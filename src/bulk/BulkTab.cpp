@@ -21,7 +21,7 @@
 
 #include <climits>
 
-BulkTab::BulkTab(QWidget* parent) : Tab(parent)
+BulkTab::BulkTab(TabContext& context, QWidget* parent) : Tab(context, parent)
 {
     Edit1 = named<QLineEdit>(this, "Edit1", QStringLiteral("BAS_PDSTOCK"));
     Edit2 = named<QLineEdit>(this, "Edit2", QStringLiteral("CURRSTQTY"));
@@ -56,13 +56,13 @@ BulkTab::BulkTab(QWidget* parent) : Tab(parent)
     layout->addLayout(form);
     layout->addLayout(run);
     layout->addStretch();
+    wire();
 }
 
 BulkTab::~BulkTab() = default;
 
-void BulkTab::attach(TabContext& context)
+void BulkTab::wire()
 {
-    Tab::attach(context);
     connect(btnExe, &QPushButton::clicked, this, [this] { btnExeClick(); });
     connect(btnStop, &QPushButton::clicked, this, [this] { btnStopClick(); });
 }
@@ -95,11 +95,11 @@ void BulkTab::showPassed()
 
 void BulkTab::btnExeClick()
 {
-    if (!context() || busy())
+    if (busy())
         return;
-    if (context()->shared().values().BackendKind == backend::SqlServer)
+    if (context().shared().values().BackendKind == backend::SqlServer)
         return;
-    TDM* dm = context()->dm();
+    TDM* dm = context().dm();
     if (!dm || !dm->isOpen(DbLink::IB_Connection1) || !dm->isFirebird(DbLink::IB_Connection1)) {
         ShowError(window(), db_text::notOpen(QStringLiteral("IB_Connection1")));
         return;
@@ -151,7 +151,7 @@ void BulkTab::btnExeClick()
         return true;
     };
     job.finished = [this](const LongRun::Outcome& outcome) { finishRun(outcome.stopped); };
-    if (!context()->runner().start(std::move(job))) {
+    if (!context().runner().start(std::move(job))) {
         m_runner.reset();
         showProgress(false);
         btnExe->setEnabled(true);
@@ -165,9 +165,9 @@ void BulkTab::finishRun(bool stopped)
     btnExe->setEnabled(true);
     const bulk::Plan& plan = runner->plan();
     if (stopped)
-        context()->showStatus(bulk_text::stopped(runner->changedRows(), runner->passedRows(), plan.totalRows));
+        context().showStatus(bulk_text::stopped(runner->changedRows(), runner->passedRows(), plan.totalRows));
     else
-        context()->showStatus(bulk_text::changed(runner->changedRows()));
+        context().showStatus(bulk_text::changed(runner->changedRows()));
     if (!m_failure.isEmpty())
         ShowError(window(), bulk_text::failed(m_failure));
     if (runner->refusedRows() > 0)
@@ -179,6 +179,6 @@ void BulkTab::btnStopClick()
 {
     if (!m_runner)
         return;
-    context()->runner().stop();
+    context().runner().stop();
     btnStop->setEnabled(false);
 }

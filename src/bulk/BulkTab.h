@@ -20,10 +20,9 @@ class BulkTab : public Tab
     Q_OBJECT
 
 public:
-    explicit BulkTab(QWidget* parent = nullptr);
+    explicit BulkTab(TabContext& context, QWidget* parent = nullptr);
     ~BulkTab() override;
 
-    void attach(TabContext& context) override;
     void setBusy(bool busy) override;
 
     // Handlers.
@@ -45,6 +44,8 @@ public:
     QLabel* Label58 = nullptr;   // n / count
 
 private:
+    // Connects the widgets to their handlers and to the shared state; once, from the constructor.
+    void wire();
     void showProgress(bool on);
     void showPassed();
     void finishRun(bool stopped);

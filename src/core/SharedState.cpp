@@ -25,3 +25,11 @@ void SharedState::setPartner(const QString& code, const QString& name)
 }
 
 void SharedState::clearPartnerCode() { m_values.PartnerCode.clear(); }
+
+void SharedState::showMemberLedger(const QString& memberCode, bool withHeader)
+{
+    std::exception_ptr failure;
+    emit memberLedgerWanted(memberCode, withHeader, &failure);
+    if (failure)
+        std::rethrow_exception(failure);
+}

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <exception>
+
 // The state the tabs share, with a signal for each change: a tab that must follow a partner chosen
 // elsewhere listens instead of being written into.
 class SharedState : public QObject
@@ -23,13 +25,28 @@ public:
     void clearPartnerCode();
     // A name handed to the partner search to search with (the member tab's name box, double-clicked).
     void offerPartnerName(const QString& name) { emit partnerNameOffered(name); }
+    // The objectName of the page on top of the window's page control ("tsMIMC", "tsMBR", ...), and
+    // the top bar's switch (cbMiss): the SQL Server rebuild shows the rows it wrote. The window sets
+    // both as they change.
+    const QString& pageOnTop() const { return m_pageOnTop; }
+    void setPageOnTop(const QString& page) { m_pageOnTop = page; }
+    bool showWrittenRows() const { return m_showWrittenRows; }
+    void setShowWrittenRows(bool show) { m_showWrittenRows = show; }
+    // A ledger build wants a member's ledger (kinds 1 and 4) shown where members are; with the
+    // header of kind 1 when withHeader. What the build throws is thrown here, to the builder, never
+    // through the signal.
+    void showMemberLedger(const QString& memberCode, bool withHeader);
 
 signals:
     void backendKindChanged(BackendKind kind);
     void ledgerKindChanged(LedgerKind kind);
     void partnerChanged(const QString& code, const QString& name);
     void partnerNameOffered(const QString& name);
+    // The listener that builds the ledger puts what it throws into *failure.
+    void memberLedgerWanted(const QString& memberCode, bool withHeader, std::exception_ptr* failure);
 
 private:
     AppState m_values;
+    QString m_pageOnTop;
+    bool m_showWrittenRows = true;
 };

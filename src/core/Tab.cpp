@@ -3,4 +3,4 @@
 #include "core/LongRun.h"
 #include "core/TabContext.h"
 
-bool Tab::busy() const { return m_context && m_context->runner().running(); }
+bool TabPart::busy() const { return m_context.runner().running(); }

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class GridModel;
 class LongRun;
 class SharedState;
 class TDM;
@@ -24,11 +23,4 @@ public:
     virtual void log(const QString& message) = 0;
     virtual void showStatus(const QString& text, int milliseconds = 10000) = 0;
     virtual LongRun& runner() = 0;
-
-    // The top bar's "show the written rows" switch (cbMiss) of the SQL Server rebuild.
-    virtual bool showWrittenRows() const = 0;
-    // The objectName of the page on top of the page control ("tsMIMC", "tsMBR", ...).
-    virtual QString currentPage() const = 0;
-    // The member ledger's grid, where the ledger builder writes a member's history.
-    virtual GridModel* memberLedgerGrid() const = 0;
 };

@@ -49,7 +49,7 @@ QString grouped(long long n) { return FormatAmount(static_cast<std::int64_t>(n))
 
 } // namespace
 
-ImportTab::ImportTab(QWidget* parent) : Tab(parent)
+ImportTab::ImportTab(TabContext& context, QWidget* parent) : Tab(context, parent)
 {
     auto* notes = new QVBoxLayout;
     for (const QString& line : {QStringLiteral("* 비어 있는 곳에는 해당 열의 숫자를 넣는다(예. A열 = 1)"),
@@ -175,6 +175,7 @@ ImportTab::ImportTab(QWidget* parent) : Tab(parent)
     m_layout->addLayout(options);
     m_layout->addLayout(buttons);
     m_layout->addWidget(split, 1);
+    wire();
 }
 
 ImportTab::~ImportTab() = default;
@@ -185,9 +186,8 @@ void ImportTab::placeSqlPanel(QWidget* panel)
     m_layout->addWidget(panel);
 }
 
-void ImportTab::attach(TabContext& context)
+void ImportTab::wire()
 {
-    Tab::attach(context);
     const auto on = [this](QPushButton* b, void (ImportTab::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] { RunReportingErrors(this, [&] { (this->*handler)(); }); });
     };
@@ -217,8 +217,7 @@ void ImportTab::setBusy(bool busy)
 
 void ImportTab::say(const QString& text)
 {
-    if (context())
-        context()->showStatus(text, 10000);
+    context().showStatus(text, 10000);
 }
 
 QString ImportTab::profilePath() const { return m_profilePath.isEmpty() ? mapping_profiles::defaultPath() : m_profilePath; }
@@ -306,9 +305,9 @@ DetailState ImportTab::carryFor(const ImportMapping& m) const
 
 void ImportTab::startRun(InsertKind kind, bool dryRun)
 {
-    if (!context() || busy())
+    if (busy())
         return;
-    TDM* dm = context()->dm();
+    TDM* dm = context().dm();
     if (!dm)
         return;
     const ImportMapping m = mapping();
@@ -349,7 +348,7 @@ void ImportTab::startRun(InsertKind kind, bool dryRun)
         return more;
     };
     job.finished = [this](const LongRun::Outcome& outcome) { runFinished(outcome); };
-    context()->runner().start(std::move(job));
+    context().runner().start(std::move(job));
     btnStopImport->setEnabled(true);
 }
 
@@ -400,8 +399,8 @@ void ImportTab::runFinished(const LongRun::Outcome& outcome)
 
 void ImportTab::btnStopImportClick()
 {
-    if (m_run && context()) {
-        context()->runner().stop();
+    if (m_run) {
+        context().runner().stop();
         btnStopImport->setEnabled(false);
     }
 }
@@ -409,7 +408,7 @@ void ImportTab::btnStopImportClick()
 void ImportTab::btnExportRefusedClick()
 {
     // The export folder of KivoAdd.ini, as the other exports use it.
-    const QString folder = context() && !context()->settings().exportFolder.isEmpty() ? context()->settings().exportFolder : ProgramDir();
+    const QString folder = !context().settings().exportFolder.isEmpty() ? context().settings().exportFolder : ProgramDir();
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("거부된 행 저장"),
                                                       QDir(folder).filePath(QStringLiteral("거부된행.xlsx")),
                                                       QStringLiteral("엑셀 파일 (*.xlsx)"));
@@ -440,9 +439,9 @@ void ImportTab::Button14Click() { deleteAll(ProductTable::Basic); }
 // One click must not empty the product master: the user is told which table and how many rows.
 void ImportTab::deleteAll(ProductTable table)
 {
-    if (!context() || busy() || !context()->dm())
+    if (busy() || !context().dm())
         return;
-    TDM& dm = *context()->dm();
+    TDM& dm = *context().dm();
     const QString name = TableName(table);
     const long long rows = CountRows(dm, table);
     if (MessageBox::question(this, ErrorBoxCaption, import_text::deleteQuestion(name, grouped(rows))) != QMessageBox::Yes)

@@ -31,10 +31,9 @@ class ImportTab : public Tab
     Q_OBJECT
 
 public:
-    explicit ImportTab(QWidget* parent = nullptr);
+    explicit ImportTab(TabContext& context, QWidget* parent = nullptr);
     ~ImportTab() override;
 
-    void attach(TabContext& context) override;
     void setBusy(bool busy) override;
 
     // The SQL tidier's panel, which lives at the bottom of this tab.
@@ -89,6 +88,8 @@ public:
     StringGrid* grdResult = nullptr;
 
 private:
+    // Connects the widgets to their handlers and to the shared state; once, from the constructor.
+    void wire();
     void startRun(InsertKind kind, bool dryRun);
     void runStepped();
     void runFinished(const LongRun::Outcome& outcome);

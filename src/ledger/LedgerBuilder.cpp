@@ -6,19 +6,7 @@
 #include "ledger/BalanceRebuild.h"
 #include "ledger/LedgerColumns.h"
 #include "ledger/LedgerSql.h"
-#include "ledger/MemberLedger.h"
 #include "ledger/PartnerLedger.h"
-
-void BuildMemberLedger(TDM& dm, BackendKind backend, const QString& memberCode, bool withHeader, GridModel& memberGrid)
-{
-    const bool firebird = backend == backend::Firebird;
-    MemberLedger ledger;
-    const DbLink link = ReadLink(backend);
-    const QString sql = firebird ? ledger_sql::firebirdMemberLedger() : ledger_sql::sqlServerMemberLedger();
-    dm.forEachRow(link, sql, {memberCode}, [&ledger](const RowView& row) { ledger.add(row.values()); });
-    ledger.finish();
-    ShowMemberLedger(memberGrid, ledger.rows(), withHeader);
-}
 
 namespace {
 
@@ -58,7 +46,8 @@ LedgerBuildResult BuildLedger(TDM& dm, const LedgerRequest& request, const Ledge
     switch (kind) {
     case ledger_kind::Member:
     case ledger_kind::ProductSearch:
-        BuildMemberLedger(dm, request.BackendKind, memberCode, kind == ledger_kind::Member, targets.memberGrid);
+        if (targets.showMemberLedger)
+            targets.showMemberLedger(memberCode, kind == ledger_kind::Member);
         break;
     case ledger_kind::SalesCustomer:
     case ledger_kind::PurchaseSupplier:

@@ -31,7 +31,8 @@ struct LedgerRequest
 struct LedgerTargets
 {
     GridModel& ledgerGrid;  // the partner ledger or the SQL Server record grid
-    GridModel& memberGrid;  // the member ledger
+    // Kinds 1 and 4: the member's ledger is shown where members are (with its header for kind 1).
+    std::function<void(const QString& memberCode, bool withHeader)> showMemberLedger;
     std::function<void(const QString&)> setBalanceLabel;  // the running balance as the rebuild goes, shown at once
     std::function<void(const QString&)> showStatement;    // the statement run, for diagnosis
     // Called before the SQL Server rebuild rewrites a partner's rows, to keep the old ones for
@@ -54,7 +55,7 @@ struct LedgerBuildResult
 };
 
 // Turns the current subject into a ledger on screen:
-//   Firebird  kind 1: member ledger with header (member grid)  kind 4: member ledger, header left alone
+//   Firebird  kind 1: member ledger with header (showMemberLedger)  kind 4: member ledger, header left alone
 //             kind 2/3: sales customer / purchase supplier ledger (ledger grid)
 //   SQL Server kind 1: member ledger with header  kind 4: SQL Server member ledger, header left alone
 //             kind 2/3: the daily balance rebuild (the ledger grid becomes the record grid)
@@ -62,7 +63,3 @@ struct LedgerBuildResult
 // ConversionError for a value that is not an amount) and leaves a partial grid: keep no stamp then,
 // e.g. `stamp = {}; auto r = BuildLedger(...); if (r.outcome != Unchanged) stamp = r.stamp;`.
 LedgerBuildResult BuildLedger(TDM& dm, const LedgerRequest& request, const LedgerTargets& targets);
-
-// The member ledger alone (kinds 1 and 4), as BuildLedger builds it: the member's vouchers in the
-// member grid, with the header of kind 1 when withHeader. Throws as BuildLedger does.
-void BuildMemberLedger(TDM& dm, BackendKind backend, const QString& memberCode, bool withHeader, GridModel& memberGrid);

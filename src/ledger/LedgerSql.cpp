@@ -37,28 +37,6 @@ QString balanceRows(const char* columns, const char* codeColumn, LedgerKind ledg
 
 } // namespace
 
-QString firebirdMemberLedger()
-{
-    static const QString sql =
-        QStringLiteral("Select ILJA, JPNO, JPNY, TOTALAMT, JRAMT, IGJRG, IGCASH, IGCARD, DCAMT, CUTAMT, "
-                       "(COALESCE(IGCASH, 0) + COALESCE(IGCARD, 0) + COALESCE(IGJRG, 0) + COALESCE(DCAMT, 0) "
-                       "+ COALESCE(CUTAMT, 0)) As IGTOTALAMT, CRTID, CRTDT "
-                       "From %1 Where MBRCD = ? Order By ILJA")
-            .arg(table(store_tables::SaleMaster));
-    return sql;
-}
-
-QString sqlServerMemberLedger()
-{
-    static const QString sql =
-        QStringLiteral("Select MCDate, JPNO, JPNYGRPNM, TOTALAMT, JRJYAMT, PointAMT, CASHAMT, CARDAMT, DCAMT, CUTAMT, "
-                       "(COALESCE(CASHAMT, 0) + COALESCE(CARDAMT, 0) + COALESCE(PointAMT, 0) + COALESCE(DCAMT, 0) "
-                       "+ COALESCE(CUTAMT, 0)) As IGTOTALAMT, CreateID, CreateDT "
-                       "From %1 Where MemberID = ? Order By MCDate")
-            .arg(table(store_tables::SaleMaster));
-    return sql;
-}
-
 // Union All, not Union: two vouchers of one date with the same amounts are two vouchers, and a
 // duplicate-removing union would drop one of them from the balance.
 QString firebirdSupplierLedger()
@@ -243,8 +221,7 @@ QString partnerList(LedgerKind ledgerKind)
 
 QStringList sqlServerStatements()
 {
-    return {sqlServerMemberLedger(),
-            sqlServerRebuildSource(ledger_kind::SalesCustomer),
+    return {sqlServerRebuildSource(ledger_kind::SalesCustomer),
             sqlServerRebuildSource(ledger_kind::PurchaseSupplier),
             sqlServerBalanceDelete(ledger_kind::SalesCustomer),
             sqlServerBalanceDelete(ledger_kind::PurchaseSupplier),

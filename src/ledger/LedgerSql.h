@@ -11,10 +11,6 @@
 // place only.
 namespace ledger_sql {
 
-// Member ledger: one value, the member code. Columns in the order the member grid reads them.
-QString firebirdMemberLedger();
-QString sqlServerMemberLedger();
-
 // Firebird partner ledgers: 16 positions (date, BUYERCD, BUYERNM, DEPTNM, amount, BPAMT, TOTAL,
 // IGCASH, IGCARD, IGBANK, IGEE, IGJRG, DCAMT, CUTAMT, IGTOTALAMT, JPNY), ordered by date.
 QString firebirdSupplierLedger();

@@ -66,7 +66,7 @@ bool refused(QWidget* parent, const cp949::SearchText& typed, QString& lastError
 
 } // namespace
 
-LedgerTab::LedgerTab(QWidget* parent) : Tab(parent)
+LedgerTab::LedgerTab(TabContext& context, QWidget* parent) : Tab(context, parent)
 {
     cbBuyerGB = named<QComboBox>(this, "cbBuyerGB");
     cbBuyerGB->addItems({QStringLiteral("전체"), QStringLiteral("매출처"), QStringLiteral("매입처")});
@@ -159,13 +159,13 @@ LedgerTab::LedgerTab(QWidget* parent) : Tab(parent)
     layout->addWidget(spLedger, 1);
     layout->addWidget(Memo4);
     layout->addLayout(repair);
+    wire();
 }
 
 LedgerTab::~LedgerTab() = default;
 
-void LedgerTab::attach(TabContext& context)
+void LedgerTab::wire()
 {
-    Tab::attach(context);
     connect(btnSearchMIMC, &QPushButton::clicked, this, [this] { btnSearchMIMCClick(); });
     connect(txtBuyerNm, &QLineEdit::textChanged, this, [this] { txtBuyerNmPropertiesChange(); });
     connect(btnZan, &QPushButton::clicked, this, [this] { btnZanClick(); });
@@ -185,14 +185,14 @@ void LedgerTab::attach(TabContext& context)
             showNote(QStringLiteral("인쇄할 원장이 없습니다."));
             return;
         }
-        if (const QString said = SaveStatementAsked(*st, this->context()->settings().exportFolder, window()); !said.isEmpty())
+        if (const QString said = SaveStatementAsked(*st, context().settings().exportFolder, window()); !said.isEmpty())
             showNote(said);
     });
     connect(btnAllRepair, &QPushButton::clicked, this, [this] { btnAllRepairClick(); });
     connect(btnStopRepair, &QPushButton::clicked, this, [this] { btnStopRepairClick(); });
     txtBuyerNm->installEventFilter(this);
     // A name another tab hands over lands in the partner box, ready for a search.
-    connect(&context.shared(), &SharedState::partnerNameOffered, this, [this](const QString& name) { txtBuyerNm->setText(name); });
+    connect(&context().shared(), &SharedState::partnerNameOffered, this, [this](const QString& name) { txtBuyerNm->setText(name); });
     for (QWidget* box : {static_cast<QWidget*>(txtZan), static_cast<QWidget*>(txtLastZan)})
         box->installEventFilter(this);
 }
@@ -244,6 +244,12 @@ bool LedgerTab::txtBuyerNmKeyPress(int key)
     return true;
 }
 
+void LedgerTab::searchPartner()
+{
+    if (!busy())
+        btnSearchMIMCClick();
+}
+
 void LedgerTab::txtBuyerNmPropertiesChange()
 {
     setRecordEnabled(true);
@@ -258,14 +264,14 @@ void LedgerTab::setRecordEnabled(bool on)
 
 void LedgerTab::btnSearchMIMCClick()
 {
-    if (!context() || busy())
+    if (busy())
         return;
     // Checked before the partner and the carried-over box are reset: a refused search changes nothing.
     const cp949::SearchText typed =
-        cp949::searchText(txtBuyerNm->text(), context()->shared().values().BackendKind == backend::Firebird);
+        cp949::searchText(txtBuyerNm->text(), context().shared().values().BackendKind == backend::Firebird);
     if (refused(this, typed, m_lastSearchError))
         return;
-    SharedState& shared = context()->shared();
+    SharedState& shared = context().shared();
     const QString previousCode = shared.values().PartnerCode;
     const QString previousName = shared.values().PartnerName;
     shared.clearPartnerCode();
@@ -279,16 +285,16 @@ void LedgerTab::btnSearchMIMCClick()
 
 void LedgerTab::SearchPartner(int filter, const QString& fragment)
 {
-    if (!PartnerSearch::isValidFilter(filter) || !context() || busy())
+    if (!PartnerSearch::isValidFilter(filter) || busy())
         return;
-    const cp949::SearchText typed = cp949::searchText(fragment, context()->shared().values().BackendKind == backend::Firebird);
+    const cp949::SearchText typed = cp949::searchText(fragment, context().shared().values().BackendKind == backend::Firebird);
     if (refused(this, typed, m_lastSearchError))
         return;
     m_lastSearchError.clear();
-    SharedState& shared = context()->shared();
+    SharedState& shared = context().shared();
     const AppState& state = shared.values();
     try {
-        TDM* dm = context()->dm();
+        TDM* dm = context().dm();
         if (!dm)
             throw DbError(QStringLiteral("the data module does not exist yet"));
         // The box showing a partner chosen before ("(code)name") searches that partner again.
@@ -359,7 +365,9 @@ void LedgerTab::SearchPartner(int filter, const QString& fragment)
 
 LedgerTargets LedgerTab::targets()
 {
-    LedgerTargets t{*sgMIModel, *context()->memberLedgerGrid(),
+    // A member's ledger is the member tab's to show.
+    LedgerTargets t{*sgMIModel,
+                    [this](const QString& memberCode, bool withHeader) { context().shared().showMemberLedger(memberCode, withHeader); },
                     [this](const QString& text) {
                         lbZan->setText(text);
                         lbBalance->setText(text.section(QStringLiteral(": "), 1));
@@ -370,7 +378,7 @@ LedgerTargets LedgerTab::targets()
     // The SQL Server rebuild keeps the rows it replaces: in the repair's file while a repair runs,
     // else in a file of this one rebuild.
     t.keepOldRows = [this](const QString& code, LedgerKind kind, QString* error) {
-        TDM& dm = *context()->dm();
+        TDM& dm = *context().dm();
         std::unique_ptr<UndoJournal> single;
         UndoJournal* journal = m_repairJournal.get();
         if (!journal) {
@@ -384,14 +392,12 @@ LedgerTargets LedgerTab::targets()
 
 void LedgerTab::BuildLedger()
 {
-    if (!context())
-        return;
-    TDM* dm = context()->dm();
+    TDM* dm = context().dm();
     if (!dm)
         throw DbError(QStringLiteral("the data module does not exist yet"));
-    const AppState& state = context()->shared().values();
+    const AppState& state = context().shared().values();
     LedgerRequest request;
-    const QString page = context()->currentPage();
+    const QString& page = context().shared().pageOnTop();
     request.activePage = page == objectName()                 ? LedgerPage::Ledger
                          : page == QLatin1String("tsMBR")     ? LedgerPage::Member
                                                               : LedgerPage::Other;
@@ -401,7 +407,7 @@ void LedgerTab::BuildLedger()
     request.BackendKind = state.BackendKind;
     request.LedgerKind = state.LedgerKind;
     request.PartnerCode = state.PartnerCode;
-    request.showWrittenRows = context()->showWrittenRows();
+    request.showWrittenRows = context().shared().showWrittenRows();
 
     // A build that fails halfway leaves a partial grid: it must not be recorded.
     const LedgerStamp previous = m_stamp;
@@ -463,9 +469,9 @@ void LedgerTab::showLedgerExtras()
         lbBalance->setText(FormatAmount(m_ledger.rows.empty() ? 0 : m_ledger.rows.back().amount(PartnerLedgerRow::After)));
     else if (m_stamp.backend != backend::SqlServer)
         lbBalance->clear();
-    const AppState* state = context() ? &context()->shared().values() : nullptr;
-    const QString partner = state && state->PartnerCode == m_stamp.PartnerCode
-                                ? ledger_text::partnerBox(state->PartnerCode, state->PartnerName) : m_stamp.PartnerCode;
+    const AppState& state = context().shared().values();
+    const QString partner = state.PartnerCode == m_stamp.PartnerCode
+                                ? ledger_text::partnerBox(state.PartnerCode, state.PartnerName) : m_stamp.PartnerCode;
     chBalance->draw(firebirdLedger ? BalancePoints(m_ledger) : std::vector<BalancePoint>{}, partner);
 }
 
@@ -485,7 +491,7 @@ void LedgerTab::btnZanClick()
     // An amount beyond what the balance column holds is refused with a message (the box itself takes
     // any text); the column's bound is read from the catalogue only for such large amounts.
     const auto columnLimit = [this] {
-        TDM* dm = context() ? context()->dm() : nullptr;
+        TDM* dm = context().dm();
         return dm && dm->isOpen(DbLink::IB_Connection1) ? CarriedOverLimit(*dm) : kFallbackAmountLimit;
     };
     const CarriedOverResult result = ApplyCarriedOver(m_ledger, txtZan->text(), m_stamp.backend, columnLimit);
@@ -517,10 +523,10 @@ void LedgerTab::btnInsertMIMCClick()
     if (busy())
         return;
     setRecordEnabled(false);
-    if (!context() || !context()->dm())
+    if (!context().dm())
         return;
-    TDM& dm = *context()->dm();
-    const AppState& state = context()->shared().values();
+    TDM& dm = *context().dm();
+    const AppState& state = context().shared().values();
     const RecordPlan plan = PlanRecord(dm, state, m_ledger, m_stamp, txtZan->text());
     if (!plan.refusal.isEmpty()) {
         MessageBox::warning(this, QStringLiteral("기록"), plan.refusal);
@@ -553,7 +559,7 @@ void LedgerTab::btnInsertMIMCClick()
 
 void LedgerTab::btnUndoClick()
 {
-    if (!context() || !context()->dm() || busy())
+    if (!context().dm() || busy())
         return;
     QString error;
     const std::optional<LoadedUndo> undo = LoadLastUndo(UndoFolder(), &error);
@@ -571,7 +577,7 @@ void LedgerTab::btnUndoClick()
     if (MessageBox::question(this, QStringLiteral("되돌리기"), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     const DbLink link = undo->run.backend == backend::SqlServer ? DbLink::ZCon1 : DbLink::IB_Connection1;
-    const RestoreResult result = RestoreUndo(*context()->dm(), link, *undo);
+    const RestoreResult result = RestoreUndo(*context().dm(), link, *undo);
     if (!result.refusal.isEmpty()) {
         MessageBox::warning(this, QStringLiteral("되돌리기"), result.refusal);
         return;
@@ -581,13 +587,12 @@ void LedgerTab::btnUndoClick()
 
 void LedgerTab::showNote(const QString& text)
 {
-    if (context())
-        context()->showStatus(text, 10000);
+    context().showStatus(text, 10000);
 }
 
 void LedgerTab::btnAllRepairClick()
 {
-    if (!context() || !context()->dm() || busy())
+    if (!context().dm() || busy())
         return;
     // "전체" lists no partners: the run would end at once and look done.
     if (cbBuyerGB->currentIndex() != 1 && cbBuyerGB->currentIndex() != 2) {
@@ -616,7 +621,7 @@ void LedgerTab::btnAllRepairClick()
         cbNoName->setCurrentIndex(step.index);
         txtBuyerNm->setText(step.partnerBox);
         txtZan->setText(step.carriedOver);
-        context()->shared().setPartner(step.code, step.name);
+        context().shared().setPartner(step.code, step.name);
     };
     callbacks.partnerDone = [this](const AllPartnerRepair::Step& step, const LedgerBuildResult& built) {
         m_stamp = built.outcome == LedgerBuildResult::Built ? built.stamp : LedgerStamp{};
@@ -630,14 +635,14 @@ void LedgerTab::btnAllRepairClick()
     };
 
     // The repair works on a copy of the shared values and hands each partner back as it starts.
-    m_repairState = context()->shared().values();
+    m_repairState = context().shared().values();
     if (m_repairState.BackendKind == backend::SqlServer)
         m_repairJournal = std::make_unique<UndoJournal>(UndoFolder(), backend::SqlServer,
-                                                        UndoDatabaseName(*context()->dm(), DbLink::ZCon1));
-    m_repair = std::make_unique<AllPartnerRepair>(*context()->dm(), m_repairState, targets(), callbacks);
-    const int partners = m_repair->begin(cbBuyerGB->currentIndex(), context()->showWrittenRows());
+                                                        UndoDatabaseName(*context().dm(), DbLink::ZCon1));
+    m_repair = std::make_unique<AllPartnerRepair>(*context().dm(), m_repairState, targets(), callbacks);
+    const int partners = m_repair->begin(cbBuyerGB->currentIndex(), context().shared().showWrittenRows());
     if (m_repairState.LedgerKind != LedgerKind::None)
-        context()->shared().setLedgerKind(m_repairState.LedgerKind);
+        context().shared().setLedgerKind(m_repairState.LedgerKind);
     pbRepair->setRange(0, partners);
     pbRepair->setValue(0);
     if (partners > 0) {
@@ -664,7 +669,7 @@ void LedgerTab::btnAllRepairClick()
         if (!result.outcomes.empty()) {
             if (m_repairResult)
                 m_repairResult->deleteLater();
-            m_repairResult = new RepairResultDialog(result, context()->settings().exportFolder, this);
+            m_repairResult = new RepairResultDialog(result, context().settings().exportFolder, this);
             m_repairResult->setAttribute(Qt::WA_DeleteOnClose);
             const LedgerKind kind = m_repairState.LedgerKind;
             m_repairResult->onRecord = [this, kind](std::vector<RepairRecording::Partner> chosen) {
@@ -672,18 +677,18 @@ void LedgerTab::btnAllRepairClick()
             };
             m_repairResult->onStop = [this] {
                 if (m_recording)
-                    context()->runner().stop();
+                    context().runner().stop();
             };
             connect(m_repairResult, &QObject::destroyed, this, [this] { m_repairResult = nullptr; });
             m_repairResult->show();
         }
     };
-    context()->runner().start(std::move(job));
+    context().runner().start(std::move(job));
 }
 
 void LedgerTab::recordDifferingPartners(LedgerKind kind, std::vector<RepairRecording::Partner> chosen)
 {
-    if (!context() || !context()->dm() || busy() || chosen.empty())
+    if (!context().dm() || busy() || chosen.empty())
         return;
     const QString question =
         QStringLiteral("고른 거래처 %1곳의 잔금 기록(SAL_JAINFO)을 지금의 원장대로 다시 씁니다. 지금의 기록은 "
@@ -692,7 +697,7 @@ void LedgerTab::recordDifferingPartners(LedgerKind kind, std::vector<RepairRecor
     if (MessageBox::question(m_repairResult, QStringLiteral("전체조회기록"), question, QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    m_recording = std::make_unique<RepairRecording>(*context()->dm(), kind, std::move(chosen), UndoFolder());
+    m_recording = std::make_unique<RepairRecording>(*context().dm(), kind, std::move(chosen), UndoFolder());
     const int total = m_recording->count();
     if (m_repairResult)
         m_repairResult->setRecording(true, 0, total);
@@ -718,7 +723,7 @@ void LedgerTab::recordDifferingPartners(LedgerKind kind, std::vector<RepairRecor
         else
             showNote(RepairResultSummary(result));
     };
-    if (!context()->runner().start(std::move(job))) {
+    if (!context().runner().start(std::move(job))) {
         m_recording.reset();
         if (m_repairResult)
             m_repairResult->setRecording(false);
@@ -728,7 +733,7 @@ void LedgerTab::recordDifferingPartners(LedgerKind kind, std::vector<RepairRecor
 void LedgerTab::btnStopRepairClick()
 {
     if (m_repair) {
-        context()->runner().stop();
+        context().runner().stop();
         btnStopRepair->setEnabled(false);
     }
 }
@@ -742,8 +747,8 @@ std::optional<Statement> LedgerTab::statement() const
     Statement st;
     st.title = QStringLiteral("거래처 원장");
     st.printed = QDate::currentDate();
-    if (context() && context()->dm()) {
-        st.store = ReadStoreHeading(*context()->dm(), backend::Firebird, context()->settings());
+    if (context().dm()) {
+        st.store = ReadStoreHeading(*context().dm(), backend::Firebird, context().settings());
     }
     st.partner = m_shownCaption;
     QString first;

@@ -35,16 +35,20 @@ class LedgerTab : public Tab
     Q_OBJECT
 
 public:
-    explicit LedgerTab(QWidget* parent = nullptr);
+    explicit LedgerTab(TabContext& context, QWidget* parent = nullptr);
     ~LedgerTab() override;
 
-    void attach(TabContext& context) override;
     void created() override;
     void shown() override;
     void setBusy(bool busy) override;
     void savePlace(QSettings& file) const override;
     void restorePlace(const QSettings& file) override;
 
+public slots:
+    // The search of the partner box, for a box elsewhere in the window whose Enter searches too.
+    void searchPartner();
+
+public:
     // Handlers.
     void btnSearchMIMCClick();
     // Enter in the partner box (and in the window's host box) runs the search.
@@ -105,6 +109,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Connects the widgets to their handlers and to the shared state; once, from the constructor.
+    void wire();
     LedgerTargets targets();
     void showNote(const QString& text);
     void setRecordEnabled(bool on);

@@ -52,14 +52,13 @@ bool RepairRecording::step(int index)
     try {
         // The ledger as the vouchers stand now, not as the repair saw them.
         GridModel ledgerGrid(2, 31);
-        GridModel memberGrid(3, 14);
         LedgerRequest request;
         request.activePage = LedgerPage::Ledger;
         request.partnerBox = ledger_text::partnerBox(partner.code, partner.name);
         request.BackendKind = backend::Firebird;
         request.LedgerKind = m_kind;
         request.PartnerCode = partner.code;
-        const LedgerBuildResult built = BuildLedger(m_dm, request, LedgerTargets{ledgerGrid, memberGrid, {}, {}, {}});
+        const LedgerBuildResult built = BuildLedger(m_dm, request, LedgerTargets{ledgerGrid, {}, {}, {}, {}});
         if (built.outcome != LedgerBuildResult::Built) {
             failed(built.message.isEmpty() ? ledger_text::nothingToRecord() : built.message);
             return true;

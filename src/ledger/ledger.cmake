@@ -13,7 +13,6 @@ list(APPEND CORE_SOURCES
   src/ledger/LedgerBuilder.cpp
   src/ledger/LedgerColumns.cpp
   src/ledger/LedgerSql.cpp
-  src/ledger/MemberLedger.cpp
   src/ledger/PartnerLedger.cpp
   src/ledger/PartnerSearch.cpp
   src/ledger/RepairRecording.cpp

@@ -55,7 +55,7 @@ QString onlyOnFirebird() { return QStringLiteral("판매이익은 Firebird 데�
 
 } // namespace
 
-MarginTab::MarginTab(QWidget* parent) : Tab(parent)
+MarginTab::MarginTab(TabContext& context, QWidget* parent) : Tab(context, parent)
 {
     deMarginFrom = MakePeriodDateBox(this, "deMarginFrom");
     deMarginTo = MakePeriodDateBox(this, "deMarginTo");
@@ -116,6 +116,7 @@ MarginTab::MarginTab(QWidget* parent) : Tab(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(spMargin, 1);
+    wire();
 }
 
 void MarginTab::savePlace(QSettings& file) const
@@ -128,9 +129,8 @@ void MarginTab::restorePlace(const QSettings& file)
     spMargin->restoreState(file.value(QStringLiteral("%1/Splitter").arg(objectName())).toByteArray());
 }
 
-void MarginTab::attach(TabContext& context)
+void MarginTab::wire()
 {
-    Tab::attach(context);
     connect(btnMarginFind, &QPushButton::clicked, this, [this] { btnMarginFindClick(); });
     connect(btnMajinExcel, &QPushButton::clicked, this, [this] { btnMajinExcelClick(); });
     connect(cbMarginGB, &QComboBox::currentIndexChanged, this, [this] { cbMarginGBPropertiesChange(); });
@@ -168,8 +168,7 @@ bool MarginTab::eventFilter(QObject* watched, QEvent* event)
 
 void MarginTab::say(const QString& text)
 {
-    if (context())
-        context()->showStatus(text, 10000);
+    context().showStatus(text, 10000);
 }
 
 void MarginTab::cbMarginGBPropertiesChange()
@@ -205,9 +204,9 @@ bool MarginTab::txtMarginCodeKeyPress(int key)
 // several match), the box then holds its code. False when no partner was chosen.
 bool MarginTab::choosePartnerForCode(int filter)
 {
-    if (!context() || busy())
+    if (busy())
         return false;
-    SharedState& shared = context()->shared();
+    SharedState& shared = context().shared();
     const AppState& state = shared.values();
     const cp949::SearchText typed = cp949::searchText(txtMarginCode->text(), true);
     if (!typed.refusal.isEmpty()) {
@@ -215,7 +214,7 @@ bool MarginTab::choosePartnerForCode(int filter)
         return false;
     }
     try {
-        TDM* dm = context()->dm();
+        TDM* dm = context().dm();
         if (!dm)
             throw DbError(db_text::notOpen(QStringLiteral("DB")), DbFailure::NotOpen);
         const PartnerChoice choice = ChoosePartner(*dm, backend::Firebird, filter, typed.text, window());
@@ -237,9 +236,9 @@ bool MarginTab::choosePartnerForCode(int filter)
 
 void MarginTab::btnMarginFindClick()
 {
-    if (!context() || busy())
+    if (busy())
         return;
-    if (context()->shared().values().BackendKind != backend::Firebird) {
+    if (context().shared().values().BackendKind != backend::Firebird) {
         say(onlyOnFirebird());
         return;
     }
@@ -256,7 +255,7 @@ void MarginTab::analyse()
     pnMarginGrids->setCurrentWidget(grid);
     model->clear();
     RunReportingErrors(window(), [&] {
-        TDM* dm = context()->dm();
+        TDM* dm = context().dm();
         if (!dm)
             throw DbError(db_text::notOpen(QStringLiteral("DB")), DbFailure::NotOpen);
         margin::Request request;
@@ -283,21 +282,19 @@ void MarginTab::analyse()
 
 void MarginTab::btnMajinExcelClick()
 {
-    if (!context())
-        return;
     const View v = view();
     // The workbook names what the grid shows: the period and narrowing of the view's last search.
     Shown shown = m_shown[static_cast<size_t>(gridIndex(v))];
     if (!shown.from.isValid())
         shown = {deMarginFrom->date(), deMarginTo->date(), {}};
     const QString path = ChooseExportPath(window(), QStringLiteral("엑셀로"),
-                                          margin::ExportPath(context()->settings().exportFolder, v, shown.from, shown.to));
+                                          margin::ExportPath(context().settings().exportFolder, v, shown.from, shown.to));
     if (path.isEmpty()) {
         say(status_text::notExported());
         return;
     }
-    TDM* dm = context()->dm();
-    const QString store = dm ? ReadStoreName(*dm, context()->shared().values().BackendKind) : QString();
+    TDM* dm = context().dm();
+    const QString store = dm ? ReadStoreName(*dm, context().shared().values().BackendKind) : QString();
     const ExportResult result = ExportReportToXlsx(*modelFor(v), path, QStringLiteral("판매이익"), gridFor(v)->columnWidths(),
                                                    margin::ExportHeading(store, v, shown.narrowedTo, shown.from, shown.to));
     if (result.ok)

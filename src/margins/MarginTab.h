@@ -28,9 +28,8 @@ class MarginTab : public Tab
     Q_OBJECT
 
 public:
-    explicit MarginTab(QWidget* parent = nullptr);
+    explicit MarginTab(TabContext& context, QWidget* parent = nullptr);
 
-    void attach(TabContext& context) override;
     void setBusy(bool busy) override;
     void savePlace(QSettings& file) const override;
     void restorePlace(const QSettings& file) override;
@@ -67,6 +66,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Connects the widgets to their handlers and to the shared state; once, from the constructor.
+    void wire();
     void say(const QString& text);
     void analyse();
     bool choosePartnerForCode(int filter);

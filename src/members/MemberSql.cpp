@@ -45,9 +45,31 @@ QString sqlServerAllMembers()
                   "From %1 a LEFT JOIN %2 b ON (a.MemberID = b.MemberID) ORDER BY a.Name, a.MemberID");
 }
 
+QString firebirdMemberLedger()
+{
+    static const QString sql =
+        QStringLiteral("Select ILJA, JPNO, JPNY, TOTALAMT, JRAMT, IGJRG, IGCASH, IGCARD, DCAMT, CUTAMT, "
+                       "(COALESCE(IGCASH, 0) + COALESCE(IGCARD, 0) + COALESCE(IGJRG, 0) + COALESCE(DCAMT, 0) "
+                       "+ COALESCE(CUTAMT, 0)) As IGTOTALAMT, CRTID, CRTDT "
+                       "From %1 Where MBRCD = ? Order By ILJA")
+            .arg(QLatin1String(store_tables::SaleMaster));
+    return sql;
+}
+
+QString sqlServerMemberLedger()
+{
+    static const QString sql =
+        QStringLiteral("Select MCDate, JPNO, JPNYGRPNM, TOTALAMT, JRJYAMT, PointAMT, CASHAMT, CARDAMT, DCAMT, CUTAMT, "
+                       "(COALESCE(CASHAMT, 0) + COALESCE(CARDAMT, 0) + COALESCE(PointAMT, 0) + COALESCE(DCAMT, 0) "
+                       "+ COALESCE(CUTAMT, 0)) As IGTOTALAMT, CreateID, CreateDT "
+                       "From %1 Where MemberID = ? Order By MCDate")
+            .arg(QLatin1String(store_tables::SaleMaster));
+    return sql;
+}
+
 QStringList sqlServerStatements()
 {
-    return {sqlServerMembers(Match::Code), sqlServerMembers(Match::Name), sqlServerAllMembers()};
+    return {sqlServerMembers(Match::Code), sqlServerMembers(Match::Name), sqlServerAllMembers(), sqlServerMemberLedger()};
 }
 
 } // namespace member_sql

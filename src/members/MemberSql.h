@@ -20,6 +20,10 @@ QString sqlServerMembers(Match match);
 QString firebirdAllMembers();
 QString sqlServerAllMembers();
 
+// A member's ledger: one value, the member code. Columns in the order the member ledger reads them.
+QString firebirdMemberLedger();
+QString sqlServerMemberLedger();
+
 // Every SQL Server statement of the tab, for syntax checks.
 QStringList sqlServerStatements();
 

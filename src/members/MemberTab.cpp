@@ -8,7 +8,7 @@
 #include "core/StatusTexts.h"
 #include "core/StringGrid.h"
 #include "core/TabContext.h"
-#include "ledger/LedgerBuilder.h"
+#include "members/MemberLedger.h"
 #include "members/MemberSearch.h"
 #include "members/PointsCheckDialog.h"
 #include "picker/SelGRCForm.h"
@@ -34,7 +34,7 @@ const QString kNothingFound = status_text::nothingFound();
 
 } // namespace
 
-MemberTab::MemberTab(QWidget* parent) : Tab(parent)
+MemberTab::MemberTab(TabContext& context, QWidget* parent) : Tab(context, parent)
 {
     txtMBRCD = new QLineEdit(this);
     txtMBRCD->setObjectName(QStringLiteral("txtMBRCD"));
@@ -82,15 +82,27 @@ MemberTab::MemberTab(QWidget* parent) : Tab(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(boxes);
     layout->addWidget(sgMB, 1);
+    wire();
 }
 
-void MemberTab::attach(TabContext& context)
+void MemberTab::wire()
 {
-    Tab::attach(context);
-    connect(&context.shared(), &SharedState::partnerChanged, this, [this](const QString& code, const QString& name) {
+    connect(&context().shared(), &SharedState::partnerChanged, this, [this](const QString& code, const QString& name) {
         txtMBRCD->setText(code);
         txtMBRNm->setText(name);
     });
+    // A ledger built on the ledger tab for a member (kinds 1 and 4) is shown here.
+    connect(&context().shared(), &SharedState::memberLedgerWanted, this,
+            [this](const QString& memberCode, bool withHeader, std::exception_ptr* failure) {
+                try {
+                    TDM* dm = context().dm();
+                    if (!dm)
+                        throw DbError(QStringLiteral("the data module does not exist yet"));
+                    BuildMemberLedger(*dm, context().shared().values().BackendKind, memberCode, withHeader, *sgMBModel);
+                } catch (...) {
+                    *failure = std::current_exception();
+                }
+            });
     connect(btnSearchMB, &QPushButton::clicked, this, [this] { btnSearchMBClick(); });
     connect(btnSPoint, &QPushButton::clicked, this, [this] { btnSPointClick(); });
     connect(btnPointsCheck, &QPushButton::clicked, this, [this] { btnPointsCheckClick(); });
@@ -159,21 +171,18 @@ void MemberTab::txtMBRCDClick()
 
 void MemberTab::txtMBRNmDblClick()
 {
-    if (context())
-        context()->shared().offerPartnerName(txtMBRNm->text());
+    context().shared().offerPartnerName(txtMBRNm->text());
     txtMBRNm->selectAll();
 }
 
 void MemberTab::showFailure(const QString& message)
 {
-    if (context())
-        context()->showStatus(failedText(message));
+    context().showStatus(failedText(message));
 }
 
 void MemberTab::showNothingFound()
 {
-    if (context())
-        context()->showStatus(kNothingFound);
+    context().showStatus(kNothingFound);
 }
 
 // The rows and totals shown before go, and one empty row stands: no figure of the member or list
@@ -186,14 +195,14 @@ void MemberTab::clearShown()
 
 void MemberTab::SearchMemberByCode()
 {
-    if (!context() || busy())
+    if (busy())
         return;
     const QString code = txtMBRCD->text();
     try {
-        TDM* dm = context()->dm();
+        TDM* dm = context().dm();
         if (!dm)
             throw DbError(QStringLiteral("the data module does not exist yet"));
-        const QueryResult rows = FindMembers(*dm, context()->shared().values().BackendKind, member_sql::Match::Code, code);
+        const QueryResult rows = FindMembers(*dm, context().shared().values().BackendKind, member_sql::Match::Code, code);
         if (rows.isEmpty()) {
             clearShown();
             showNothingFound();
@@ -205,7 +214,7 @@ void MemberTab::SearchMemberByCode()
         } else if (!pickMember(rows, member_sql::Match::Code, code) || txtMBRCD->text().isEmpty()) {
             return;
         }
-        context()->shared().setLedgerKind(ledger_kind::Member);
+        context().shared().setLedgerKind(ledger_kind::Member);
         btnSearchMBClick();
     } catch (const DbError& e) {
         showFailure(e.message());
@@ -214,9 +223,9 @@ void MemberTab::SearchMemberByCode()
 
 void MemberTab::btnSearchMBClick()
 {
-    if (!context() || busy())
+    if (busy())
         return;
-    SharedState& shared = context()->shared();
+    SharedState& shared = context().shared();
     shared.clearPartnerCode();
     clearShown();
 
@@ -235,7 +244,7 @@ void MemberTab::btnSearchMBClick()
     }
 
     try {
-        TDM* dm = context()->dm();
+        TDM* dm = context().dm();
         if (!dm)
             throw DbError(QStringLiteral("the data module does not exist yet"));
         const QueryResult rows = FindMembers(*dm, shared.values().BackendKind, match, value);
@@ -258,16 +267,16 @@ void MemberTab::btnSearchMBClick()
 
 void MemberTab::takeMember(const QString& code, const QString& name)
 {
-    SharedState& shared = context()->shared();
+    SharedState& shared = context().shared();
     shared.setPartner(code, name);  // the boxes follow
     shared.setLedgerKind(ledger_kind::Member);
-    BuildMemberLedger(*context()->dm(), shared.values().BackendKind, txtMBRCD->text().trimmed(), true, *sgMBModel);
+    BuildMemberLedger(*context().dm(), shared.values().BackendKind, txtMBRCD->text().trimmed(), true, *sgMBModel);
 }
 
 bool MemberTab::pickMember(const QueryResult& rows, member_sql::Match match, const QString& condition)
 {
-    const BackendKind backend = context()->shared().values().BackendKind;
-    TSelGRCForm picker(*context()->dm(), backend, window());
+    const BackendKind backend = context().shared().values().BackendKind;
+    TSelGRCForm picker(*context().dm(), backend, window());
     picker.setSearchMode(0);
     const bool byCode = match == member_sql::Match::Code;
     // The code search asks for a member; the name search keeps the picker's own caption and starts
@@ -290,15 +299,15 @@ bool MemberTab::pickMember(const QueryResult& rows, member_sql::Match match, con
 
 void MemberTab::btnSPointClick()
 {
-    if (!context() || busy())
+    if (busy())
         return;
     // The list's header over an empty grid first: a failed query leaves it so.
     ShowMemberList(*sgMBModel, {});
     try {
-        TDM* dm = context()->dm();
+        TDM* dm = context().dm();
         if (!dm)
             throw DbError(QStringLiteral("the data module does not exist yet"));
-        const MemberPointList list = ListAllMembers(*dm, context()->shared().values().BackendKind);
+        const MemberPointList list = ListAllMembers(*dm, context().shared().values().BackendKind);
         ShowMemberList(*sgMBModel, list);
         if (list.rows.empty())
             showNothingFound();
@@ -325,8 +334,8 @@ void MemberTab::sgMBDblClick()
 
 void MemberTab::btnPointsCheckClick()
 {
-    if (!context() || busy())
+    if (busy())
         return;
-    PointsCheckDialog dialog(*context(), window());
+    PointsCheckDialog dialog(context(), window());
     dialog.exec();
 }

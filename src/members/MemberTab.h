@@ -17,9 +17,8 @@ class MemberTab : public Tab
     Q_OBJECT
 
 public:
-    explicit MemberTab(QWidget* parent = nullptr);
+    explicit MemberTab(TabContext& context, QWidget* parent = nullptr);
 
-    void attach(TabContext& context) override;
     void created() override;
 
     // Handlers.
@@ -46,6 +45,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Connects the widgets to their handlers and to the shared state; once, from the constructor.
+    void wire();
     void clearShown();
     // One member found: it becomes the shared partner and its ledger is built.
     void takeMember(const QString& code, const QString& name);

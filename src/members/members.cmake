@@ -1,5 +1,6 @@
 # Member searches, the all-members point list, the points check, and the member tab.
 list(APPEND CORE_SOURCES
+  src/members/MemberLedger.cpp
   src/members/MemberSearch.cpp
   src/members/MemberSql.cpp
   src/members/PointsCheck.cpp

@@ -68,7 +68,7 @@ const QColor kReturnLine(Qt::red);
 
 } // namespace
 
-ProductTab::ProductTab(QWidget* parent) : Tab(parent)
+ProductTab::ProductTab(TabContext& context, QWidget* parent) : Tab(context, parent)
 {
     cbProdBuyerGB = named<QComboBox>(this, "cbProdBuyerGB");
     cbProdBuyerGB->setEditable(true);
@@ -116,11 +116,11 @@ ProductTab::ProductTab(QWidget* parent) : Tab(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(sgPROD, 1);
+    wire();
 }
 
-void ProductTab::attach(TabContext& context)
+void ProductTab::wire()
 {
-    Tab::attach(context);
     connect(btnSearchProd, &QPushButton::clicked, this, [this] { btnSearchProdClick(); });
     connect(btnProdToExcel, &QPushButton::clicked, this, [this] { btnProdToExcelClick(); });
     // An edit the keys do not show (a paste from the context menu) forgets the product as typing does:
@@ -244,17 +244,16 @@ int ProductTab::sideIndex() const { return cbProdBuyerGB->findText(cbProdBuyerGB
 // An empty text takes the last message away as a new search starts.
 void ProductTab::say(const QString& text)
 {
-    if (context())
-        context()->showStatus(text, 10000);
+    context().showStatus(text, 10000);
 }
 
 void ProductTab::lookUp(product_lookup::By by)
 {
     using namespace product_lookup;
-    if (!context() || busy())
+    if (busy())
         return;
     say(QString());
-    const AppState& state = context()->shared().values();
+    const AppState& state = context().shared().values();
     QLineEdit* box = by == By::Barcode ? txtBARCODE : txtPRODNM;
     const cp949::SearchText typed = cp949::searchText(box->text(), state.BackendKind == backend::Firebird);
     if (!typed.refusal.isEmpty()) {
@@ -262,7 +261,7 @@ void ProductTab::lookUp(product_lookup::By by)
         return;
     }
     try {
-        TDM* dm = context()->dm();
+        TDM* dm = context().dm();
         if (!dm)
             throw DbError(db_text::notOpen(QStringLiteral("DB")), DbFailure::NotOpen);
         const QueryResult rows = Run(*dm, state.BackendKind, by, typed.text);
@@ -323,14 +322,14 @@ void ProductTab::choose(const product_lookup::Chosen& product)
     m_detailNumber = product.detailNumber;
     if (product.barcode.isEmpty())
         return;
-    context()->shared().setLedgerKind(ledger_kind::ProductSearch);
+    context().shared().setLedgerKind(ledger_kind::ProductSearch);
     searchHistory();
     setExportAllowed(true);
 }
 
 void ProductTab::btnSearchProdClick()
 {
-    if (!context() || busy())
+    if (busy())
         return;
     if (m_detailNumber == 0 && !txtPRODNM->text().trimmed().isEmpty() && txtBARCODE->text().trimmed().isEmpty()) {
         lookUp(product_lookup::By::Name);
@@ -345,7 +344,7 @@ void ProductTab::btnSearchProdClick()
 
 void ProductTab::searchHistory()
 {
-    if (!context() || busy())
+    if (busy())
         return;
     btnSearchProd->setEnabled(false);
     struct ReEnable
@@ -355,7 +354,7 @@ void ProductTab::searchHistory()
     } reEnable{btnSearchProd};
 
     say(QString());
-    SharedState& shared = context()->shared();
+    SharedState& shared = context().shared();
     if (txtBuyerNm2->text().trimmed().isEmpty())
         shared.clearPartnerCode();
     // Only a product chosen by a lookup, with both of its boxes still showing it, is listed.
@@ -373,7 +372,7 @@ void ProductTab::searchHistory()
     request.detailNumber = m_detailNumber;
     request.partnerCode = shared.values().PartnerCode;
     try {
-        TDM* dm = context()->dm();
+        TDM* dm = context().dm();
         if (!dm)
             throw DbError(db_text::notOpen(QStringLiteral("DB")), DbFailure::NotOpen);
         const int lines = ListProductHistory(*dm, request, *sgPRODModel, kReturnLine);
@@ -391,9 +390,7 @@ void ProductTab::searchHistory()
 
 void ProductTab::btnProdToExcelClick()
 {
-    if (!context())
-        return;
-    QString folder = context()->settings().exportFolder;
+    QString folder = context().settings().exportFolder;
     if (folder.isEmpty())
         folder = ProgramDir();
     const QString barcode = m_listedBarcode.isEmpty() ? txtBARCODE->text() : m_listedBarcode;
@@ -409,10 +406,10 @@ void ProductTab::btnProdToExcelClick()
 
 void ProductTab::FindProdBuyer()
 {
-    if (!context() || busy())
+    if (busy())
         return;
     say(QString());
-    SharedState& shared = context()->shared();
+    SharedState& shared = context().shared();
     const AppState& state = shared.values();
     const cp949::SearchText typed = cp949::searchText(txtBuyerNm2->text(), state.BackendKind == backend::Firebird);
     if (!typed.refusal.isEmpty()) {
@@ -424,7 +421,7 @@ void ProductTab::FindProdBuyer()
     if (!PartnerSearch::isValidFilter(filter))
         return;
     try {
-        TDM* dm = context()->dm();
+        TDM* dm = context().dm();
         if (!dm)
             throw DbError(db_text::notOpen(QStringLiteral("DB")), DbFailure::NotOpen);
         const PartnerChoice choice = ChoosePartner(*dm, state.BackendKind, filter, typed.text, window());

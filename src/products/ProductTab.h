@@ -18,9 +18,8 @@ class ProductTab : public Tab
     Q_OBJECT
 
 public:
-    explicit ProductTab(QWidget* parent = nullptr);
+    explicit ProductTab(TabContext& context, QWidget* parent = nullptr);
 
-    void attach(TabContext& context) override;
     void created() override;
     void shown() override;
     void setBusy(bool busy) override;
@@ -56,6 +55,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Connects the widgets to their handlers and to the shared state; once, from the constructor.
+    void wire();
     void clearHistory(bool forgetProduct);
     void lookUp(product_lookup::By by);
     void choose(const product_lookup::Chosen& product);

@@ -31,7 +31,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-SalesDetailTab::SalesDetailTab(QWidget* parent) : Tab(parent)
+SalesDetailTab::SalesDetailTab(TabContext& context, QWidget* parent) : Tab(context, parent)
 {
     dtFDate = MakePeriodDateBox(this, "dtFDate");
     dtTDate = MakePeriodDateBox(this, "dtTDate");
@@ -64,16 +64,16 @@ SalesDetailTab::SalesDetailTab(QWidget* parent) : Tab(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(grdTVDetail, 1);
+    wire();
 }
 
-void SalesDetailTab::attach(TabContext& context)
+void SalesDetailTab::wire()
 {
-    Tab::attach(context);
     connect(btnMCMIDetail, &QPushButton::clicked, this, [this] { btnMCMIDetailClick(); });
     connect(btnMCDetailToExel, &QPushButton::clicked, this, [this] { btnMCDetailToExelClick(); });
     connect(btnPrintDetail, &QPushButton::clicked, this, [this] { PreviewStatement(statement(), window()); });
     connect(btnPdfDetail, &QPushButton::clicked, this, [this] {
-        if (const QString said = SaveStatementAsked(statement(), this->context()->settings().exportFolder, window()); !said.isEmpty())
+        if (const QString said = SaveStatementAsked(statement(), context().settings().exportFolder, window()); !said.isEmpty())
             say(said);
     });
     txtBuyerNm3->installEventFilter(this);
@@ -104,16 +104,15 @@ bool SalesDetailTab::txtBuyerNm3KeyPress(int key)
 
 void SalesDetailTab::say(const QString& text)
 {
-    if (context())
-        context()->showStatus(text, 10000);
+    context().showStatus(text, 10000);
 }
 
 void SalesDetailTab::FindDetailBuyer()
 {
-    if (!context() || busy())
+    if (busy())
         return;
     say(QString());
-    SharedState& shared = context()->shared();
+    SharedState& shared = context().shared();
     const AppState& state = shared.values();
     const cp949::SearchText typed = cp949::searchText(txtBuyerNm3->text(), state.BackendKind == backend::Firebird);
     if (!typed.refusal.isEmpty()) {
@@ -122,7 +121,7 @@ void SalesDetailTab::FindDetailBuyer()
     }
     shared.clearPartnerCode();
     try {
-        TDM* dm = context()->dm();
+        TDM* dm = context().dm();
         if (!dm)
             throw DbError(db_text::notOpen(QStringLiteral("DB")), DbFailure::NotOpen);
         const PartnerChoice choice = ChoosePartner(*dm, state.BackendKind, PartnerSearch::All, typed.text, window());
@@ -166,14 +165,14 @@ void SalesDetailTab::clearDetail()
 
 void SalesDetailTab::ShowSalesDetail()
 {
-    if (!context() || busy())
+    if (busy())
         return;
-    const AppState& state = context()->shared().values();
+    const AppState& state = context().shared().values();
     detailModel->clear();
     m_balance = 0;
     m_shown = {state.PartnerName, dtFDate->date(), dtTDate->date()};
     RunReportingErrors(window(), [&] {
-        TDM* dm = context()->dm();
+        TDM* dm = context().dm();
         if (!dm)
             throw DbError(db_text::notOpen(QStringLiteral("DB")), DbFailure::NotOpen);
         sales_detail::Report report =
@@ -190,21 +189,19 @@ void SalesDetailTab::ShowSalesDetail()
 
 void SalesDetailTab::btnMCDetailToExelClick()
 {
-    if (!context())
-        return;
     // The workbook names what the grid shows: the customer and period of the last search.
     const bool searched = m_shown.from.isValid();
-    const QString name = searched ? m_shown.partnerName : context()->shared().values().PartnerName;
+    const QString name = searched ? m_shown.partnerName : context().shared().values().PartnerName;
     const QDate from = searched ? m_shown.from : dtFDate->date();
     const QDate to = searched ? m_shown.to : dtTDate->date();
     const QString path = ChooseExportPath(window(), QStringLiteral("엑셀로"),
-                                          sales_detail::ExportPath(context()->settings().exportFolder, name, from, to));
+                                          sales_detail::ExportPath(context().settings().exportFolder, name, from, to));
     if (path.isEmpty()) {
         say(status_text::notExported());
         return;
     }
-    TDM* dm = context()->dm();
-    const QString store = dm ? ReadStoreName(*dm, context()->shared().values().BackendKind) : QString();
+    TDM* dm = context().dm();
+    const QString store = dm ? ReadStoreName(*dm, context().shared().values().BackendKind) : QString();
     const ExportResult result = ExportReportToXlsx(*detailModel, path, QStringLiteral("매출상세내역"), grdTVDetail->columnWidths(),
                                                    sales_detail::ExportHeading(store, name, from, to));
     if (result.ok)
@@ -218,9 +215,8 @@ Statement SalesDetailTab::statement() const
     Statement st;
     st.title = QStringLiteral("매출상세");
     st.printed = QDate::currentDate();
-    TabContext* ctx = context();
-    if (ctx && ctx->dm()) {
-        st.store = ReadStoreHeading(*ctx->dm(), ctx->shared().values().BackendKind, ctx->settings());
+    if (TDM* dm = context().dm()) {
+        st.store = ReadStoreHeading(*dm, context().shared().values().BackendKind, context().settings());
     }
     st.partner = m_shown.from.isValid() ? m_shown.partnerName : QString();
     if (m_shown.from.isValid())

@@ -23,9 +23,8 @@ class SalesDetailTab : public Tab
     Q_OBJECT
 
 public:
-    explicit SalesDetailTab(QWidget* parent = nullptr);
+    explicit SalesDetailTab(TabContext& context, QWidget* parent = nullptr);
 
-    void attach(TabContext& context) override;
     void created() override;
     void setBusy(bool busy) override;
 
@@ -57,6 +56,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Connects the widgets to their handlers and to the shared state; once, from the constructor.
+    void wire();
     void say(const QString& text);
     void showBalanceFooter();
     void clearDetail();

@@ -21,7 +21,7 @@
 
 #include <algorithm>
 
-SqlPanel::SqlPanel(QWidget* parent) : Tab(parent)
+SqlPanel::SqlPanel(TabContext& context, QWidget* parent) : TabPart(context, parent)
 {
     auto* title = new QLabel(sqlpanel_text::caption(), this);
     txtSQL1 = named<QPlainTextEdit>(this, "txtSQL1");
@@ -52,11 +52,11 @@ SqlPanel::SqlPanel(QWidget* parent) : Tab(parent)
     layout->addWidget(txtSQL1, 2);
     layout->addWidget(lbSqlResult);
     layout->addWidget(sgSqlResult, 3);
+    wire();
 }
 
-void SqlPanel::attach(TabContext& context)
+void SqlPanel::wire()
 {
-    Tab::attach(context);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
@@ -66,8 +66,7 @@ void SqlPanel::attach(TabContext& context)
 void SqlPanel::say(const QString& text)
 {
     lbSqlResult->setText(text);
-    if (context())
-        context()->showStatus(text, 10000);
+    context().showStatus(text, 10000);
 }
 
 void SqlPanel::Button1Click()
@@ -87,7 +86,7 @@ void SqlPanel::Button3Click()
 
 void SqlPanel::Button15Click()
 {
-    if (!context() || busy())
+    if (busy())
         return;
     const QString sql = txtSQL1->toPlainText();
     if (sql.trimmed().isEmpty())
@@ -104,7 +103,7 @@ void SqlPanel::Button15Click()
     sqlResultModel->clearRow(0);
     sqlResultModel->endBulk();
     try {
-        TDM* dm = context()->dm();
+        TDM* dm = context().dm();
         if (!dm)
             throw DbError(db_text::notOpen(QStringLiteral("IB_Connection1")), DbFailure::NotOpen);
         const sql_text::RunOutcome outcome = sql_text::RunSql(*dm, sql);

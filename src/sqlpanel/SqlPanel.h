@@ -11,14 +11,13 @@ class StringGrid;
 // "SQL 정리기": a panel (pnSQL) on the import tab where SQL text is pasted, its spacing squeezed,
 // copied back and run on the Firebird database. A select's rows are shown below the text; a writing
 // statement's count and a refusal's reason are shown too. The window's "SQL편집기" shows and hides it.
-class SqlPanel : public Tab
+class SqlPanel : public TabPart
 {
     Q_OBJECT
 
 public:
-    explicit SqlPanel(QWidget* parent = nullptr);
+    explicit SqlPanel(TabContext& context, QWidget* parent = nullptr);
 
-    void attach(TabContext& context) override;
 
     // Handlers.
     void Button1Click();   // 붙이기
@@ -36,5 +35,7 @@ public:
     QLabel* lbSqlResult = nullptr;  // the count of the last run, or why it failed
 
 private:
+    // Connects the widgets to their handlers and to the shared state; once, from the constructor.
+    void wire();
     void say(const QString& text);
 };

@@ -8,6 +8,7 @@
 #include "ledger/LedgerBuilder.h"
 #include "ledger/LedgerSql.h"
 #include "ledger/LedgerTexts.h"
+#include "members/MemberLedger.h"
 
 #include <QTest>
 
@@ -375,7 +376,9 @@ private:
 
     LedgerTargets targets()
     {
-        return LedgerTargets{*m_sgMI, *m_sgMB, {}, [this](const QString& text) { m_memo4 = text; }, {}};
+        return LedgerTargets{*m_sgMI,
+                             [this](const QString& code, bool withHeader) { BuildMemberLedger(*m_dm, backend::Firebird, code, withHeader, *m_sgMB); },
+                             {}, [this](const QString& text) { m_memo4 = text; }, {}};
     }
 
     LedgerBuildResult build(const QString& box = supplierBox())

@@ -6,7 +6,7 @@
 #include "ledger/CarriedOver.h"
 #include "ledger/LedgerColumns.h"
 #include "ledger/LedgerTexts.h"
-#include "ledger/MemberLedger.h"
+#include "members/MemberLedger.h"
 #include "ledger/PartnerLedger.h"
 
 #include <QTest>

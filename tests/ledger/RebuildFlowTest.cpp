@@ -386,7 +386,7 @@ private slots:
 private:
     LedgerTargets targets()
     {
-        return LedgerTargets{*m_sgMI, *m_sgMB, [this](const QString& t) { m_balances << t; },
+        return LedgerTargets{*m_sgMI, {}, [this](const QString& t) { m_balances << t; },
                              [this](const QString& t) { m_memo4 = t; }, {}};
     }
 

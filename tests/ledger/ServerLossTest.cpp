@@ -188,7 +188,7 @@ private slots:
         request.LedgerKind = ledger_kind::PurchaseSupplier;
         request.PartnerCode = QStringLiteral("S001");
         request.showWrittenRows = true;
-        const LedgerTargets targets{sgMI, sgMB, [](const QString&) {}, [](const QString&) {}, {}};
+        const LedgerTargets targets{sgMI, {}, [](const QString&) {}, [](const QString&) {}, {}};
 
         // The rebuild writes its day records on ZCon1; the server goes halfway through them.
         killAfter(DbLink::ZCon1, kDays / 2);

@@ -36,8 +36,7 @@ private slots:
     {
         FakeTabContext context;
         context.shared().setBackendKind(backend::SqlServer);
-        MarginTab tab;
-        tab.attach(context);
+        MarginTab tab(context);
         tab.btnMarginFind->click();
         QVERIFY2(context.status().contains(QStringLiteral("Firebird")), qPrintable(context.status()));
         QCOMPARE(tab.modelFor(margin::View::Product)->rowTotal(), 0);
@@ -50,8 +49,7 @@ private slots:
     {
         FakeTabContext context;
         context.shared().setBackendKind(backend::Firebird);
-        MarginTab tab;
-        tab.attach(context);
+        MarginTab tab(context);
         tab.btnMarginFind->click();
         QCOMPARE(m_boxes.size(), 1);
         QVERIFY2(m_boxes.first().text.contains(QStringLiteral("DB")), qPrintable(m_boxes.first().text));
@@ -64,8 +62,9 @@ private slots:
     {
         QTemporaryDir dir;
         QSettings file(dir.filePath(QStringLiteral("KivoAdd-window.ini")), QSettings::IniFormat);
+        FakeTabContext context;
         {
-            MarginTab tab;
+            MarginTab tab(context);
             tab.setObjectName(QStringLiteral("TabSheet6"));
             tab.resize(900, 600);
             tab.show();
@@ -74,7 +73,7 @@ private slots:
             tab.spMargin->setSizes({tab.spMargin->height(), 0});
             tab.savePlace(file);
         }
-        MarginTab again;
+        MarginTab again(context);
         again.setObjectName(QStringLiteral("TabSheet6"));
         again.restorePlace(file);
         again.resize(900, 600);

@@ -24,20 +24,11 @@ public:
     void showStatus(const QString& text, int milliseconds = 10000) override;
     LongRun& runner() override { return m_runner; }
 
-    // The window's switches and grids that the context still hands on. Without `override`, so that
-    // the fake keeps building when they leave TabContext.
-    bool showWrittenRows() const { return writtenRowsShown; }
-    QString currentPage() const { return pageOnTop; }
-    GridModel* memberLedgerGrid() const { return memberLedger; }
-
     // The last text on the status line; empty when nothing was shown.
     QString status() const { return statuses.isEmpty() ? QString() : statuses.last(); }
 
     QStringList logged;
     QStringList statuses;
-    bool writtenRowsShown = false;
-    QString pageOnTop;
-    GridModel* memberLedger = nullptr;
 
 private:
     TDM* m_dm;

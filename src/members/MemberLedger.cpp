@@ -1,8 +1,10 @@
-#include "ledger/MemberLedger.h"
+#include "members/MemberLedger.h"
 
 #include "core/Amounts.h"
+#include "core/DataModule.h"
 #include "core/GridModel.h"
 #include "core/GridBulkFill.h"
+#include "members/MemberSql.h"
 
 #include <algorithm>
 
@@ -76,4 +78,15 @@ void ShowMemberLedger(GridModel& grid, const std::vector<GridRow>& rows, bool wi
     grid.setRowCount(1);
     grid.setRowCount(std::max<int>(3, 1 + static_cast<int>(rows.size())));
     FillRows(grid, MemberLedgerColumns(), rows, 1);
+}
+
+void BuildMemberLedger(TDM& dm, BackendKind backend, const QString& memberCode, bool withHeader, GridModel& memberGrid)
+{
+    const bool firebird = backend == backend::Firebird;
+    MemberLedger ledger;
+    const DbLink link = ReadLink(backend);
+    const QString sql = firebird ? member_sql::firebirdMemberLedger() : member_sql::sqlServerMemberLedger();
+    dm.forEachRow(link, sql, {memberCode}, [&ledger](const RowView& row) { ledger.add(row.values()); });
+    ledger.finish();
+    ShowMemberLedger(memberGrid, ledger.rows(), withHeader);
 }

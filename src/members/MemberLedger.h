@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AppState.h"
 #include "core/GridColumns.h"
 
 #include <QStringList>
@@ -8,6 +9,7 @@
 #include <vector>
 
 class GridModel;
+class TDM;
 
 // The member ledger: one row per sales voucher of the member with the running point balance, then a
 // totals row. Fed one record at a time (13 positions: date, voucher number, description, total,
@@ -41,3 +43,8 @@ const GridColumns& MemberLedgerColumns();
 // Shows the rows in the member grid from row 1; with withHeader (kind 1) its captions and widths
 // first (kind 4 leaves the header alone). Without rows, two empty rows stay.
 void ShowMemberLedger(GridModel& grid, const std::vector<GridRow>& rows, bool withHeader);
+
+// A member's ledger read from the database (the member's vouchers) and shown in the member grid,
+// with the header when withHeader. A failing query throws (DbError, or ConversionError for a value
+// that is not an amount) and leaves a partial grid.
+void BuildMemberLedger(TDM& dm, BackendKind backend, const QString& memberCode, bool withHeader, GridModel& memberGrid);
