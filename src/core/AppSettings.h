@@ -18,7 +18,11 @@ struct AppSettings
     // [Socket]
     int listenPort = 1051;                             // ListenPort: the idle listener of the main window
     // [SqlServer]
+#ifdef Q_OS_WIN
+    QString odbcDriver;                                // Driver (empty: the newest Microsoft driver installed)
+#else
     QString odbcDriver = QStringLiteral("FreeTDS");    // Driver
+#endif
     int loginTimeoutSeconds = 5;                       // LoginTimeout: a server that never answers fails after this
     QString tdsVersion = QStringLiteral("7.4");         // TdsVersion: FreeTDS protocol (a fixed one; see SqlServerTarget)
     // [Postal]

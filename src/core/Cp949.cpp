@@ -1,12 +1,22 @@
 #include "core/Cp949.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <QStringDecoder>
 #include <QStringEncoder>
+#endif
 
 namespace cp949 {
 namespace {
+#ifdef Q_OS_WIN
+// Qt for Windows is built without ICU and knows no "windows-949": Windows' own code page 949 (the
+// Microsoft form, with the extended syllables such as 똠) does the work there.
+constexpr UINT kCodePage = 949;
+#else
 // "windows-949" is the Microsoft form with the extended syllables (똠); plain EUC-KR lacks them.
 constexpr const char* kCodec = "windows-949";
+#endif
 
 bool isAscii(QByteArrayView bytes)
 {
@@ -42,11 +52,72 @@ void forEachCodePoint(const QString& text, F f)
 
 // The encoder turns some characters into "?" and drops others (a zero-width space, a lone
 // surrogate) without reporting it: only a round trip shows every loss.
+#ifdef Q_OS_WIN
+// Windows' converter reports through usedDefault what it could not hold; best-fit mapping (é to e)
+// is turned off so that a near miss is not taken for the character.
+QByteArray windowsEncode(const QString& text, bool* lossy)
+{
+    BOOL usedDefault = FALSE;
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
+    const int length = static_cast<int>(text.size());
+    const int size = WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, wide, length, nullptr, 0, nullptr, nullptr);
+    QByteArray bytes(size > 0 ? size : 0, Qt::Uninitialized);
+    if (size > 0)
+        WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, wide, length, bytes.data(), size, "?", &usedDefault);
+    if (lossy)
+        *lossy = usedDefault || (size <= 0 && length > 0);
+    return bytes;
+}
+
+bool convertsExactly(const char* bytes, int length, QString& out)
+{
+    const int size = MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, bytes, length, nullptr, 0);
+    if (size <= 0)
+        return false;
+    out.resize(size);
+    MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, bytes, length, reinterpret_cast<wchar_t*>(out.data()), size);
+    return true;
+}
+
+// Lead bytes 0x81-0xFE; a trail is 0x41-0x5A, 0x61-0x7A or 0x81-0xFE. A lead with a byte that cannot
+// trail gives U+FFFD and that byte is read again; a well-formed pair the table lacks gives one U+FFFD.
+QString windowsDecode(QByteArrayView bytes)
+{
+    QString whole;
+    if (convertsExactly(bytes.data(), static_cast<int>(bytes.size()), whole))
+        return whole;
+    auto canTrail = [](unsigned char b) { return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE); };
+    QString text;
+    text.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            text += QChar(b);
+            ++i;
+        } else if (b >= 0x81 && b <= 0xFE && i + 1 < bytes.size() && canTrail(static_cast<unsigned char>(bytes[i + 1]))) {
+            QString pair;
+            text += convertsExactly(bytes.data() + i, 2, pair) ? pair : QString(QChar(0xFFFD));
+            i += 2;
+        } else {
+            text += QChar(0xFFFD);
+            ++i;
+        }
+    }
+    return text;
+}
+#endif
+
 bool encodeExact(const QString& text, QByteArray& bytes)
 {
+#ifdef Q_OS_WIN
+    bool lossy = false;
+    bytes = windowsEncode(text, &lossy);
+    return !lossy && decode(bytes) == text;
+#else
     QStringEncoder encoder(kCodec);
     bytes = encoder.encode(text);
     return !encoder.hasError() && decode(bytes) == text;
+#endif
 }
 
 } // namespace
@@ -55,6 +126,9 @@ QString decode(const QByteArray& bytes)
 {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
+#ifdef Q_OS_WIN
+    return windowsDecode(bytes);
+#else
     // Opening the codec costs more than decoding a name: one decoder a thread, cleared per value.
     thread_local QStringDecoder decoder(kCodec);
     decoder.resetState();
@@ -64,6 +138,7 @@ QString decode(const QByteArray& bytes)
     QString rest = decoder.decode(QByteArrayView("\0", 1));
     rest.chop(1);
     return text + rest;
+#endif
 }
 
 QString decode(const std::string& bytes)
@@ -75,9 +150,13 @@ std::string encode(const QString& text)
 {
     if (isAscii(text))
         return text.toLatin1().toStdString();
+#ifdef Q_OS_WIN
+    return windowsEncode(text, nullptr).toStdString();
+#else
     QStringEncoder encoder(kCodec);
     QByteArray bytes = encoder.encode(text);
     return bytes.toStdString();
+#endif
 }
 
 Unencodable::Unencodable(char32_t character)

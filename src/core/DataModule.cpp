@@ -62,14 +62,28 @@ struct TDM::Link
     int lockTimeoutSeconds = 10;
     QString lastStatement;
 
+    // SQL Server text: UTF-8 when the connection asks the driver for it (FreeTDS); Microsoft's
+    // drivers on Windows exchange the program's code page (949 on a Korean workstation).
+    bool utf8Text = true;
+
     std::string toBytes(const QString& text) const
     {
         // A character the store's code page cannot hold is refused, never stored as "?".
-        return firebird ? cp949::encodeStrict(text) : text.toUtf8().toStdString();
+        if (firebird)
+            return cp949::encodeStrict(text);
+        if (utf8Text)
+            return text.toUtf8().toStdString();
+        const QByteArray local = text.toLocal8Bit();
+        if (QString::fromLocal8Bit(local) != text)
+            throw cp949::Unencodable(cp949::firstUnencodable(text).value_or(char32_t(0xFFFD)));
+        return local.toStdString();
     }
     QString fromBytes(const std::string& bytes) const
     {
-        return firebird ? cp949::decode(bytes) : QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        if (firebird)
+            return cp949::decode(bytes);
+        const auto size = static_cast<qsizetype>(bytes.size());
+        return utf8Text ? QString::fromUtf8(bytes.data(), size) : QString::fromLocal8Bit(bytes.data(), size);
     }
 
     soci::firebird_session_backend* fbBackend() const
@@ -214,6 +228,7 @@ void TDM::OpenSqlServer(const OdbcTarget& target)
             fail(e);
         }
         l.firebird = false;
+        l.utf8Text = target.connectionString.contains(QLatin1String("ClientCharset=UTF-8"), Qt::CaseInsensitive);
         // SQL Server's default is to wait for a locked row without end, which would freeze the
         // window while the store product holds a partner's rows.
         try {

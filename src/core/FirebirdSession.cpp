@@ -3,6 +3,7 @@
 #include "core/ConnectionText.h"
 #include "core/Cp949.h"
 #include "core/DataModule.h"
+#include "core/FirebirdClient.h"
 #include "core/QuitSignals.h"
 
 #include <QElapsedTimer>
@@ -124,6 +125,9 @@ bool IsNetworkFailure(const ISC_STATUS* status, std::size_t size)
 
 std::unique_ptr<soci::session> Connect(const FirebirdTarget& t)
 {
+    // On Windows the client library is the shop's own and is loaded now, not at the program's start.
+    if (const QString missing = fbclient::EnsureLoaded(); !missing.isEmpty())
+        throw DbError(missing, DbFailure::NotOpen);
     // An attach, even one that fails, lets the client library put its own SIGTERM and SIGINT handlers
     // in place: take them back however this ends.
     struct RetakeQuitSignals

@@ -41,10 +41,9 @@ QString ResolveSettingsPath(const QString& fileName)
         name = QStringLiteral("Kivo.dat");
     else
         name = fileName + QStringLiteral(".dat");
-#ifndef Q_OS_WIN
-    // The store product names sub-folders with backslashes ("temp\KivoUpdate").
+    // The store product names sub-folders with backslashes ("temp\KivoUpdate"); Qt takes "/" on
+    // every system.
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-#endif
     return ProgramDir() + QLatin1Char('/') + name;
 }
 

@@ -6,6 +6,11 @@
 
 #include <QRegularExpression>
 
+#include <iterator>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 #include <sql.h>
 #include <sqlext.h>
 
@@ -59,34 +64,67 @@ QStringList InstalledOdbcDrivers()
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
         return names;
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+#ifdef Q_OS_WIN
+    // Windows' driver manager: the wide form, driver names in any language.
+    SQLWCHAR name[512];
+    SQLWCHAR attributes[2048];
+#else
     SQLCHAR name[512];
     SQLCHAR attributes[2048];
+#endif
+    const auto capacity = [](const auto& buffer) { return static_cast<SQLSMALLINT>(std::size(buffer)); };
     SQLSMALLINT nameLength = 0;
     SQLSMALLINT attributesLength = 0;
     SQLUSMALLINT direction = SQL_FETCH_FIRST;
-    while (SQL_SUCCEEDED(SQLDrivers(env, direction, name, sizeof name, &nameLength, attributes, sizeof attributes,
+    while (SQL_SUCCEEDED(SQLDrivers(env, direction, name, capacity(name), &nameLength, attributes, capacity(attributes),
                                     &attributesLength))) {
+#ifdef Q_OS_WIN
+        names << QString::fromWCharArray(name);
+#else
         names << QString::fromLocal8Bit(reinterpret_cast<const char*>(name));
+#endif
         direction = SQL_FETCH_NEXT;
     }
     SQLFreeHandle(SQL_HANDLE_ENV, env);
     return names;
 }
 
+QString NewestSqlServerDriver(const QStringList& installed)
+{
+    for (const char* name : {"ODBC Driver 18 for SQL Server", "ODBC Driver 17 for SQL Server"})
+        if (installed.contains(QLatin1String(name), Qt::CaseInsensitive))
+            return QLatin1String(name);
+    return QStringLiteral("SQL Server");
+}
+
 OdbcTarget BuildSqlServerTarget(const SqlServerLogin& login, const AppSettings& settings)
 {
     const int port = portNumber(login.port);
 
-    if (!InstalledOdbcDrivers().contains(settings.odbcDriver, Qt::CaseInsensitive))
-        throw DbError(QStringLiteral("ODBC driver '%1' is not installed").arg(settings.odbcDriver));
+    const QStringList installed = InstalledOdbcDrivers();
+    // No driver set: on Windows the newest of Microsoft's that is installed.
+    const QString driver = settings.odbcDriver.isEmpty() ? NewestSqlServerDriver(installed) : settings.odbcDriver;
+    if (!installed.contains(driver, Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("ODBC driver '%1' is not installed").arg(driver));
     requirePassable(login.user, "UID");
     requirePassable(login.password, "UPW");
     requirePassable(login.host, "SDBNM");
-    requirePassable(settings.odbcDriver, "Driver");
+    requirePassable(driver, "Driver");
     requirePassable(settings.tdsVersion, "TdsVersion");
 
+    if (!driver.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive)) {
+        // Microsoft's drivers take the port after the host ("host\instance,port") and convert the
+        // server's text to the program's code page themselves.
+        const QStringList parts{QStringLiteral("Driver=") + OdbcQuoted(driver),
+                                QStringLiteral("Server=") + OdbcQuoted(QStringLiteral("%1,%2").arg(login.host).arg(port)),
+                                QStringLiteral("Database=") + kDatabase,
+                                QStringLiteral("UID=") + OdbcQuoted(login.user),
+                                QStringLiteral("PWD=") + OdbcQuoted(login.password)};
+        return OdbcTarget{parts.join(QLatin1Char(';')), settings.lockTimeoutSeconds};
+    }
+
     QStringList parts;
-    parts << QStringLiteral("Driver=") + OdbcQuoted(settings.odbcDriver)
+    parts << QStringLiteral("Driver=") + OdbcQuoted(driver)
           << QStringLiteral("Server=") + OdbcQuoted(login.host)
           << QStringLiteral("Port=%1").arg(port)
           << QStringLiteral("Database=") + kDatabase

@@ -24,6 +24,11 @@ QString OdbcQuoted(const QString& value);
 // The ODBC drivers the driver manager knows (unixODBC's odbcinst.ini; the registry on Windows).
 QStringList InstalledOdbcDrivers();
 
+// The newest of Microsoft's SQL Server drivers among the installed ones ("SQL Server", which comes
+// with Windows, when neither 18 nor 17 is there): the driver a Windows workstation uses unless
+// KivoAdd.ini names one.
+QString NewestSqlServerDriver(const QStringList& installed);
+
 // The SQL Server connection of ZCon and ZCon1: database "kivodb", text as UTF-8, a login timeout.
 // Throws ConversionError when the port is not a decimal integer and DbError when the driver is not
 // installed or a value cannot be passed safely, before anything connects.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AppSettings.h"
 #include "core/AppState.h"
 
 #include <QString>
@@ -12,6 +13,8 @@ class TDM;
 // there). Never throws.
 QString ReadStoreName(TDM& dm, BackendKind backend);
 
-// The name and the address lines of the same row (name first; empty lines left out), for the top of
-// a printed statement. Never throws.
-QStringList ReadStoreHeading(TDM& dm, BackendKind backend);
+// The top of a printed statement: the store's name, then the address of the business site (SYS_SUJ,
+// first row; Firebird), then "사업자등록번호 … · 전화 …". The name, business number and telephone come
+// from the statement settings ([Statement] of KivoAdd.ini); without a name there, the site's own.
+// Empty lines are left out. Never throws.
+QStringList ReadStoreHeading(TDM& dm, BackendKind backend, const AppSettings& settings);

@@ -71,6 +71,9 @@ public:
         horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
         horizontalHeader()->setHighlightSections(false);
         horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+#ifdef Q_OS_WIN
+        horizontalHeader()->setMinimumSectionSize(1);
+#endif
         horizontalHeader()->setSectionsClickable(true);
         hide();
     }
@@ -120,6 +123,10 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+#ifdef Q_OS_WIN
+    // The model's widths hold as given: the Windows style's minimum would widen narrow columns.
+    horizontalHeader()->setMinimumSectionSize(1);
+#endif
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -1,5 +1,7 @@
 #include "core/XlsxExport.h"
 
+#include "core/NarrowPath.h"
+
 #include "core/GridModel.h"
 #include "core/ReportModel.h"
 
@@ -19,6 +21,10 @@
 #include <optional>
 #include <system_error>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 // Excel's own limits; libxlsxwriter refuses anything past them.
@@ -26,15 +32,10 @@ constexpr int kMaxRows = LXW_ROW_MAX;
 constexpr int kMaxCols = LXW_COL_MAX;
 constexpr int kMaxCellChars = 32767;
 
-// libxlsxwriter takes file names as bytes: UTF-8 on Windows (it widens them itself), the file
-// system's encoding elsewhere.
+// libxlsxwriter takes file names as bytes and opens them with the C library.
 QByteArray fileNameBytes(const QString& path)
 {
-#ifdef Q_OS_WIN
-    return QDir::toNativeSeparators(path).toUtf8();
-#else
-    return QFile::encodeName(path);
-#endif
+    return NarrowPath(path);
 }
 
 QString failed(const QString& path, const QString& reason)
@@ -343,11 +344,16 @@ ExportResult writeWorkbook(const SheetSource& source, const QString& path, const
 
     // The temporary name is reserved in the target's folder so that the final rename stays on one
     // file system and replaces the target in one step.
-    QTemporaryFile temp(QDir(folder).filePath(QStringLiteral(".~%1.XXXXXX").arg(target.fileName())));
-    if (!temp.open())
-        return {false, failed(path, QStringLiteral("이 폴더에 파일을 만들 수 없습니다 (%1).").arg(temp.errorString()))};
-    const QString tempPath = temp.fileName();
-    temp.close();
+    QString tempPath;
+    {
+        QTemporaryFile temp(QDir(folder).filePath(QStringLiteral(".~%1.XXXXXX").arg(target.fileName())));
+        if (!temp.open())
+            return {false, failed(path, QStringLiteral("이 폴더에 파일을 만들 수 없습니다 (%1).").arg(temp.errorString()))};
+        tempPath = temp.fileName();
+        // Only the object's end lets the file go (its close() keeps the handle, and Windows cannot
+        // rename a file that is open); from here on a failure removes it by name.
+        temp.setAutoRemove(false);
+    }
 
     const auto giveUp = [&](const QString& reason) {
         QFile::remove(tempPath);
@@ -369,11 +375,18 @@ ExportResult writeWorkbook(const SheetSource& source, const QString& path, const
                                                     : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
                                                           | QFile::ReadGroup | QFile::ReadOther);
 
+#ifdef Q_OS_WIN
+    // Replaces the target in one step, by the wide names (any Korean file name).
+    if (!MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(tempPath).utf16()),
+                     reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return giveUp(QStringLiteral("파일을 바꿀 수 없습니다 (오류 %1).").arg(GetLastError()));
+#else
     std::error_code ec;
     std::filesystem::rename(QFileInfo(tempPath).filesystemFilePath(), target.filesystemFilePath(), ec);
     if (ec)
         return giveUp(QString::fromLocal8Bit(ec.message()));
-    temp.setAutoRemove(false);
+#endif
     return {true, {}};
 }
 

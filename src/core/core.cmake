@@ -12,12 +12,14 @@ list(APPEND CORE_SOURCES
   src/core/FirebirdSession.cpp
   src/core/DateFormat.cpp
   src/core/DbErrorText.cpp
+  src/core/FirebirdClient.cpp
   src/core/Global.cpp
   src/core/GridColumns.cpp
   src/core/GridModel.cpp
   src/core/HttpRedirect.cpp
   src/core/LogLine.cpp
   src/core/LongRun.cpp
+  src/core/NarrowPath.cpp
   src/core/PeriodShortcuts.cpp
   src/core/ProfileFile.cpp
   src/core/QueryResult.cpp
@@ -63,3 +65,7 @@ list(APPEND GUI_SOURCES
   src/core/StringGrid.cpp
   src/core/Tab.cpp
 )
+if(WIN32)
+  # The registry, and the input method's mode.
+  list(APPEND CORE_LIBRARIES advapi32 imm32)
+endif()

@@ -23,6 +23,50 @@
 
 namespace {
 
+#ifdef _WIN32
+// FreeXL opens by a narrow name with the C library's ANSI functions, and argv holds the command line
+// in the workstation's code page, which may lack a character of the path. The wide command line has
+// the path as the program gave it: its code-page form when that is exact, else its short (8.3) name.
+std::string narrowPathArgument(const char* fallback)
+{
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide || count < 2) {
+        if (wide)
+            LocalFree(wide);
+        return fallback;
+    }
+    std::wstring path = wide[1];
+    LocalFree(wide);
+    auto toAnsi = [](const std::wstring& w, bool* exact) {
+        BOOL lossy = FALSE;
+        const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
+        std::string out(n > 0 ? static_cast<std::size_t>(n) : 1, '\0');
+        if (n > 0)
+            WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.c_str(), -1, out.data(), n, nullptr, &lossy);
+        out.resize(std::strlen(out.c_str()));
+        *exact = n > 0 && !lossy;
+        return out;
+    };
+    bool exact = false;
+    std::string ansi = toAnsi(path, &exact);
+    if (exact)
+        return ansi;
+    const DWORD size = GetShortPathNameW(path.c_str(), nullptr, 0);
+    if (size > 0) {
+        std::wstring shortPath(size, L'\0');
+        const DWORD written = GetShortPathNameW(path.c_str(), shortPath.data(), size);
+        if (written > 0 && written < size) {
+            shortPath.resize(written);
+            std::string shortAnsi = toAnsi(shortPath, &exact);
+            if (exact)
+                return shortAnsi;
+        }
+    }
+    return ansi;
+}
+#endif
+
 void put32(std::string& out, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
@@ -100,7 +144,12 @@ int run(int argc, char** argv)
     std::fwrite(xls_frames::kMagic, 1, xls_frames::kMagicSize, stdout);
 
     const void* handle = nullptr;
-    int rc = freexl_open(argv[1], &handle);
+#ifdef _WIN32
+    const std::string path = narrowPathArgument(argv[1]);
+#else
+    const std::string path = argv[1];
+#endif
+    int rc = freexl_open(path.c_str(), &handle);
     if (rc != FREEXL_OK)
         return failed(rc, "open", handle);
     unsigned int sheets = 0;

@@ -753,7 +753,7 @@ std::optional<Statement> LedgerTab::statement() const
     st.title = QStringLiteral("거래처 원장");
     st.printed = QDate::currentDate();
     if (context().dm()) {
-        st.store = ReadStoreHeading(*context().dm(), backend::Firebird);
+        st.store = ReadStoreHeading(*context().dm(), backend::Firebird, context().settings());
     }
     st.partner = m_shownCaption;
     QString first;

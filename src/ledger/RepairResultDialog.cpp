@@ -3,6 +3,7 @@
 #include "core/GridModel.h"
 #include "core/MessageBox.h"
 #include "core/NamedWidget.h"
+#include "core/SaveDialog.h"
 #include "core/StatusTexts.h"
 #include "core/StringGrid.h"
 #include "core/XlsxExport.h"
@@ -139,9 +140,14 @@ void RepairResultDialog::setRecording(bool running, int done, int total)
 
 QString RepairResultDialog::exportList()
 {
-    const QString path = QDir(m_exportFolder)
-                             .filePath(QStringLiteral("전체조회기록-%1.xlsx")
-                                           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    // Asked as every export is: the proposed name in the export folder, no silent overwrite.
+    const QString path = ChooseExportPath(
+        this, QStringLiteral("엑셀로"),
+        QDir(m_exportFolder)
+            .filePath(QStringLiteral("전체조회기록-%1.xlsx")
+                          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))));
+    if (path.isEmpty())
+        return {};
     const ExportResult result = ExportGridToXlsx(*resultModel, RepairResultColumns(m_wrote), path, QStringLiteral("결과"));
     if (!result.ok) {
         ShowError(this, status_text::exportFailed(result.error));

@@ -5,6 +5,7 @@
 #include "core/GridModel.h"
 #include "core/LongRun.h"
 #include "core/MessageBox.h"
+#include "core/SaveDialog.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
 #include "core/StatusTexts.h"
@@ -244,7 +245,10 @@ void PointsCheckDialog::btnExportClick()
     QString folder = m_context.settings().exportFolder;
     if (folder.isEmpty())
         folder = ProgramDir();
-    const QString path = QDir(folder).filePath(points_check::ExportFileName(QDate::currentDate()));
+    const QString path =
+        ChooseExportPath(this, QStringLiteral("엑셀로"), QDir(folder).filePath(points_check::ExportFileName(QDate::currentDate())));
+    if (path.isEmpty())
+        return;
     const ExportResult result = points_check::ExportDiffering(*gridModel, path);
     say(result.ok ? status_text::exported(path) : status_text::exportFailed(result.error));
 }

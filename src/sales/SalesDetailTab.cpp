@@ -216,7 +216,7 @@ Statement SalesDetailTab::statement() const
     st.title = QStringLiteral("매출상세");
     st.printed = QDate::currentDate();
     if (TDM* dm = context().dm()) {
-        st.store = ReadStoreHeading(*dm, context().shared().values().BackendKind);
+        st.store = ReadStoreHeading(*dm, context().shared().values().BackendKind, context().settings());
     }
     st.partner = m_shown.from.isValid() ? m_shown.partnerName : QString();
     if (m_shown.from.isValid())

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolTip>
 
@@ -218,7 +219,20 @@ private slots:
         QVERIFY(std::abs(top.bottom() - bottom.top()) < 0.5);
         QCOMPARE(pixel(image, top.center()), ChartView::seriesColour(0));
         QCOMPARE(pixel(image, bottom.center()), ChartView::seriesColour(1));
-        QVERIFY(view->amountLabels().contains(QStringLiteral("5,000,000,000,000,000,000")));
+        // However many ticks the font leaves room for: grouped whole numbers reaching both extremes.
+        const QStringList labels = view->amountLabels();
+        QVERIFY(labels.size() >= 2);
+        static const QRegularExpression grouped(QStringLiteral("^-?\\d{1,3}(,\\d{3})*$"));
+        bool top18 = false, bottom18 = false;
+        for (const QString& label : labels) {
+            QVERIFY2(grouped.match(label).hasMatch(), qPrintable(label));
+            bool ok = false;
+            const qlonglong value = QString(label).remove(QLatin1Char(',')).toLongLong(&ok);
+            QVERIFY2(ok, qPrintable(label));
+            top18 = top18 || value >= 1'000'000'000'000'000'000LL;
+            bottom18 = bottom18 || value <= -1'000'000'000'000'000'000LL;
+        }
+        QVERIFY2(top18 && bottom18, qPrintable(labels.join(QLatin1Char(' '))));
 
         view->setLine(line({{QDate(2024, 1, 1), kMin, {}}, {QDate(2024, 1, 2), kMax, {}}}));
         QVERIFY(std::abs(view->pointCentre(0).y() - plot.bottom()) < 0.5);

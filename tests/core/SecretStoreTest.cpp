@@ -15,6 +15,10 @@
 
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <unistd.h>
@@ -220,6 +224,11 @@ private slots:
         const QString scheme = sealed.section(QLatin1Char(':'), 0, 0);
         QByteArray bytes = QByteArray::fromBase64(sealed.section(QLatin1Char(':'), 1).toLatin1());
         if (damage == QLatin1String("flip")) {
+#ifdef Q_OS_WIN
+            // Wine's CryptUnprotectData does not check the sealed bytes (Windows' does).
+            if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+                QSKIP("Wine's DPAPI does not notice a changed byte");
+#endif
             bytes[bytes.size() / 2] = char(bytes.at(bytes.size() / 2) ^ 0x01);
             sealed = scheme + QLatin1Char(':') + QString::fromLatin1(bytes.toBase64());
         } else if (damage == QLatin1String("cut")) {

@@ -32,6 +32,14 @@ QByteArray readBytes(const QString& path)
 
 } // namespace
 
+// Without a Driver in KivoAdd.ini: FreeTDS, and on Windows none (the newest Microsoft driver is
+// taken when connecting).
+#ifdef Q_OS_WIN
+const QString kDefaultDriver;
+#else
+const QString kDefaultDriver = QStringLiteral("FreeTDS");
+#endif
+
 class SettingsTest : public QObject
 {
     Q_OBJECT
@@ -309,7 +317,7 @@ private slots:
         QCOMPARE(s.lockTimeoutSeconds, 10);
         QCOMPARE(s.connectTimeoutSeconds, 10);
         QCOMPARE(s.listenPort, 1051);
-        QCOMPARE(s.odbcDriver, QStringLiteral("FreeTDS"));
+        QCOMPARE(s.odbcDriver, kDefaultDriver);
         QCOMPARE(s.loginTimeoutSeconds, 5);
         QCOMPARE(s.tdsVersion, QStringLiteral("7.4"));
         QVERIFY(s.postalHost.isEmpty());
@@ -360,7 +368,7 @@ private slots:
         QCOMPARE(s.listenPort, 1051);        // out of range: default
         QVERIFY(s.postalKey == QLatin1String(hugeKey));  // our own file: never cut
         QCOMPARE(s.postalHost, QStringLiteral("h:1"));
-        QCOMPARE(s.odbcDriver, QStringLiteral("FreeTDS"));
+        QCOMPARE(s.odbcDriver, kDefaultDriver);
         QCOMPARE(s.exportFolder, m_dir->path());
     }
 };

@@ -136,6 +136,15 @@ class SqlServerTargetTest : public QObject
 {
     Q_OBJECT
 
+private:
+    // The FreeTDS form (the Linux default; on Windows it must be named).
+    static AppSettings freeTds()
+    {
+        AppSettings s;
+        s.odbcDriver = QStringLiteral("FreeTDS");
+        return s;
+    }
+
 private slots:
     void cleanup() { SetProgramDir(QString()); }
 
@@ -161,13 +170,47 @@ private slots:
     {
         const SqlServerLogin l{QStringLiteral("sa"), QStringLiteral("p;w{x=1"), QStringLiteral("srv\\SQLEXPRESS"),
                                QStringLiteral("1433")};
-        const OdbcTarget t = BuildSqlServerTarget(l, AppSettings());
+        const OdbcTarget t = BuildSqlServerTarget(l, freeTds());
         QString expected = QStringLiteral("Driver={FreeTDS};Server={srv\\SQLEXPRESS};Port=1433;Database=kivodb;"
                                           "UID={sa};PWD={p;w{x=1};ClientCharset=UTF-8;TDS_Version={7.4}");
 #ifndef Q_OS_WIN
         expected += QStringLiteral(";DMConnAttr={SQL_ATTR_LOGIN_TIMEOUT=5}");
 #endif
         QCOMPARE(t.connectionString, expected);
+    }
+
+    void newestMicrosoftDriver_data()
+    {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("18 and 17") << QStringList{"SQL Server", "ODBC Driver 17 for SQL Server", "ODBC Driver 18 for SQL Server"}
+                                   << "ODBC Driver 18 for SQL Server";
+        QTest::newRow("17 only") << QStringList{"SQL Server", "ODBC Driver 17 for SQL Server"} << "ODBC Driver 17 for SQL Server";
+        QTest::newRow("letter case") << QStringList{"odbc driver 17 for sql server"} << "ODBC Driver 17 for SQL Server";
+        QTest::newRow("Windows' own") << QStringList{"SQL Server", "FreeTDS"} << "SQL Server";
+        QTest::newRow("none at all") << QStringList{} << "SQL Server";
+    }
+
+    void newestMicrosoftDriver()
+    {
+        QFETCH(QStringList, installed);
+        QFETCH(QString, expected);
+        QCOMPARE(NewestSqlServerDriver(installed), expected);
+    }
+
+    // Microsoft's drivers take the port after the host and know none of FreeTDS's keywords.
+    void microsoftConnectionText()
+    {
+        const QStringList installed = InstalledOdbcDrivers();
+        if (installed.isEmpty())
+            QSKIP("no ODBC driver is installed here");
+        AppSettings s;
+        s.odbcDriver = installed.first();
+        if (s.odbcDriver.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive))
+            QSKIP("only FreeTDS is installed here");
+        const SqlServerLogin l{QStringLiteral("sa"), QStringLiteral("p;w"), QStringLiteral("srv\\SQLEXPRESS"), QStringLiteral("1433")};
+        QCOMPARE(BuildSqlServerTarget(l, s).connectionString,
+                 QStringLiteral("Driver={%1};Server={srv\\SQLEXPRESS,1433};Database=kivodb;UID={sa};PWD={p;w}").arg(s.odbcDriver));
     }
 
     void badPort_data()
@@ -216,7 +259,7 @@ private slots:
         SqlServerLogin l = login(QStringLiteral("1433"));
         l.password = QStringLiteral("x};Database=master");
         try {
-            BuildSqlServerTarget(l, AppSettings());
+            BuildSqlServerTarget(l, freeTds());
             QFAIL("no error");
         } catch (const DbError& e) {
             QVERIFY(e.message().contains(QStringLiteral("UPW")));
@@ -235,7 +278,7 @@ private slots:
         env.close();
         QFile own(dir.filePath(QStringLiteral("KivoAdd.ini")));
         QVERIFY(own.open(QIODevice::WriteOnly));
-        own.write("[SqlServer]\r\nLoginTimeout=7\r\nTdsVersion=7.3\r\n");
+        own.write("[SqlServer]\r\nDriver=FreeTDS\r\nLoginTimeout=7\r\nTdsVersion=7.3\r\n");
         own.close();
         const QString text = SqlServerTargetFromSettings().connectionString;
         for (const char* part : {"Server={db.local\\SQLEXPRESS}", "Port=14330", "Database=kivodb", "UID={kivo}",
@@ -285,6 +328,11 @@ private slots:
 
     void valuesArriveIntact()
     {
+#ifdef Q_OS_WIN
+        // Under Wine, FreeTDS is the Linux driver behind Wine's bridge to unixODBC, which hands the
+        // connection over differently; a Windows workstation uses Microsoft's driver.
+        QSKIP("FreeTDS runs behind Wine's ODBC bridge here, not as on Windows");
+#endif
         LoginRecorder server;
         SqlServerLogin l{QStringLiteral("u;UID=evil"), QStringLiteral("p;w{x=1;Database=evil"),
                          QStringLiteral("127.0.0.1"), QString::number(server.port())};

@@ -309,8 +309,16 @@ private slots:
             writeFile(path(QStringLiteral("Kivo.dat")), descriptor("1.0.9"));
         const QString marker = path(QStringLiteral("updater-ran"));
         if (updaterPresent) {
+#ifdef Q_OS_WIN
+            // Built beside the test program.
+            QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/kivoadd_fake_updater.exe"),
+                                update_check::UpdaterPath()));
+            QVERIFY(update_check::UpdaterPath().endsWith(QStringLiteral("\\KivoUpdater.exe"))
+                    || update_check::UpdaterPath().endsWith(QStringLiteral("/KivoUpdater.exe")));
+#else
             writeFile(update_check::UpdaterPath(), "#!/bin/sh\necho ran > \"" + marker.toUtf8() + "\"\n");
             QFile::setPermissions(update_check::UpdaterPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+#endif
         }
         m_http->setReply(200, descriptor("1.1.0"));
         m_answer = true;

@@ -81,6 +81,12 @@ private slots:
         const ExportResult result = ExportGridToXlsx(m_grid, kColumns, path, QStringLiteral("매출상세"));
         QVERIFY2(result.ok, qPrintable(result.error));
         QVERIFY(result.error.isEmpty());
+#ifdef Q_OS_WIN
+        // Reading back runs python3-openpyxl, a tool of the Linux machine: under Wine the export
+        // itself is checked (a Korean name through the C library's ANSI file functions).
+        QVERIFY(QFileInfo(path).size() > 0);
+        QSKIP("reading the workbook back needs python3-openpyxl, which the Linux suite runs");
+#endif
         m_book = readWorkbookBack(path);
         QVERIFY2(!m_book.isEmpty(), "the workbook could not be read back (is python3-openpyxl installed?)");
     }

@@ -1,5 +1,10 @@
 // Stands in for kivoadd_xlsread in the reader tests: it does what a word in its input file says, the
 // bad things a library in a child process can do.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
 #include "import/XlsFrames.h"
 
 #include <chrono>
@@ -54,10 +59,19 @@ int main(int argc, char** argv)
             first = at;
             mode = word;
         }
+#ifdef _WIN32
+    // The frames are bytes, as the real helper writes them: no "\r" before each "\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     std::fwrite(xls_frames::kMagic, 1, xls_frames::kMagicSize, stdout);
     if (mode == "crash") {
-        // abort rather than a bad pointer: AddressSanitizer would turn a SIGSEGV into an exit code.
         std::fflush(stdout);
+#ifdef _WIN32
+        // abort() is a plain exit code 3 on Windows; a crash ends with an exception code such as an
+        // access violation's (and a real one would bring up Wine's debugger).
+        TerminateProcess(GetCurrentProcess(), 0xC0000005u);
+#endif
+        // abort rather than a bad pointer: AddressSanitizer would turn a SIGSEGV into an exit code.
         std::abort();
     } else if (mode == "hang") {
         std::this_thread::sleep_for(std::chrono::seconds(600));

@@ -1,3 +1,6 @@
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include "XlsxBuilder.h"
 
 #include "core/GridModel.h"
@@ -11,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTest>
 
 // Under AddressSanitizer the helper gets no address-space limit (its shadow memory needs terabytes).
@@ -45,6 +49,13 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_hostile = path(QStringLiteral("hostile"));
+#ifdef Q_OS_WIN
+        // python3 is the Linux machine's: the run under Wine makes the files beforehand.
+        m_hostile = qEnvironmentVariable("KIVOADD_HOSTILE_DIR");
+        if (m_hostile.isEmpty())
+            QSKIP("KIVOADD_HOSTILE_DIR names no folder of hostile workbooks (scripts/windows test makes one)");
+        return;
+#endif
         QProcess make;
         make.start(QStringLiteral("python3"), {QStringLiteral(KIVOADD_HOSTILE_GENERATOR), m_hostile,
                                                QStringLiteral(KIVOADD_FIXTURES "/import_small.xls")});
@@ -166,7 +177,7 @@ private slots:
         }
         const WorkbookRead read = ReadWorkbook(file);
         QVERIFY(!read.ok);
-        QVERIFY2(read.error.contains(file), qPrintable(read.error));
+        QVERIFY2(read.error.contains(QDir::toNativeSeparators(file)), qPrintable(read.error));
         QVERIFY2(read.error.contains(why), qPrintable(read.error));
     }
 
@@ -186,7 +197,7 @@ private slots:
         g.close();
         const WorkbookRead read = ReadWorkbook(cut);
         QVERIFY(!read.ok);
-        QVERIFY2(read.error.contains(cut), qPrintable(read.error));
+        QVERIFY2(read.error.contains(QDir::toNativeSeparators(cut)), qPrintable(read.error));
     }
 
     // Workbooks from anyone: each is read or refused with a Korean reason naming the file (and the
@@ -318,6 +329,11 @@ private slots:
 #ifdef KIVOADD_ASAN
         if (mode == "allocate")
             QSKIP("no address-space limit under AddressSanitizer");
+#endif
+#ifdef Q_OS_WIN
+        // Wine keeps no processor-time or memory limit of a job object (Windows does).
+        if ((mode == "spin" || mode == "allocate") && GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+            QSKIP("Wine does not enforce a job object's processor-time and memory limits");
 #endif
         const QString file = writeFile(QStringLiteral("mode_%1.xls").arg(QString::fromLatin1(mode)), mode);
         XlsChildLimits limits;

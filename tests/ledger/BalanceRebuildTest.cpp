@@ -376,6 +376,7 @@ private slots:
 
     void sqlServerStatementsAreTSql()
     {
+        KIVOADD_SKIP_WITHOUT_TSQL_CHECK();
         const QStringList statements = ledger_sql::sqlServerStatements();
         QVERIFY(statements.size() >= 7);
         for (const QString& s : statements)

@@ -10,6 +10,7 @@
 #include "ledger/LedgerTab.h"
 #include "ledger/RepairResultDialog.h"
 
+#include <QFileInfo>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -186,6 +187,10 @@ private slots:
 
         const QString path = list->exportList();
         QVERIFY2(!path.isEmpty(), qPrintable(list->lbExport->text()));
+        // Asked where, on the proposed name in the export folder.
+        QCOMPARE(m_fx->saves.size(), 1);
+        QCOMPARE(m_fx->saves.first().proposedPath, path);
+        QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("전체조회기록-")));
         const QJsonArray cells = readWorkbookBack(path).value(QStringLiteral("cells")).toArray();
         QCOMPARE(cells.size(), 4);
         QCOMPARE(cells.at(2).toArray().at(2).toObject().value(QStringLiteral("v")).toString(), QStringLiteral("실패"));

@@ -15,6 +15,7 @@
 #include "members/PointsCheckDialog.h"
 #include "picker/SelGRCForm.h"
 
+#include <QFileInfo>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -348,6 +349,8 @@ private slots:
         QCOMPARE(m_dm->query(DbLink::IB_Connection1, QStringLiteral("SELECT MBRCD, TOTALMILE, USEMILE, CURRMILE FROM MBR_MILEAGE ORDER BY 1")).rows,
                  (std::vector<QStringList>{{"B001", "150", "100", "50"}, {"B002", "500", "0", "500"}}));
         QVERIFY2(exported.contains(QStringLiteral("포인트점검-")), qPrintable(exported));
+        QCOMPARE(m_fx->saves.size(), 1);  // asked where, as every export
+        QVERIFY(QFileInfo(m_fx->saves.first().proposedPath).fileName().startsWith(QStringLiteral("포인트점검-")));
         QCOMPARE(QDir(m_fx->path(QStringLiteral("undo/points"))).entryList({QStringLiteral("*.json")}).size(), 1);
     }
 };

@@ -92,7 +92,12 @@ private slots:
         m_fx = std::make_unique<WindowFixture>();
         m_exportDir = m_fx->path(QStringLiteral("exports"));
         QVERIFY(QDir().mkpath(m_exportDir));
-        m_window = &m_fx->openWindow(m_db.path, QStringLiteral("KIVOII.exe"), QStringLiteral("[Export]\nFolder=%1\n").arg(m_exportDir));
+        // The statement settings name the store and give its number and telephone; the address is the
+        // business site's.
+        m_window = &m_fx->openWindow(m_db.path, QStringLiteral("KIVOII.exe"),
+                                     QStringLiteral("[Export]\nFolder=%1\n[Statement]\nStoreName=한빛문구 본점\n"
+                                                    "BusinessNumber=123-45-67890\nTelephone=02-123-4567\n")
+                                         .arg(m_exportDir));
     }
 
     void cleanup() { m_fx.reset(); }
@@ -114,7 +119,8 @@ private slots:
         QVERIFY2(status().contains(QStringLiteral("PDF로 저장했습니다")), qPrintable(status()));
 
         const QString text = pdfText(path);
-        for (const QString& expected : {QStringLiteral("한빛문구"), QStringLiteral("(04524) 서울특별시 중구 세종대로 110 1층"),
+        for (const QString& expected : {QStringLiteral("한빛문구 본점"), QStringLiteral("(04524) 서울특별시 중구 세종대로 110 1층"),
+                                        QStringLiteral("사업자등록번호 123-45-67890"), QStringLiteral("전화 02-123-4567"),
                                         QStringLiteral("매출상세"), QStringLiteral("가나상회"),
                                         QStringLiteral("2024-03-01 ~ 2024-03-31"), QStringLiteral("전잔금: 150,000"),
                                         QStringLiteral("지우개"), QStringLiteral("(계좌정리)"), QStringLiteral("현미수금: 174,000"),

@@ -138,6 +138,10 @@ void PrivateServer::kill()
     QFile pidFile(m_dir + QStringLiteral("/fb/server.pid"));
     if (!pidFile.open(QIODevice::ReadOnly))
         throw std::runtime_error("the private server is not running");
+#ifdef Q_OS_WIN
+    // The private server is a Linux process beside Wine; the database tests do not run there.
+    throw std::runtime_error("the private server cannot be killed from the Windows build");
+#else
     const pid_t pid = static_cast<pid_t>(pidFile.readAll().trimmed().toLongLong());
     pidFile.close();
     ::kill(pid, SIGKILL);
@@ -149,6 +153,7 @@ void PrivateServer::kill()
         QThread::msleep(10);
     }
     QFile::remove(pidFile.fileName());
+#endif
 }
 
 bool PrivateServer::running() const { return QFile::exists(m_dir + QStringLiteral("/fb/server.pid")); }

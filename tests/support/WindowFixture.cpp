@@ -1,5 +1,7 @@
 #include "WindowFixture.h"
 
+#include "core/Cp949.h"
+
 #include "core/SaveDialog.h"
 
 #include "TestDb.h"
@@ -87,7 +89,8 @@ TcontMIMC& WindowFixture::openWindow(const QString& dbPath, const QString& appNa
         QFile ini(path(QStringLiteral("KivoAdd.ini")));
         if (!ini.open(QIODevice::Append))
             throw std::runtime_error("cannot add to KivoAdd.ini");
-        ini.write(extraKivoAdd.toUtf8());
+        // As a user's editor on the shop's machine saves it: the ANSI code page, no byte order mark.
+        ini.write(QByteArray::fromStdString(cp949::encode(extraKivoAdd)));
     }
     delete Global();
     SetGlobal(new TGlobal);
