@@ -179,7 +179,7 @@ void benchRepair(TDM& dm)
     auto runRepair = [&] {
         listed.clear();
         const double s = bench::seconds([&] {
-            const AllPartnerRepair::Result r = repair.start(2, true);
+            const AllPartnerRepair::Result r = repair.start(ledger_kind::PurchaseSupplier, true);
             if (!r.error.isEmpty() || !r.listError.isEmpty() || r.processed != kRepairPartners)
                 throw std::runtime_error("repair failed: " + (r.error + r.listError).toStdString());
             processed = r.processed;

@@ -11,6 +11,7 @@
 #include "BenchSupport.h"
 #include "LedgerBenchSupport.h"
 
+#include "core/StoreCodes.h"
 #include "core/DataModule.h"
 #include "core/ReportModel.h"
 #include "core/XlsxExport.h"
@@ -91,8 +92,8 @@ int main(int argc, char** argv)
         const bench::Ratio marginRatio = againstIsql(
             readMargins, target,
             ledger_bench::withLiterals(margin_sql::byProduct(margin_sql::Narrowing::None),
-                                       margin_sql::byProductParams(sales_detail_sql::lowVoucher(kFrom),
-                                                                   sales_detail_sql::highVoucher(kTo),
+                                       margin_sql::byProductParams(VoucherNumberBounds(kFrom, kTo).lower,
+                                                                   VoucherNumberBounds(kFrom, kTo).upper,
                                                                    margin_sql::Narrowing::None, {})));
         std::fprintf(stderr, "margin_product: %d rows, ours %.3f s, isql-fb %.3f s\n", margins.rowTotal(),
                      marginRatio.oursSeconds, marginRatio.floorSeconds);
@@ -100,8 +101,8 @@ int main(int argc, char** argv)
         const bench::Ratio marginGiven = againstIsql(
             readMargins, target,
             ledger_bench::withLiterals(margin_sql::byProductGiven(margin_sql::Narrowing::None),
-                                       margin_sql::byProductParams(sales_detail_sql::lowVoucher(kFrom),
-                                                                   sales_detail_sql::highVoucher(kTo),
+                                       margin_sql::byProductParams(VoucherNumberBounds(kFrom, kTo).lower,
+                                                                   VoucherNumberBounds(kFrom, kTo).upper,
                                                                    margin_sql::Narrowing::None, {})));
         std::fprintf(stderr, "margin_product_vs_given: ours %.3f s, the given statement in isql-fb %.3f s\n",
                      marginGiven.oursSeconds, marginGiven.floorSeconds);

@@ -158,9 +158,9 @@ int RunRepair(const Request& request, QTextStream& out, QTextStream& err)
         };
     }
     AllPartnerRepair repair(dm, state, targets, {});
-    const int kindItem = request.kind == ledger_kind::SalesCustomer ? 1 : 2;
+    const LedgerKind kind = request.kind == ledger_kind::SalesCustomer ? ledger_kind::SalesCustomer : ledger_kind::PurchaseSupplier;
     const bool recording = request.record && state.BackendKind == backend::Firebird;
-    const int count = repair.begin(kindItem, false);
+    const int count = repair.begin(kind, false);
     if (count == 0 && !repair.result().listError.isEmpty()) {
         err << QStringLiteral("거래처 목록을 읽을 수 없습니다: %1").arg(repair.result().listError) << '\n';
         return CouldNotStart;

@@ -16,9 +16,9 @@ AllPartnerRepair::AllPartnerRepair(TDM& dm, AppState& state, LedgerTargets targe
 {
 }
 
-AllPartnerRepair::Result AllPartnerRepair::start(int kindItem, bool showWrittenRows)
+AllPartnerRepair::Result AllPartnerRepair::start(LedgerKind kind, bool showWrittenRows)
 {
-    const int count = begin(kindItem, showWrittenRows);
+    const int count = begin(kind, showWrittenRows);
     for (int i = 0; i < count; ++i) {
         if (m_stopRequested) {
             m_result.stopped = true;
@@ -30,18 +30,14 @@ AllPartnerRepair::Result AllPartnerRepair::start(int kindItem, bool showWrittenR
     return m_result;
 }
 
-int AllPartnerRepair::begin(int kindItem, bool showWrittenRows)
+int AllPartnerRepair::begin(LedgerKind kind, bool showWrittenRows)
 {
     m_result = {};
     m_result.wrote = m_state.BackendKind == backend::SqlServer;
     m_partners.clear();
     m_stopRequested = false;
     m_showWrittenRows = showWrittenRows;
-    m_kind = LedgerKind::None;
-    if (kindItem == 1)
-        m_kind = ledger_kind::SalesCustomer;
-    else if (kindItem == 2)
-        m_kind = ledger_kind::PurchaseSupplier;
+    m_kind = kind == ledger_kind::SalesCustomer || kind == ledger_kind::PurchaseSupplier ? kind : LedgerKind::None;
     if (m_kind == LedgerKind::None)
         return 0;
     m_state.LedgerKind = m_kind;

@@ -17,7 +17,7 @@ struct AppState;
 // "전체조회기록": BuildLedger for every partner of one kind, in the order the database lists them.
 // On SQL Server each run rebuilds the partner's daily balances; on Firebird it only builds the
 // ledger on screen. The window steps it one partner at a time from the long-run runner:
-//   int n = repair.begin(kindItem, showWrittenRows);   // lists the partners
+//   int n = repair.begin(kind, showWrittenRows);   // lists the partners
 //   runner: step(0) ... step(n - 1), false only when the server was lost
 //   repair.result()                                     // what was done; never throws
 // start() does the same at once on the caller's thread. Callbacks (all optional):
@@ -80,15 +80,15 @@ public:
 
     AllPartnerRepair(TDM& dm, AppState& state, LedgerTargets targets, Callbacks callbacks);
 
-    // kindItem: the item of the partner-kind box (0 "전체": nothing, 1 "매출처": kind 2, 2 "매입처": kind 3).
+    // kind: the sales customers or the purchase suppliers; any other kind lists nothing.
     // The whole run at once, on the caller's thread.
-    Result start(int kindItem, bool showWrittenRows = true);
+    Result start(LedgerKind kind, bool showWrittenRows = true);
     void requestStop() { m_stopRequested = true; }
 
     // The same run one partner at a time, for a runner that steps from the event loop: begin()
     // lists the partners and returns how many; step(i) processes partner i and returns false only when the
     // server was lost (result().error says why). A failed partner list that lost the server lists none.
-    int begin(int kindItem, bool showWrittenRows = true);
+    int begin(LedgerKind kind, bool showWrittenRows = true);
     bool step(int index);
     Result& result() { return m_result; }
 

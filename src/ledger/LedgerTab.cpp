@@ -25,11 +25,11 @@
 #include "ledger/LedgerBalanceChart.h"
 #include "ledger/LedgerColumns.h"
 #include "ledger/LedgerTexts.h"
-#include "ledger/PartnerSearch.h"
+#include "partners/PartnerSearch.h"
 #include "ledger/RepairRecording.h"
 #include "ledger/RepairResult.h"
 #include "ledger/RepairResultDialog.h"
-#include "picker/SelGRCForm.h"
+#include "picker/ShowPicker.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -277,15 +277,19 @@ void LedgerTab::btnSearchMIMCClick()
     shared.clearPartnerCode();
     txtZan->setText(QStringLiteral("0"));
     m_pickerChoseNothing = false;
-    SearchPartner(cbBuyerGB->currentIndex(), typed.text);
+    // 전체 / 매출처 / 매입처, in the order of the filters.
+    const int item = cbBuyerGB->currentIndex();
+    if (item < 0 || item > 2)
+        return;
+    SearchPartner(static_cast<PartnerFilter>(item), typed.text);
     // Closing the picker without a row keeps the partner there was.
     if (m_pickerChoseNothing)
         shared.setPartner(previousCode, previousName);
 }
 
-void LedgerTab::SearchPartner(int filter, const QString& fragment)
+void LedgerTab::SearchPartner(PartnerFilter filter, const QString& fragment)
 {
-    if (!PartnerSearch::isValidFilter(filter) || busy())
+    if (busy())
         return;
     const cp949::SearchText typed = cp949::searchText(fragment, context().shared().values().BackendKind == backend::Firebird);
     if (refused(this, typed, m_lastSearchError))
@@ -316,20 +320,18 @@ void LedgerTab::SearchPartner(int filter, const QString& fragment)
             kind = outcome.partnerKind;
             break;
         case SearchOutcome::Pick: {
-            TSelGRCForm picker(*dm, state.BackendKind, window());
-            picker.setSearchMode(0);
-            picker.setWindowTitle(QStringLiteral("거래처 선택"));
+            PickerRequest request;
+            request.title = QStringLiteral("거래처 선택");
             // The fragment searched for, not the raw box: the picker narrows with it again.
-            const QString& condition = searched;
-            picker.setLstFOpt({condition});
-            picker.lbSOpt()->setText(status_text::conditionLabel(condition));
-            picker.fillPersonRows(rows, {QStringLiteral("코드"), QStringLiteral("회원/거래처"), QStringLiteral("직장/사업자번호"),
-                                         QStringLiteral("전화"), QStringLiteral("핸드폰/팩스"), QStringLiteral("주소")});
-            const bool accepted = picker.exec() == QDialog::Accepted;
-            const QStringList chosen = accepted ? picker.chosenRow() : QStringList();
+            request.narrowing = {searched};
+            request.conditionLabel = status_text::conditionLabel(searched);
+            request.personHeaders = {QStringLiteral("코드"), QStringLiteral("회원/거래처"), QStringLiteral("직장/사업자번호"),
+                                     QStringLiteral("전화"), QStringLiteral("핸드폰/팩스"), QStringLiteral("주소")};
+            const PickerPick pick = ShowPicker(*dm, state.BackendKind, rows, request, window());
+            const QStringList& chosen = pick.row;
             // Closed, or Enter with no row chosen: nothing is chosen, the partner stays as it was and
             // the box names the ledger on screen again.
-            if (chosen.value(0).isEmpty()) {
+            if (pick.outcome != PickerPick::Chosen) {
                 m_pickerChoseNothing = true;
                 if (m_stamp.built)
                     txtBuyerNm->setText(m_shownCaption);
@@ -640,7 +642,10 @@ void LedgerTab::btnAllRepairClick()
         m_repairJournal = std::make_unique<UndoJournal>(UndoFolder(), backend::SqlServer,
                                                         UndoDatabaseName(*context().dm(), DbLink::ZCon1));
     m_repair = std::make_unique<AllPartnerRepair>(*context().dm(), m_repairState, targets(), callbacks);
-    const int partners = m_repair->begin(cbBuyerGB->currentIndex(), context().shared().showWrittenRows());
+    // 전체 / 매출처 / 매입처: only a side of partners is repaired.
+    const int item = cbBuyerGB->currentIndex();
+    const LedgerKind kind = item == 1 ? ledger_kind::SalesCustomer : item == 2 ? ledger_kind::PurchaseSupplier : LedgerKind::None;
+    const int partners = m_repair->begin(kind, context().shared().showWrittenRows());
     if (m_repairState.LedgerKind != LedgerKind::None)
         context().shared().setLedgerKind(m_repairState.LedgerKind);
     pbRepair->setRange(0, partners);

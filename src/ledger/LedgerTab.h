@@ -7,6 +7,7 @@
 #include "ledger/LedgerStamp.h"
 #include "ledger/PartnerLedgerRows.h"
 #include "ledger/RepairRecording.h"
+#include "partners/PartnerSearch.h"
 
 #include <functional>
 #include <memory>
@@ -54,7 +55,7 @@ public:
     // Enter in the partner box (and in the window's host box) runs the search.
     bool txtBuyerNmKeyPress(int key);
     void txtBuyerNmPropertiesChange();
-    void SearchPartner(int filter, const QString& fragment);
+    void SearchPartner(PartnerFilter filter, const QString& fragment);
     // Builds the ledger of the current subject. Throws what the database throws.
     void BuildLedger();
     void btnZanClick();

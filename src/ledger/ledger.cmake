@@ -14,7 +14,6 @@ list(APPEND CORE_SOURCES
   src/ledger/LedgerColumns.cpp
   src/ledger/LedgerSql.cpp
   src/ledger/PartnerLedger.cpp
-  src/ledger/PartnerSearch.cpp
   src/ledger/RepairRecording.cpp
   src/ledger/RepairResult.cpp
   src/ledger/RowInUse.cpp

@@ -6,7 +6,7 @@
 #include "core/DataModule.h"
 #include "core/DbError.h"
 #include "core/QueryResult.h"
-#include "sales/SalesDetailSql.h"
+#include "core/StoreCodes.h"
 
 #include <QDir>
 
@@ -196,21 +196,24 @@ margin_sql::Narrowing NarrowingFor(View view, int detailIndex)
     return detailIndex < static_cast<int>(std::size(product)) ? product[detailIndex] : Narrowing::None;
 }
 
-int PartnerFilterFor(View view, int detailIndex)
+std::optional<PartnerFilter> PartnerFilterFor(View view, int detailIndex)
 {
-    if (view == View::Product)
-        return detailIndex == 3 ? 1 : detailIndex == 4 ? 2 : 0;
-    if (detailIndex == 1 && view == View::Customer)
-        return 1;
-    if (detailIndex == 1 && view == View::Supplier)
-        return 2;
-    return 0;
+    if (view == View::Product && detailIndex == 3)
+        return PartnerFilter::SalesCustomers;
+    if (view == View::Product && detailIndex == 4)
+        return PartnerFilter::PurchaseSuppliers;
+    if (view != View::Product && detailIndex == 1 && view == View::Customer)
+        return PartnerFilter::SalesCustomers;
+    if (view != View::Product && detailIndex == 1 && view == View::Supplier)
+        return PartnerFilter::PurchaseSuppliers;
+    return std::nullopt;
 }
 
 std::vector<GridRow> Run(TDM& dm, const Request& request)
 {
-    const QString low = sales_detail_sql::lowVoucher(request.from);
-    const QString high = sales_detail_sql::highVoucher(request.to);
+    const VoucherBounds bounds = VoucherNumberBounds(request.from, request.to);
+    const QString& low = bounds.lower;
+    const QString& high = bounds.upper;
     const bool product = request.view == View::Product;
     const QString sql = product ? margin_sql::byProduct(request.narrowing)
                                 : margin_sql::byGroup(groupingOf(request.view), request.narrowing);

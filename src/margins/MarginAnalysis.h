@@ -4,11 +4,13 @@
 #include "core/GridColumns.h"
 #include "core/ReportModel.h"
 #include "margins/MarginSql.h"
+#include "partners/PartnerSearch.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class TDM;
@@ -54,8 +56,8 @@ chart::BarSeries ChartBars(const std::vector<ChartPoint>& points);
 QStringList DetailChoices(View view);
 margin_sql::Narrowing NarrowingFor(View view, int detailIndex);
 // Whether a detail choice names a partner (the code box then looks partners up by name), and which
-// side: 1 sales customers, 2 purchase suppliers (the partner search's filters); 0 otherwise.
-int PartnerFilterFor(View view, int detailIndex);
+// side; none otherwise.
+std::optional<PartnerFilter> PartnerFilterFor(View view, int detailIndex);
 
 struct Request
 {

@@ -17,7 +17,7 @@
 #include "core/StoreName.h"
 #include "core/TabContext.h"
 #include "core/XlsxExport.h"
-#include "ledger/PartnerSearch.h"
+#include "partners/PartnerSearch.h"
 #include "margins/MarginChart.h"
 #include "picker/PartnerChooser.h"
 
@@ -193,8 +193,8 @@ bool MarginTab::txtMarginCodeKeyPress(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return false;
-    const int filter = margin::PartnerFilterFor(view(), cbMarginDetailGB->currentIndex());
-    if (filter != 0 && !choosePartnerForCode(filter))
+    const std::optional<PartnerFilter> filter = margin::PartnerFilterFor(view(), cbMarginDetailGB->currentIndex());
+    if (filter && !choosePartnerForCode(*filter))
         return true;
     btnMarginFindClick();
     return true;
@@ -202,7 +202,7 @@ bool MarginTab::txtMarginCodeKeyPress(int key)
 
 // A partner choice takes a name in the code box: the partner search finds the partner (a picker when
 // several match), the box then holds its code. False when no partner was chosen.
-bool MarginTab::choosePartnerForCode(int filter)
+bool MarginTab::choosePartnerForCode(PartnerFilter filter)
 {
     if (busy())
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Tab.h"
+#include "partners/PartnerSearch.h"
 #include "margins/MarginAnalysis.h"
 
 #include <QDate>
@@ -70,7 +71,7 @@ private:
     void wire();
     void say(const QString& text);
     void analyse();
-    bool choosePartnerForCode(int filter);
+    bool choosePartnerForCode(PartnerFilter filter);
 
     std::array<ReportModel*, 4> m_models{};  // product, category, customer/supplier, maker
     // Per grid, what its rows were searched for: the period and the narrowing ("매출처별 C2").

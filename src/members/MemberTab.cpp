@@ -11,7 +11,7 @@
 #include "members/MemberLedger.h"
 #include "members/MemberSearch.h"
 #include "members/PointsCheckDialog.h"
-#include "picker/SelGRCForm.h"
+#include "picker/ShowPicker.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -276,22 +276,23 @@ void MemberTab::takeMember(const QString& code, const QString& name)
 bool MemberTab::pickMember(const QueryResult& rows, member_sql::Match match, const QString& condition)
 {
     const BackendKind backend = context().shared().values().BackendKind;
-    TSelGRCForm picker(*context().dm(), backend, window());
-    picker.setSearchMode(0);
     const bool byCode = match == member_sql::Match::Code;
+    PickerRequest request;
     // The code search asks for a member; the name search keeps the picker's own caption and starts
     // its narrowing from the name typed.
     if (byCode)
-        picker.setWindowTitle(QStringLiteral("회원 선택"));
+        request.title = QStringLiteral("회원 선택");
     else
-        picker.setLstFOpt({condition});
-    picker.lbSOpt()->setText(status_text::conditionLabel(condition));
+        request.narrowing = {condition};
+    request.conditionLabel = status_text::conditionLabel(condition);
     const QString third = backend == backend::Firebird ? QStringLiteral("직장") : QStringLiteral("현금적립율");
-    picker.fillPersonRows(rows, {QStringLiteral("코드"), byCode ? QStringLiteral("회원명") : QStringLiteral("회원"), third,
-                                 QStringLiteral("전화"), QStringLiteral("핸드폰"), QStringLiteral("주소")});
-    if (picker.exec() != QDialog::Accepted)
+    request.personHeaders = {QStringLiteral("코드"), byCode ? QStringLiteral("회원명") : QStringLiteral("회원"), third,
+                             QStringLiteral("전화"), QStringLiteral("핸드폰"), QStringLiteral("주소")};
+    const PickerPick pick = ShowPicker(*context().dm(), backend, rows, request, window());
+    // An empty row chosen empties the boxes, which the callers read as no member.
+    if (pick.outcome == PickerPick::Cancelled)
         return false;
-    const QStringList chosen = picker.chosenRow();
+    const QStringList& chosen = pick.row;
     txtMBRCD->setText(chosen.value(0));
     txtMBRNm->setText(chosen.value(1));
     return true;

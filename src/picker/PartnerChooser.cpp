@@ -1,13 +1,13 @@
 #include "picker/PartnerChooser.h"
 
 #include "core/StatusTexts.h"
-#include "ledger/PartnerSearch.h"
-#include "picker/PickerSearch.h"
-#include "picker/SelGRCForm.h"
+#include "partners/PartnerSearch.h"
+#include "partners/PickerSearch.h"
+#include "picker/ShowPicker.h"
 
 #include <QLabel>
 
-PartnerChoice ChoosePartner(TDM& dm, BackendKind backend, int filter, const QString& fragment, QWidget* parent)
+PartnerChoice ChoosePartner(TDM& dm, BackendKind backend, PartnerFilter filter, const QString& fragment, QWidget* parent)
 {
     const QueryResult rows = PartnerSearch::run(dm, backend, filter, fragment);
     const SearchOutcome outcome = PartnerSearch::decide(rows);
@@ -19,15 +19,16 @@ PartnerChoice ChoosePartner(TDM& dm, BackendKind backend, int filter, const QStr
     case SearchOutcome::Pick:
         break;
     }
-    TSelGRCForm picker(dm, backend, parent);
-    picker.setSearchMode(PickerSearch::Persons);
-    picker.setWindowTitle(status_text::partnerPickerCaption());
-    picker.setLstFOpt({fragment});
-    picker.lbSOpt()->setText(status_text::conditionLabel(fragment));
-    picker.fillPersonRows(rows, {QStringLiteral("코드"), QStringLiteral("거래처"), QStringLiteral("사업자번호"),
-                                 QStringLiteral("전화"), QStringLiteral("팩스"), QStringLiteral("주소")});
-    if (picker.exec() != QDialog::Accepted)
+    PickerRequest request;
+    request.title = status_text::partnerPickerCaption();
+    request.narrowing = {fragment};
+    request.conditionLabel = status_text::conditionLabel(fragment);
+    request.personHeaders = {QStringLiteral("코드"), QStringLiteral("거래처"), QStringLiteral("사업자번호"),
+                             QStringLiteral("전화"), QStringLiteral("팩스"), QStringLiteral("주소")};
+    const PickerPick pick = ShowPicker(dm, backend, rows, request, parent);
+    if (pick.outcome == PickerPick::Cancelled)
         return {PartnerChoice::Cancelled, {}, {}, {}};
-    const QStringList chosen = picker.chosenRow();
+    // An empty row comes back as a choice without a code, which the callers check.
+    const QStringList& chosen = pick.row;
     return {PartnerChoice::Chosen, chosen.value(0), chosen.value(1), chosen.value(6)};
 }

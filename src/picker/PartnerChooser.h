@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppState.h"
+#include "partners/PartnerSearch.h"
 
 #include <QString>
 
@@ -20,4 +21,4 @@ struct PartnerChoice
 
 // Runs the partner search (PartnerSearch, `filter`) for a typed fragment and, when several partners
 // match, the picker over them. Throws DbError.
-PartnerChoice ChoosePartner(TDM& dm, BackendKind backend, int filter, const QString& fragment, QWidget* parent);
+PartnerChoice ChoosePartner(TDM& dm, BackendKind backend, PartnerFilter filter, const QString& fragment, QWidget* parent);

@@ -9,7 +9,7 @@
 #include "core/MessageBox.h"
 #include "core/QueryResult.h"
 #include "core/StringGrid.h"
-#include "picker/PickerSearch.h"
+#include "partners/PickerSearch.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -122,7 +122,7 @@ TSelGRCForm::TSelGRCForm(TDM& dm, BackendKind backendKind, QWidget* parent)
     m_txtFOpt->setFocus();
 }
 
-void TSelGRCForm::setSearchMode(int mode)
+void TSelGRCForm::setSearchMode(PickerMode mode)
 {
     m_searchMode = mode;
     applyAlignments();
@@ -135,7 +135,7 @@ void TSelGRCForm::applyAlignments()
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     for (int c = 0; c <= kProductSeqColumn; ++c)
         m_grid->setColAlignment(c, left);
-    if (m_searchMode == PickerSearch::Products) {
+    if (m_searchMode == PickerMode::Products) {
         m_grid->setColAlignment(2, centre);
         for (int c = kFirstPriceColumn; c <= kLastPriceColumn; ++c)
             m_grid->setColAlignment(c, right);
@@ -247,7 +247,7 @@ void TSelGRCForm::RunSearch()
     if (result.isEmpty())
         return;
 
-    const bool products = m_searchMode == PickerSearch::Products;
+    const bool products = m_searchMode == PickerMode::Products;
     m_grid->beginBulk();
     m_grid->setRowCount(result.size() + 1);
     if (!products)

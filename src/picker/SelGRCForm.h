@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/GridColumns.h"
+#include "partners/PickerSearch.h"
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -29,8 +30,8 @@ public:
     TSelGRCForm(TDM& dm, BackendKind backendKind, QWidget* parent = nullptr);
 
     // 0 = persons and partners, 1 = products. Sets the column alignments of the mode.
-    void setSearchMode(int mode);
-    int SearchMode() const { return m_searchMode; }
+    void setSearchMode(PickerMode mode);
+    PickerMode SearchMode() const { return m_searchMode; }
 
     // The conditions (name fragments) in the order entered.
     const QStringList& lstFOpt() const { return m_lstFOpt; }
@@ -76,7 +77,7 @@ private:
 
     TDM& m_dm;
     BackendKind m_backendKind;
-    int m_searchMode = 0;
+    PickerMode m_searchMode = PickerMode::Persons;
     QStringList m_lstFOpt;
     QString m_lastError;
     int m_sortColumn = -1;

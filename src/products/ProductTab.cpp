@@ -15,10 +15,10 @@
 #include "core/StatusTexts.h"
 #include "core/StringGrid.h"
 #include "core/TabContext.h"
-#include "ledger/PartnerSearch.h"
-#include "picker/PickerSearch.h"
+#include "partners/PartnerSearch.h"
+#include "partners/PickerSearch.h"
 #include "picker/PartnerChooser.h"
-#include "picker/SelGRCForm.h"
+#include "picker/ShowPicker.h"
 #include "products/ProductExport.h"
 #include "products/ProductHistory.h"
 #include "products/ProductTexts.h"
@@ -55,12 +55,12 @@ bool typesIntoBox(const QKeyEvent* event)
 
 // The chosen partner's kind and the partner search's filter for the tab's selector: sales lines may
 // come from any partner, purchase lines only from purchase suppliers.
-int partnerFilter(int side)
+std::optional<PartnerFilter> partnerFilter(int side)
 {
     switch (side) {
-    case 0: return PartnerSearch::All;
-    case 1: return PartnerSearch::PurchaseSuppliers;
-    default: return -1;
+    case 0: return PartnerFilter::All;
+    case 1: return PartnerFilter::PurchaseSuppliers;
+    default: return std::nullopt;
     }
 }
 
@@ -274,23 +274,25 @@ void ProductTab::lookUp(product_lookup::By by)
             choose(ChosenFrom(rows.rows.front()));
             return;
         }
-        TSelGRCForm picker(*dm, state.BackendKind, window());
-        picker.setSearchMode(PickerSearch::Products);
-        picker.setWindowTitle(product_text::pickerCaption());
+        PickerRequest request;
+        request.mode = PickerMode::Products;
+        request.title = product_text::pickerCaption();
         // The name lookup's fragment narrows again in the picker; a barcode is no name fragment.
         if (by == By::Name)
-            picker.setLstFOpt({typed.text});
-        picker.lbSOpt()->setText(product_text::conditionLabel(typed.text));
-        picker.fillProductRows(rows, PickerColumns(state.BackendKind, by));
-        if (picker.exec() != QDialog::Accepted) {
+            request.narrowing = {typed.text};
+        request.conditionLabel = product_text::conditionLabel(typed.text);
+        request.productColumns = PickerColumns(state.BackendKind, by);
+        request.keyColumns = {kBarcodeColumn, kDetailNumberColumn};
+        const PickerPick pick = ShowPicker(*dm, state.BackendKind, rows, request, window());
+        if (pick.outcome == PickerPick::Cancelled) {
             clearHistory(true);
             return;
         }
-        const QStringList row = picker.chosenRow();
+        const QStringList& row = pick.row;
         txtBARCODE->setText(row.value(kBarcodeColumn));
         txtPRODNM->setText(row.value(kNameColumn));
         // An empty row (a narrowing that found nothing) chooses nothing.
-        if (row.value(kBarcodeColumn).isEmpty() && row.value(kDetailNumberColumn).trimmed().isEmpty()) {
+        if (pick.outcome == PickerPick::NothingChosen) {
             clearHistory(true);
             return;
         }
@@ -417,14 +419,14 @@ void ProductTab::FindProdBuyer()
         return;
     }
     shared.clearPartnerCode();
-    const int filter = partnerFilter(sideIndex());
-    if (!PartnerSearch::isValidFilter(filter))
+    const std::optional<PartnerFilter> filter = partnerFilter(sideIndex());
+    if (!filter)
         return;
     try {
         TDM* dm = context().dm();
         if (!dm)
             throw DbError(db_text::notOpen(QStringLiteral("DB")), DbFailure::NotOpen);
-        const PartnerChoice choice = ChoosePartner(*dm, state.BackendKind, filter, typed.text, window());
+        const PartnerChoice choice = ChoosePartner(*dm, state.BackendKind, *filter, typed.text, window());
         if (choice.outcome == PartnerChoice::NotFound)
             say(product_text::nothingFound());
         if (choice.outcome != PartnerChoice::Chosen) {

@@ -1,6 +1,7 @@
 #include "sales/SalesDetailSql.h"
 
 #include "core/DateFormat.h"
+#include "core/StoreCodes.h"
 
 namespace sales_detail_sql {
 
@@ -188,29 +189,21 @@ QString sqlServer()
     return sql;
 }
 
-QString lowVoucher(const QDate& from)
-{
-    return from.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("-00000-00000");
-}
-
-QString highVoucher(const QDate& to)
-{
-    return to.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("-99999-99999");
-}
-
 QVariantList firebirdParams(const QString& customerCode, const QDate& from, const QDate& to)
 {
     const QString f = FormatDate(from);
-    const QString low = lowVoucher(from);
-    const QString high = highVoucher(to);
+    const VoucherBounds bounds = VoucherNumberBounds(from, to);
+    const QString& low = bounds.lower;
+    const QString& high = bounds.upper;
     return {f, customerCode, customerCode, f, f, low, high, customerCode, low, high, customerCode, low, high, customerCode};
 }
 
 QVariantList sqlServerParams(const QString& customerCode, const QDate& from, const QDate& to)
 {
     const QString f = FormatDate(from);
-    const QString low = lowVoucher(from);
-    const QString high = highVoucher(to);
+    const VoucherBounds bounds = VoucherNumberBounds(from, to);
+    const QString& low = bounds.lower;
+    const QString& high = bounds.upper;
     return {f, customerCode, customerCode, f, f,
             low, high, low, high, customerCode,
             low, high, low, high, customerCode,

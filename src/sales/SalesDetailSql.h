@@ -28,10 +28,6 @@ QString sqlServer();
 // store's data. Kept as the reference the equality test and the benchmark hold ours against.
 QString firebirdGiven();
 
-// The voucher number bounds of a period: "yyyymmdd-00000-00000" and "yyyymmdd-99999-99999".
-QString lowVoucher(const QDate& from);
-QString highVoucher(const QDate& to);
-
 QVariantList firebirdParams(const QString& customerCode, const QDate& from, const QDate& to);
 QVariantList sqlServerParams(const QString& customerCode, const QDate& from, const QDate& to);
 

@@ -18,7 +18,7 @@
 #include "core/StoreName.h"
 #include "core/TabContext.h"
 #include "core/XlsxExport.h"
-#include "ledger/PartnerSearch.h"
+#include "partners/PartnerSearch.h"
 #include "picker/PartnerChooser.h"
 #include "sales/SalesDetail.h"
 
@@ -124,7 +124,7 @@ void SalesDetailTab::FindDetailBuyer()
         TDM* dm = context().dm();
         if (!dm)
             throw DbError(db_text::notOpen(QStringLiteral("DB")), DbFailure::NotOpen);
-        const PartnerChoice choice = ChoosePartner(*dm, state.BackendKind, PartnerSearch::All, typed.text, window());
+        const PartnerChoice choice = ChoosePartner(*dm, state.BackendKind, PartnerFilter::All, typed.text, window());
         if (choice.outcome == PartnerChoice::NotFound)
             say(status_text::nothingFound());
         if (choice.outcome != PartnerChoice::Chosen) {

@@ -2,7 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/DataModule.h"
-#include "ledger/PartnerSearch.h"
+#include "partners/PartnerSearch.h"
 #include "ledger/StandInDialect.h"
 
 #include "TSqlCheck.h"
@@ -69,7 +69,6 @@ private slots:
             << QStringList{"S01", "S02", "A07"} << QStringList{"MI", "MI", "MI"};
         QTest::newRow("wildcard-free fragment is a value, not SQL") << 0 << QStringLiteral("' OR ''='")
             << QStringList{} << QStringList{};
-        QTest::newRow("no filter selected") << -1 << QString() << QStringList{} << QStringList{};
     }
 
     void findsByFragment()
@@ -78,7 +77,7 @@ private slots:
         QFETCH(QString, fragment);
         QFETCH(QStringList, codes);
         QFETCH(QStringList, kinds);
-        const QueryResult r = PartnerSearch::run(m_dm, backend::Firebird, filter, fragment);
+        const QueryResult r = PartnerSearch::run(m_dm, backend::Firebird, static_cast<PartnerFilter>(filter), fragment);
         QCOMPARE(column(r, QStringLiteral("CODE")), codes);
         if (!r.isEmpty()) {
             QCOMPARE(column(r, QStringLiteral("GB")), kinds);
@@ -88,12 +87,12 @@ private slots:
 
     void rowCarriesThePartnerColumns()
     {
-        const QueryResult r = PartnerSearch::run(m_dm, backend::Firebird, PartnerSearch::All, QStringLiteral("나라"));
+        const QueryResult r = PartnerSearch::run(m_dm, backend::Firebird, PartnerFilter::All, QStringLiteral("나라"));
         QCOMPARE(r.size(), 1);
         QCOMPARE(r.rows.at(0), (QStringList{"C01", "나라상사", "123-45-67890", "02-111-1111", "02-111-1112",
                                             "서울 중구 1층", "MC", "01"}));
         // A missing address part counts as empty on either side of the blank.
-        const QueryResult partial = PartnerSearch::run(m_dm, backend::Firebird, PartnerSearch::All, QStringLiteral("상"));
+        const QueryResult partial = PartnerSearch::run(m_dm, backend::Firebird, PartnerFilter::All, QStringLiteral("상"));
         QCOMPARE(partial.value(partial.size() - 1, QStringLiteral("NAME")), QStringLiteral("동일상회"));
         QCOMPARE(column(partial, QStringLiteral("ADDRESS")), (QStringList{" 2층", "서울 중구 1층", "부산 ", " "}));
     }
@@ -102,9 +101,9 @@ private slots:
     // message) instead of quietly reading the Firebird database.
     void backendKindChoosesTheLink()
     {
-        QVERIFY(!PartnerSearch::run(m_dm, backend::Firebird, PartnerSearch::All, QString()).isEmpty());
-        QVERIFY_THROWS_EXCEPTION(DbError, PartnerSearch::run(m_dm, backend::None, PartnerSearch::All, QString()));
-        QVERIFY_THROWS_EXCEPTION(DbError, PartnerSearch::run(m_dm, backend::SqlServer, PartnerSearch::All, QString()));
+        QVERIFY(!PartnerSearch::run(m_dm, backend::Firebird, PartnerFilter::All, QString()).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(DbError, PartnerSearch::run(m_dm, backend::None, PartnerFilter::All, QString()));
+        QVERIFY_THROWS_EXCEPTION(DbError, PartnerSearch::run(m_dm, backend::SqlServer, PartnerFilter::All, QString()));
     }
 
     void outcomeOfTheRows()
@@ -159,10 +158,10 @@ private slots:
         QFETCH(int, filter);
         QFETCH(QString, fragment);
         QFETCH(QStringList, codes);
-        const QueryResult r = m_standInDm.query(DbLink::ZCon, onStandIn(PartnerSearch::sqlServerSql(filter)),
-                                       PartnerSearch::params(filter, fragment));
+        const QueryResult r = m_standInDm.query(DbLink::ZCon, onStandIn(PartnerSearch::sqlServerSql(static_cast<PartnerFilter>(filter))),
+                                       PartnerSearch::params(static_cast<PartnerFilter>(filter), fragment));
         QCOMPARE(column(r, QStringLiteral("CODE")), codes);
-        if (filter == PartnerSearch::All && codes.size() == 2 && codes.at(0) == QLatin1String("S01")) {
+        if (static_cast<PartnerFilter>(filter) == PartnerFilter::All && codes.size() == 2 && codes.at(0) == QLatin1String("S01")) {
             // ADDRUP directly followed by ADDRDN, a NULL part counting as empty.
             QCOMPARE(column(r, QStringLiteral("ADDRESS")), (QStringList{"2층", "서울 중구1층"}));
         }

@@ -163,7 +163,7 @@ private slots:
             progress = step.progress;
         };
         AllPartnerRepair repair(*m_dm, state, targets(), callbacks);
-        const AllPartnerRepair::Result result = repair.start(2);
+        const AllPartnerRepair::Result result = repair.start(ledger_kind::PurchaseSupplier);
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
         QCOMPARE(listed.size(), 3);
         QCOMPARE(started, listed);
@@ -197,7 +197,7 @@ private slots:
         };
         AllPartnerRepair repair(*m_dm, state, targets(), callbacks);
         self = &repair;
-        const AllPartnerRepair::Result result = repair.start(2);
+        const AllPartnerRepair::Result result = repair.start(ledger_kind::PurchaseSupplier);
         QCOMPARE(result.listed, 3);
         QCOMPARE(result.processed, 1);
         QVERIFY(result.stopped);
@@ -218,7 +218,7 @@ private slots:
         AppState state{backend::Firebird, LedgerKind::None, {}, {}};
         m_dm->OpenFirebird(m_target);
         AllPartnerRepair repair(*m_dm, state, targets(), {});
-        const AllPartnerRepair::Result result = repair.start(2);
+        const AllPartnerRepair::Result result = repair.start(ledger_kind::PurchaseSupplier);
         QCOMPARE(result.listed, 3);
         QCOMPARE(result.processed, 0);
         QVERIFY(result.error.isEmpty());  // only a lost server ends the run
@@ -245,7 +245,7 @@ private slots:
         callbacks.partnerListed = [&](const QString& code, const QString&) { listed << code; };
         callbacks.partnerDone = [&](const AllPartnerRepair::Step& step, const LedgerBuildResult&) { done << step.code; };
         AllPartnerRepair repair(*m_dm, state, targets(), callbacks);
-        const AllPartnerRepair::Result result = repair.start(2);
+        const AllPartnerRepair::Result result = repair.start(ledger_kind::PurchaseSupplier);
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
         // Every partner but S2 was done; S2 is listed as failed with the reason and keeps its rows.
         QStringList others = listed;
@@ -268,7 +268,7 @@ private slots:
         AllPartnerRepair::Callbacks callbacks;
         callbacks.partnerListed = [&](const QString&, const QString&) { ++listed; };
         AllPartnerRepair repair(*m_dm, state, targets(), callbacks);
-        const AllPartnerRepair::Result result = repair.start(0);
+        const AllPartnerRepair::Result result = repair.start(LedgerKind::None);
         QCOMPARE(result.listed, 0);
         QCOMPARE(listed, 0);
         QCOMPARE(rows(QStringLiteral("S1")).size(), 2);
@@ -324,7 +324,7 @@ private slots:
                 }
             };
             AllPartnerRepair repair(*m_dm, state, targets(), callbacks);
-            const AllPartnerRepair::Result result = repair.start(kind == ledger_kind::SalesCustomer ? 1 : 2);
+            const AllPartnerRepair::Result result = repair.start(kind);
             QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
             QCOMPARE(doneFor00001, 1);
         } else {

@@ -3,7 +3,7 @@
 #include "core/AppState.h"
 #include "core/DataModule.h"
 #include "ledger/StandInDialect.h"
-#include "picker/PickerSearch.h"
+#include "partners/PickerSearch.h"
 
 #include "TSqlCheck.h"
 
@@ -106,22 +106,22 @@ private slots:
         QFETCH(QStringList, codes);
         QFETCH(QStringList, kinds);
 
-        const QueryResult fb = PickerSearch::run(m_dm, backend::Firebird, PickerSearch::Persons, conditions);
+        const QueryResult fb = PickerSearch::run(m_dm, backend::Firebird, PickerMode::Persons, conditions);
         QCOMPARE(column(fb, 0), codes);
         QCOMPARE(column(fb, 6), kinds);
         if (!fb.isEmpty())
             QCOMPARE(fb.columns, (QStringList{"CODE", "NAME", "OFFNM", "TELNO", "FAXNO", "ADDRESS", "GB", "GGB"}));
 
         const QueryResult ms = m_standInDm.query(DbLink::ZCon,
-            onStandIn(PickerSearch::sqlServerSql(PickerSearch::Persons, static_cast<int>(conditions.size()))),
-            PickerSearch::params(PickerSearch::Persons, conditions));
+            onStandIn(PickerSearch::sqlServerSql(PickerMode::Persons, static_cast<int>(conditions.size()))),
+            PickerSearch::params(PickerMode::Persons, conditions));
         QCOMPARE(column(ms, 0), codes);
         QCOMPARE(column(ms, 6), kinds);
     }
 
     void personRowsCarryTheirColumns()
     {
-        const QueryResult fb = PickerSearch::run(m_dm, backend::Firebird, PickerSearch::Persons, {QStringLiteral("한빛")});
+        const QueryResult fb = PickerSearch::run(m_dm, backend::Firebird, PickerMode::Persons, {QStringLiteral("한빛")});
         QCOMPARE(fb.size(), 4);
         QCOMPARE(fb.rows.at(2), (QStringList{"M01", "한빛", "한빛회사", "02-1", "010-1", "서울 101호", "MR", "11"}));
         QCOMPARE(fb.rows.at(1), (QStringList{"A01", "한빛", "", "", "", " 2층", "MI", "07"}));
@@ -129,8 +129,8 @@ private slots:
         QCOMPARE(fb.rows.at(3).at(7), QStringLiteral("05"));
 
         const QueryResult ms = m_standInDm.query(DbLink::ZCon,
-            onStandIn(PickerSearch::sqlServerSql(PickerSearch::Persons, 1)),
-            PickerSearch::params(PickerSearch::Persons, {QStringLiteral("한빛")}));
+            onStandIn(PickerSearch::sqlServerSql(PickerMode::Persons, 1)),
+            PickerSearch::params(PickerMode::Persons, {QStringLiteral("한빛")}));
         QCOMPARE(ms.size(), 4);
         // The member's cash points rate stands where Firebird shows the workplace.
         QCOMPARE(ms.rows.at(2), (QStringList{"M01", "한빛", "1.50", "02-1", "010-1", "서울 101호", "MR", "11"}));
@@ -138,18 +138,18 @@ private slots:
 
     void productsByName()
     {
-        const QueryResult fb = PickerSearch::run(m_dm, backend::Firebird, PickerSearch::Products, {QStringLiteral("깡")});
+        const QueryResult fb = PickerSearch::run(m_dm, backend::Firebird, PickerMode::Products, {QStringLiteral("깡")});
         QCOMPARE(fb.columns, (QStringList{"BARCODE", "PRODNM", "DANWE", "INDANGA", "SILWONGA", "SBJAMT", "CRTDT", "MODDT", "SEQNO"}));
         QCOMPARE(column(fb, 0), (QStringList{"8803", "8801", "8802"}));
         QCOMPARE(fb.rows.at(1), (QStringList{"8801", "새우깡 대", "봉", "1234", "1100.5", "1500",
                                              "2024-01-02 10:00:00", "2024-02-03 11:00:00", "1"}));
-        const QueryResult two = PickerSearch::run(m_dm, backend::Firebird, PickerSearch::Products,
+        const QueryResult two = PickerSearch::run(m_dm, backend::Firebird, PickerMode::Products,
                                                   {QStringLiteral("새우"), QStringLiteral("소")});
         QCOMPARE(column(two, 0), QStringList{"8802"});
 
         const QueryResult ms = m_standInDm.query(DbLink::ZCon,
-            onStandIn(PickerSearch::sqlServerSql(PickerSearch::Products, 1)),
-            PickerSearch::params(PickerSearch::Products, {QStringLiteral("깡")}));
+            onStandIn(PickerSearch::sqlServerSql(PickerMode::Products, 1)),
+            PickerSearch::params(PickerMode::Products, {QStringLiteral("깡")}));
         QCOMPARE(ms.columns, fb.columns);
         QCOMPARE(column(ms, 0), (QStringList{"8803", "8801", "8802"}));
         // No purchase unit price on SQL Server: 0, which the dialog formats like any price.

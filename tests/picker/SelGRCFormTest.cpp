@@ -139,7 +139,7 @@ private slots:
     void conditionsAddedAndRemovedOneByOne()
     {
         TSelGRCForm dlg(m_dm, backend::Firebird);
-        dlg.setSearchMode(0);
+        dlg.setSearchMode(PickerMode::Persons);
         fillAsCaller(dlg, kThree);
         QStringList labels;
         std::vector<QStringList> codes;
@@ -326,7 +326,7 @@ private slots:
     void productPricesAreGroupedWithoutDecimals()
     {
         TSelGRCForm dlg(m_dm, backend::Firebird);
-        dlg.setSearchMode(1);
+        dlg.setSearchMode(PickerMode::Products);
         dlg.gridModel()->setColCount(9);
         dlg.setLstFOpt({QStringLiteral("깡")});
         dlg.RunSearch();
@@ -346,7 +346,7 @@ private slots:
     void personColumnsAlignment()
     {
         TSelGRCForm dlg(m_dm, backend::Firebird);
-        dlg.setSearchMode(0);
+        dlg.setSearchMode(PickerMode::Persons);
         const GridModel* g = dlg.gridModel();
         for (int c : {0, 2, 3, 4})
             QCOMPARE(g->colAlignment(c) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);

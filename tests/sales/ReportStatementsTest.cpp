@@ -5,6 +5,8 @@
 #include "margins/MarginSql.h"
 #include "sales/SalesDetailSql.h"
 
+#include "core/StoreCodes.h"
+
 #include <QTest>
 
 #include <algorithm>
@@ -114,7 +116,7 @@ private slots:
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         const auto n = margin_sql::Narrowing(narrowing);
-        const QVariantList params = margin_sql::byProductParams(sales_detail_sql::lowVoucher(from), sales_detail_sql::highVoucher(to), n, key);
+        const QVariantList params = margin_sql::byProductParams(VoucherNumberBounds(from, to).lower, VoucherNumberBounds(from, to).upper, n, key);
         const QueryResult given = run(margin_sql::byProductGiven(n), params);
         const QueryResult ours = run(margin_sql::byProduct(n), params);
         QCOMPARE(ours.columns, given.columns);

@@ -1,91 +1,62 @@
-#include "ledger/PartnerSearch.h"
+#include "partners/PartnerSearch.h"
+
+#include "partners/PartnerSelect.h"
 
 #include <vector>
 
 #include "core/AppState.h"
 #include "core/DataModule.h"
-#include "core/StoreTables.h"
 
 namespace {
 
-struct PartnerTable
-{
-    const char* table;
-    const char* alias;
-    const char* kind;
-};
+using partner_select::Side;
 
-constexpr PartnerTable kCustomers{store_tables::SalesCustomers, "b", "MC"};
-constexpr PartnerTable kSuppliers{store_tables::PurchaseSuppliers, "c", "MI"};
-
-QList<PartnerTable> tablesFor(int filter)
+QList<Side> sidesFor(PartnerFilter filter)
 {
     switch (filter) {
-    case PartnerSearch::All: return {kCustomers, kSuppliers};
-    case PartnerSearch::SalesCustomers: return {kCustomers};
-    case PartnerSearch::PurchaseSuppliers: return {kSuppliers};
-    default: return {};
+    case PartnerFilter::All: return {Side::SalesCustomers, Side::PurchaseSuppliers};
+    case PartnerFilter::SalesCustomers: return {Side::SalesCustomers};
+    case PartnerFilter::PurchaseSuppliers: return {Side::PurchaseSuppliers};
     }
+    return {};
 }
 
-QString firebirdSelect(const PartnerTable& t)
+QStringList selects(BackendKind backend, PartnerFilter filter)
 {
-    return QStringLiteral(
-               "SELECT %1.BUYERCD AS CODE, %1.BUYERNM AS NAME, %1.SUJDRNO AS OFFNM, %1.TELNO AS TELNO, "
-               "%1.FAXNO AS FAXNO, COALESCE(%1.ADDRUP, '') || ' ' || COALESCE(%1.ADDRDN, '') AS Address, "
-               "'%2' AS GB, %1.BUYERGB AS GGB FROM %3 %1 WHERE %1.BUYERNM LIKE '%' || ? || '%'")
-        .arg(QLatin1String(t.alias), QLatin1String(t.kind), QLatin1String(t.table));
-}
-
-// A NULL address part would blank the whole "+" concatenation on SQL Server; ISNULL keeps the other.
-QString sqlServerSelect(const PartnerTable& t)
-{
-    return QStringLiteral(
-               "SELECT %1.BUYERCD AS CODE, %1.BUYERNM AS NAME, %1.SUJDRNO AS OFFNM, %1.TELNO AS TELNO, "
-               "%1.FAXNO AS FAXNO, ISNULL(%1.ADDRUP, '') + ISNULL(%1.ADDRDN, '') AS Address, "
-               "'%2' AS GB, %1.BUYERGB AS GGB FROM %3 %1 WHERE %1.BUYERNM LIKE '%' + ? + '%'")
-        .arg(QLatin1String(t.alias), QLatin1String(t.kind), QLatin1String(t.table));
+    QStringList texts;
+    for (const Side side : sidesFor(filter))
+        texts << partner_select::Select(backend, side, 1, partner_select::AddressJoin::Direct);
+    return texts;
 }
 
 } // namespace
 
-QString PartnerSearch::firebirdSql(int filter)
+QString PartnerSearch::firebirdSql(PartnerFilter filter)
 {
-    QStringList selects;
-    for (const PartnerTable& t : tablesFor(filter))
-        selects << firebirdSelect(t);
-    if (selects.isEmpty())
-        return {};
-    return QStringLiteral("SELECT * FROM (%1) p ORDER BY NAME, CODE").arg(selects.join(QStringLiteral(" UNION ALL ")));
+    return QStringLiteral("SELECT * FROM (%1) p ORDER BY NAME, CODE")
+        .arg(selects(backend::Firebird, filter).join(QStringLiteral(" UNION ALL ")));
 }
 
-QString PartnerSearch::sqlServerSql(int filter)
+QString PartnerSearch::sqlServerSql(PartnerFilter filter)
 {
-    QStringList selects;
-    for (const PartnerTable& t : tablesFor(filter))
-        selects << sqlServerSelect(t);
-    if (selects.isEmpty())
-        return {};
-    return selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY NAME, CODE");
+    return selects(backend::SqlServer, filter).join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY NAME, CODE");
 }
 
-QVariantList PartnerSearch::params(int filter, const QString& fragment)
+QVariantList PartnerSearch::params(PartnerFilter filter, const QString& fragment)
 {
     QVariantList values;
-    for (qsizetype i = 0; i < tablesFor(filter).size(); ++i)
+    for (qsizetype i = 0; i < sidesFor(filter).size(); ++i)
         values << fragment;
     return values;
 }
 
 QStringList PartnerSearch::sqlServerStatements()
 {
-    return {sqlServerSql(All), sqlServerSql(SalesCustomers), sqlServerSql(PurchaseSuppliers)};
+    return {sqlServerSql(PartnerFilter::All), sqlServerSql(PartnerFilter::SalesCustomers), sqlServerSql(PartnerFilter::PurchaseSuppliers)};
 }
 
-QueryResult PartnerSearch::run(TDM& dm, BackendKind backendKind, int filter, const QString& fragment)
+QueryResult PartnerSearch::run(TDM& dm, BackendKind backendKind, PartnerFilter filter, const QString& fragment)
 {
-    if (!isValidFilter(filter))
-        return {};
     if (backendKind == backend::Firebird)
         return dm.query(DbLink::IB_Connection1, firebirdSql(filter), params(filter, fragment));
     return dm.query(DbLink::ZCon, sqlServerSql(filter), params(filter, fragment));

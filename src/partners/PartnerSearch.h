@@ -11,6 +11,9 @@
 
 class TDM;
 
+// Which partners a name search looks among.
+enum class PartnerFilter { All, SalesCustomers, PurchaseSuppliers };
+
 // What the partner search does with its rows: nothing, take the only row, or let the user pick.
 struct SearchOutcome
 {
@@ -28,21 +31,16 @@ struct SearchOutcome
 class PartnerSearch
 {
 public:
-    enum Filter { All = 0, SalesCustomers = 1, PurchaseSuppliers = 2 };
-
-    static bool isValidFilter(int filter) { return filter >= All && filter <= PurchaseSuppliers; }
-
-    // Statement texts; an invalid filter gives an empty text.
-    static QString firebirdSql(int filter);
-    static QString sqlServerSql(int filter);
+    // Statement texts.
+    static QString firebirdSql(PartnerFilter filter);
+    static QString sqlServerSql(PartnerFilter filter);
     // The bound values for either statement: one fragment per select.
-    static QVariantList params(int filter, const QString& fragment);
+    static QVariantList params(PartnerFilter filter, const QString& fragment);
     // Every SQL Server statement of the search, for syntax checks.
     static QStringList sqlServerStatements();
 
-    // Runs the search on IB_Connection1 when backendKind is 2, on ZCon otherwise. Throws DbError.
-    // An invalid filter returns no rows without touching the database.
-    static QueryResult run(TDM& dm, BackendKind backendKind, int filter, const QString& fragment);
+    // Runs the search on IB_Connection1 on Firebird, on ZCon otherwise. Throws DbError.
+    static QueryResult run(TDM& dm, BackendKind backendKind, PartnerFilter filter, const QString& fragment);
 
     static SearchOutcome decide(const QueryResult& rows);
 
