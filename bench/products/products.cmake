@@ -3,6 +3,7 @@
 enable_language(C)
 add_executable(xlsx_floor ${CMAKE_CURRENT_LIST_DIR}/xlsx_floor.c)
 target_link_libraries(xlsx_floor PRIVATE ${XLSXWRITER})
+target_include_directories(xlsx_floor PRIVATE ${CMAKE_SOURCE_DIR}/bench/support)
 
 kivo_add_bench(bench_product_history SOURCES products/ProductHistoryBench.cpp GUI)
 target_link_libraries(bench_product_history PRIVATE kivoadd_ledgerbench)

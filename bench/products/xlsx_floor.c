@@ -8,31 +8,14 @@
  * CELLS: a first line "rows cols", a line of one kind letter per column (t text, c code, a amount,
  * n number, d day yyyy-mm-dd), a line of column widths in pixels, then `rows` lines of cells (the
  * header first), fields separated by tabs. */
+#include "floor_io.h"
+
 #include <xlsxwriter.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
-
-static char* read_all(const char* path, long* size)
-{
-    FILE* f = fopen(path, "rb");
-    if (!f)
-        return NULL;
-    fseek(f, 0, SEEK_END);
-    *size = ftell(f);
-    fseek(f, 0, SEEK_SET);
-    char* data = malloc((size_t)*size + 1);
-    if (data && fread(data, 1, (size_t)*size, f) != (size_t)*size) {
-        free(data);
-        data = NULL;
-    }
-    fclose(f);
-    if (data)
-        data[*size] = '\0';
-    return data;
-}
 
 /* The next field of the current line, cut in place; *cursor moves past its separator. */
 static char* next_field(char** cursor)
@@ -48,13 +31,6 @@ static char* next_field(char** cursor)
     return start;
 }
 
-static double seconds(void)
-{
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
-}
-
 int main(int argc, char** argv)
 {
     if (argc != 3) {
@@ -62,7 +38,7 @@ int main(int argc, char** argv)
         return 2;
     }
     long size = 0;
-    char* data = read_all(argv[1], &size);
+    char* data = floor_read_all(argv[1], &size);
     if (!data) {
         fprintf(stderr, "xlsx_floor: cannot read %s\n", argv[1]);
         return 1;
@@ -87,7 +63,7 @@ int main(int argc, char** argv)
         for (int c = 0; c < cols; ++c)
             cells[(size_t)r * (size_t)cols + (size_t)c] = next_field(&cursor);
 
-    const double start = seconds();
+    const double start = floor_seconds();
     lxw_workbook* book = workbook_new(argv[2]);
     lxw_worksheet* sheet = workbook_add_worksheet(book, NULL);
     lxw_format* header = workbook_add_format(book);
@@ -136,7 +112,7 @@ int main(int argc, char** argv)
     worksheet_freeze_panes(sheet, 1, 0);
     worksheet_autofilter(sheet, 0, 0, (lxw_row_t)(rows - 1), (lxw_col_t)(cols - 1));
     const lxw_error error = workbook_close(book);
-    const double elapsed = seconds() - start;
+    const double elapsed = floor_seconds() - start;
     if (error != LXW_NO_ERROR) {
         fprintf(stderr, "xlsx_floor: %s\n", lxw_strerror(error));
         return 1;

@@ -12,6 +12,8 @@
  *   Q <sql> <value>...   prepares, executes and fetches every row of a select
  *   C                    commits and starts the next transaction
  * A value is "N" (null), "I<digits>" (a whole number) or "S<bytes>" (text as the database stores it). */
+#include "floor_io.h"
+
 #include <ibase.h>
 
 #include <stdint.h>
@@ -28,32 +30,6 @@ static void fail(const char* what)
     if (status[0] == 1 && status[1])
         isc_print_status(status);
     exit(1);
-}
-
-static char* read_all(const char* path, long* size)
-{
-    FILE* f = fopen(path, "rb");
-    if (!f)
-        return NULL;
-    fseek(f, 0, SEEK_END);
-    *size = ftell(f);
-    fseek(f, 0, SEEK_SET);
-    char* data = malloc((size_t)*size + 1);
-    if (data && fread(data, 1, (size_t)*size, f) != (size_t)*size) {
-        free(data);
-        data = NULL;
-    }
-    fclose(f);
-    if (data)
-        data[*size] = '\0';
-    return data;
-}
-
-static double seconds(void)
-{
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
 }
 
 /* One line of the script split at its tabs, in place. */
@@ -225,11 +201,11 @@ int main(int argc, char** argv)
         return 2;
     }
     long size = 0;
-    char* password = read_all(argv[3], &size);
+    char* password = floor_read_all(argv[3], &size);
     if (!password)
         fail("cannot read the password file");
     password[strcspn(password, "\r\n")] = '\0';
-    char* script = read_all(argv[4], &size);
+    char* script = floor_read_all(argv[4], &size);
     if (!script)
         fail("cannot read the script");
 
@@ -256,7 +232,7 @@ int main(int argc, char** argv)
     static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                                isc_tpb_wait};
     isc_tr_handle tr = 0;
-    const double start = seconds();
+    const double start = floor_seconds();
     if (isc_start_transaction(status, &tr, 1, &db, (unsigned short)sizeof tpb, tpb))
         fail("cannot start a transaction");
 
@@ -306,7 +282,7 @@ int main(int argc, char** argv)
         release(&prepared);
     if (isc_commit_transaction(status, &tr))
         fail("the last commit failed");
-    const double elapsed = seconds() - start;
+    const double elapsed = floor_seconds() - start;
     isc_detach_database(status, &db);
     fprintf(stderr, "fb_api_floor: %ld executions, %zu characters read\n", executed, touched);
     printf("%.6f\n", elapsed);
