@@ -202,9 +202,9 @@ std::optional<PartnerFilter> PartnerFilterFor(View view, int detailIndex)
         return PartnerFilter::SalesCustomers;
     if (view == View::Product && detailIndex == 4)
         return PartnerFilter::PurchaseSuppliers;
-    if (view != View::Product && detailIndex == 1 && view == View::Customer)
+    if (view == View::Customer && detailIndex == 1)
         return PartnerFilter::SalesCustomers;
-    if (view != View::Product && detailIndex == 1 && view == View::Supplier)
+    if (view == View::Supplier && detailIndex == 1)
         return PartnerFilter::PurchaseSuppliers;
     return std::nullopt;
 }
