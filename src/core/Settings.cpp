@@ -3,6 +3,7 @@
 #include "core/ProfileFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 
@@ -28,6 +29,8 @@ QString ProgramDir()
     const QString& dir = programDirOverride();
     return dir.isEmpty() ? QCoreApplication::applicationDirPath() : dir;
 }
+
+QString UndoFolder() { return QDir(ProgramDir()).filePath(QStringLiteral("undo")); }
 
 void SetProgramDir(const QString& dir) { programDirOverride() = dir; }
 

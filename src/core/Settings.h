@@ -8,6 +8,8 @@
 // The folder of the executable (tests may point it elsewhere with SetProgramDir).
 QString ProgramDir();
 void SetProgramDir(const QString& dir);
+// The folder of the undo files every rewrite keeps: "undo" beside the program.
+QString UndoFolder();
 
 // Full path of a settings file in the program folder: a name with a full stop (or ".DA0"/".DA_") is
 // taken as it is; an empty name means "Kivo.dat"; any other name gets ".dat". The program folder is

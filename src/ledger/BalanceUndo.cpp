@@ -239,7 +239,6 @@ bool KeepSqlServerRows(TDM& dm, UndoJournal& journal, const QString& partnerCode
     }
 }
 
-QString UndoFolder() { return QDir(ProgramDir()).filePath(QStringLiteral("undo")); }
 
 PartnerBalanceSnapshot SnapshotBalances(TDM& dm, DbLink link, BackendKind backend, const QString& partnerCode,
                                         LedgerKind kind)

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/DataModule.h"
+#include "core/Settings.h"  // UndoFolder
 
 #include <QDateTime>
 #include <QString>
@@ -66,8 +67,6 @@ private:
 // keepOldRows); false, with the reason, when they could not be read or kept.
 bool KeepSqlServerRows(TDM& dm, UndoJournal& journal, const QString& partnerCode, LedgerKind kind, QString* error);
 
-// The folder of the undo files: "undo" beside the program.
-QString UndoFolder();
 
 // The newest run of the folder that has not been restored; nullopt when there is none. A file that
 // cannot be read, or whose content is not what this program writes (a value that is not a text, a

@@ -11,7 +11,6 @@
 #include "core/StatusTexts.h"
 #include "core/StringGrid.h"
 #include "core/TabContext.h"
-#include "ledger/BalanceUndo.h"
 #include "members/PointsFix.h"
 
 #include <QDate>
@@ -203,7 +202,7 @@ void PointsCheckDialog::btnFixClick()
     if (MessageBox::question(this, caption(), question) != QMessageBox::Yes)
         return;
     const DbLink link = backend == backend::Firebird ? DbLink::IB_Connection1 : DbLink::ZCon;
-    auto journal = std::make_shared<points_fix::UndoJournal>(points_fix::UndoFolder(), backend, UndoDatabaseName(*dm, link));
+    auto journal = std::make_shared<points_fix::UndoJournal>(points_fix::UndoFolder(), backend, dm->placeOf(link));
     auto results = std::make_shared<std::vector<points_fix::Result>>();
     LongRun::Job job;
     job.total = static_cast<int>(members.size());

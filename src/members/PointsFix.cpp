@@ -2,7 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/DbErrorText.h"
-#include "ledger/BalanceUndo.h"
+#include "core/Settings.h"
 #include "members/PointsSql.h"
 
 #include <QDir>
