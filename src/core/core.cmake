@@ -40,6 +40,7 @@ list(APPEND CORE_SOURCES
   src/core/StoreTableWords.cpp
   src/core/StoreName.cpp
   src/core/Statement.cpp
+  src/core/UndoFile.cpp
   src/core/UpdateCheck.cpp
   src/core/ValueBinder.cpp
   src/core/XlsxExport.cpp

@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "core/StoreTables.h"
+#include "core/UndoFile.h"
 #include "ledger/BalanceColumns.h"
 #include "ledger/LedgerSql.h"
 #include "ledger/LedgerTexts.h"
@@ -12,13 +13,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 namespace {
-
-constexpr auto kSuffix = ".json";
-constexpr auto kRestoredSuffix = ".restored";
 
 QString backendName(BackendKind backend)
 {
@@ -270,30 +267,20 @@ bool UndoJournal::add(PartnerBalanceSnapshot snapshot, QString* error)
     for (const PartnerBalanceSnapshot& kept : m_run.partners)
         if (kept.code == snapshot.code && kept.kind == snapshot.kind)
             return true;
-    if (m_path.isEmpty()) {
-        if (!QDir().mkpath(m_folder))
-            return fail(m_folder);
-        // One file per run; the name sorts by time, a counter keeps two runs of one second apart.
-        const QString stamp = m_run.created.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-        QString path;
-        for (int n = 0; path.isEmpty() || QFile::exists(path) || QFile::exists(path + QLatin1String(kRestoredSuffix)); ++n)
-            path = QDir(m_folder).filePath(QStringLiteral("%1-%2%3").arg(stamp).arg(n, 2, 10, QLatin1Char('0')).arg(QLatin1String(kSuffix)));
-        m_path = path;
-    }
+    // One file per run.
+    QString why;
+    if (m_path.isEmpty() && (m_path = undo_file::NewPath(m_folder, m_run.created, &why)).isEmpty())
+        return fail(why);
     m_run.partners.push_back(std::move(snapshot));
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return m_run.partners.pop_back(), fail(file.errorString());
-    file.write(QJsonDocument(toJson(m_run)).toJson(QJsonDocument::Compact));
-    if (!file.commit())
-        return m_run.partners.pop_back(), fail(file.errorString());
+    if (!undo_file::Write(m_path, toJson(m_run), &why))
+        return m_run.partners.pop_back(), fail(why);
     return true;
 }
 
 std::optional<LoadedUndo> LoadLastUndo(const QString& folder, QString* error)
 {
     const QStringList files =
-        QDir(folder).entryList({QStringLiteral("*") + QLatin1String(kSuffix)}, QDir::Files, QDir::Name | QDir::Reversed);
+        QDir(folder).entryList({QStringLiteral("*") + QLatin1String(undo_file::Suffix)}, QDir::Files, QDir::Name | QDir::Reversed);
     if (files.isEmpty())
         return std::nullopt;
     const QString path = QDir(folder).filePath(files.first());
@@ -371,6 +358,6 @@ RestoreResult RestoreUndo(TDM& dm, DbLink link, const LoadedUndo& undo)
         return result;
     }
     result.restored = static_cast<int>(prepared.size());
-    QFile::rename(undo.path, undo.path + QLatin1String(kRestoredSuffix));
+    QFile::rename(undo.path, undo.path + QLatin1String(undo_file::RestoredSuffix));
     return result;
 }

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/DbErrorText.h"
 #include "core/Settings.h"
+#include "core/UndoFile.h"
 #include "members/PointsSql.h"
 
 #include <QDir>
@@ -10,13 +11,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace points_fix {
 namespace {
-
-constexpr auto kSuffix = ".json";
-constexpr auto kRestoredSuffix = ".restored";
 
 DbLink linkFor(BackendKind backend) { return backend == backend::Firebird ? DbLink::IB_Connection1 : DbLink::ZCon; }
 
@@ -106,25 +103,13 @@ bool UndoJournal::add(const UndoMember& member, QString* error)
             *error = QStringLiteral("되돌리기 파일을 쓰지 못했습니다: %1").arg(why);
         return false;
     };
-    if (m_path.isEmpty()) {
-        if (!QDir().mkpath(m_folder))
-            return fail(m_folder);
-        const QString stamp = m_run.created.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-        QString path;
-        for (int n = 0; path.isEmpty() || QFile::exists(path) || QFile::exists(path + QLatin1String(kRestoredSuffix)); ++n)
-            path = QDir(m_folder).filePath(QStringLiteral("%1-%2%3").arg(stamp).arg(n, 2, 10, QLatin1Char('0')).arg(QLatin1String(kSuffix)));
-        m_path = path;
-    }
+    QString why;
+    if (m_path.isEmpty() && (m_path = undo_file::NewPath(m_folder, m_run.created, &why)).isEmpty())
+        return fail(why);
     m_run.members.push_back(member);
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!undo_file::Write(m_path, toJson(m_run), &why)) {
         m_run.members.pop_back();
-        return fail(file.errorString());
-    }
-    file.write(QJsonDocument(toJson(m_run)).toJson(QJsonDocument::Compact));
-    if (!file.commit()) {
-        m_run.members.pop_back();
-        return fail(file.errorString());
+        return fail(why);
     }
     return true;
 }
@@ -184,7 +169,7 @@ Result FixMember(TDM& dm, BackendKind backend, const MemberPoints& checked, Undo
 std::optional<LoadedUndo> LoadLastUndo(const QString& folder, QString* error)
 {
     const QStringList files =
-        QDir(folder).entryList({QStringLiteral("*") + QLatin1String(kSuffix)}, QDir::Files, QDir::Name | QDir::Reversed);
+        QDir(folder).entryList({QStringLiteral("*") + QLatin1String(undo_file::Suffix)}, QDir::Files, QDir::Name | QDir::Reversed);
     if (files.isEmpty())
         return std::nullopt;
     const QString path = QDir(folder).filePath(files.first());
@@ -237,7 +222,7 @@ RestoreResult RestoreUndo(TDM& dm, BackendKind backend, const LoadedUndo& undo)
         }
     }
     if (result.refused.isEmpty())
-        QFile::rename(undo.path, undo.path + QLatin1String(kRestoredSuffix));
+        QFile::rename(undo.path, undo.path + QLatin1String(undo_file::RestoredSuffix));
     return result;
 }
 

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "ledger/SupplierFixture.h"
 #include "WorkbookReadBack.h"
 
 #include "core/DataModule.h"
@@ -59,18 +60,7 @@ private:
         return r;
     }
 
-    QStringList balances()
-    {
-        TDM reader;
-        reader.OpenFirebird(m_db);
-        QStringList out;
-        for (const QStringList& row : reader.query(DbLink::IB_Connection1,
-                                                   QStringLiteral("SELECT BUYERCD, SALEDT, CAST(DIJA AS INTEGER) FROM SAL_JAINFO "
-                                                                  "ORDER BY BUYERCD, SALEDT"))
-                                          .rows)
-            out << row.join(QLatin1Char('/'));
-        return out;
-    }
+    QStringList balances() { return StoredDailyBalances(m_db); }
 
     // The report's partner column and outcome column, row by row after the heading.
     QStringList reportRows(const QString& path)

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "ledger/SupplierFixture.h"
 #include "WindowFixture.h"
 
 #include "app/MainWindow.h"
@@ -35,18 +36,7 @@ private:
     LedgerTab& tab() { return *m_window->ledgerTab(); }
     GridModel& grid() { return *tab().sgMIModel; }
 
-    QStringList balances()
-    {
-        TDM reader;
-        reader.OpenFirebird(m_db);
-        QStringList out;
-        for (const QStringList& row : reader.query(DbLink::IB_Connection1,
-                                                   QStringLiteral("SELECT BUYERCD, SALEDT, CAST(DIJA AS INTEGER) FROM SAL_JAINFO "
-                                                                  "ORDER BY BUYERCD, SALEDT"))
-                                          .rows)
-            out << row.join(QLatin1Char('/'));
-        return out;
-    }
+    QStringList balances() { return StoredDailyBalances(m_db); }
 
     void runRepair()
     {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/DataModule.h"
+
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 // Supplier S001 "한빛유통" with a purchase voucher of 1000 on each of `days` days from 2024-01-01 and
 // two old daily balance rows (666 and 777 at the end of 2023), in the Firebird store layout or the SQL
@@ -29,4 +32,18 @@ inline QString SupplierWithDailyVouchers(bool sqlServerLayout, int days)
         "INSERT INTO SAL_JAINFO (SALEDT, JAGB, BUYERCD, BUYERNM, JIJA, DIJA) VALUES ('2023-12-30', 'MI', 'S001', '한빛유통', 0, 666);\n"
         "INSERT INTO SAL_JAINFO (SALEDT, JAGB, BUYERCD, BUYERNM, JIJA, DIJA) VALUES ('2023-12-31', 'MI', 'S001', '한빛유통', 0, 777);\n");
     return sql;
+}
+
+// The daily balance rows of a Firebird store database as "code/date/balance", in code and date order.
+inline QStringList StoredDailyBalances(const FirebirdTarget& db)
+{
+    TDM reader;
+    reader.OpenFirebird(db);
+    QStringList out;
+    for (const QStringList& row :
+         reader.query(DbLink::IB_Connection1,
+                      QStringLiteral("SELECT BUYERCD, SALEDT, CAST(DIJA AS INTEGER) FROM SAL_JAINFO ORDER BY BUYERCD, SALEDT"))
+             .rows)
+        out << row.join(QLatin1Char('/'));
+    return out;
 }
