@@ -51,16 +51,9 @@ MemberTab::MemberTab(TabContext& context, QWidget* parent) : Tab(context, parent
 
     // The grid as designed: the all-members header, whole-row selection, the last row (the totals)
     // kept in sight below the scrolling rows.
-    const QStringList headers{QStringLiteral("회원코드"), QStringLiteral("회원명"), QStringLiteral("집전화"),
-                              QStringLiteral("핸드폰"), QStringLiteral("전체적립금"), QStringLiteral("사용적립금"),
-                              QStringLiteral("가용적립금")};
-    const int widths[] = {66, 54, 54, 54, 78, 78, 78};
-    sgMBModel = new GridModel(2, static_cast<int>(headers.size()), this);
+    sgMBModel = new GridModel(2, static_cast<int>(MemberGridDesignColumns().size()), this);
     sgMBModel->setObjectName(QStringLiteral("sgMBModel"));
-    for (int c = 0; c < headers.size(); ++c) {
-        sgMBModel->setCell(c, 0, headers.at(c));
-        sgMBModel->setColWidth(c, widths[c]);
-    }
+    ApplyColumns(*sgMBModel, MemberGridDesignColumns());
     sgMBModel->setFooterRows(1);
     sgMB = new StringGrid(this);
     sgMB->setObjectName(QStringLiteral("sgMB"));
