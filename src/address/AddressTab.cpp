@@ -34,18 +34,18 @@ namespace {
 const GridColumns& PartnerColumns()
 {
     static const GridColumns columns{
-        {address_text::codeColumn(), 70, CellKind::Code},     {address_text::partnerColumn(), 160, CellKind::Text},
-        {address_text::kindColumn(), 60, CellKind::Text},     {address_text::zipCode(), 70, CellKind::Code},
-        {address_text::addressColumn(), 420, CellKind::Text, {}, true}};
+        {QStringLiteral("코드"), 70, CellKind::Code},     {QStringLiteral("회원/거래처"), 160, CellKind::Text},
+        {QStringLiteral("구분"), 60, CellKind::Text},     {QStringLiteral("우편번호"), 70, CellKind::Code},
+        {QStringLiteral("주소"), 420, CellKind::Text, {}, true}};
     return columns;
 }
 
 // The postal search's addresses, the lot address taking the spare room.
 const GridColumns& ZipColumns()
 {
-    static const GridColumns columns{{address_text::zipCode(), 70, CellKind::Code},
-                                     {address_text::roadColumn(), 380, CellKind::Text},
-                                     {address_text::lotColumn(), 380, CellKind::Text, {}, true}};
+    static const GridColumns columns{{QStringLiteral("우편번호"), 70, CellKind::Code},
+                                     {QStringLiteral("도로명주소"), 380, CellKind::Text},
+                                     {QStringLiteral("지번주소"), 380, CellKind::Text, {}, true}};
     return columns;
 }
 
@@ -100,7 +100,7 @@ AddressTab::AddressTab(TabContext& context, QWidget* parent) : Tab(context, pare
 
     txtAddAddr = named<QLineEdit>(this, "txtAddAddr");
     btnChange = named<QPushButton>(this, "btnChange", address_text::change());
-    lbPostalHost = named<QLabel>(this, "lbPostalHost", noPostalHost());
+    lbPostalHost = named<QLabel>(this, "lbPostalHost", address_text::noPostalHost());
     lbPostalHost->setStyleSheet(QStringLiteral("color: #b00020; font-weight: bold"));
     lbPostalHost->setWordWrap(true);
     lbPostalHost->hide();
@@ -159,11 +159,6 @@ bool AddressTab::eventFilter(QObject* watched, QEvent* event)
     if (watched == txtCustom && event->type() == QEvent::KeyPress && txtCustomKeyPress(static_cast<QKeyEvent*>(event)->key()))
         return true;
     return Tab::eventFilter(watched, event);
-}
-
-QString AddressTab::noPostalHost()
-{
-    return address_text::noPostalHost();
 }
 
 bool AddressTab::postalHostSet() const { return !context().settings().postalHost.trimmed().isEmpty(); }
@@ -237,7 +232,7 @@ void AddressTab::btnFindZipClick()
         return;
     showPostalHostNote();
     if (!postalHostSet()) {
-        say(noPostalHost());
+        say(address_text::noPostalHost());
         return;
     }
     const AppSettings& s = context().settings();

@@ -30,14 +30,6 @@ inline QString changeHint()
 }
 inline QString chooseHint() { return QStringLiteral("조회된 도로명 주소 중에서 올바른 것을 선택합니다"); }
 
-// The two grids' captions.
-inline QString codeColumn() { return QStringLiteral("코드"); }
-inline QString partnerColumn() { return QStringLiteral("회원/거래처"); }
-inline QString kindColumn() { return QStringLiteral("구분"); }
-inline QString zipCode() { return QStringLiteral("우편번호"); }
-inline QString addressColumn() { return QStringLiteral("주소"); }
-inline QString roadColumn() { return QStringLiteral("도로명주소"); }
-inline QString lotColumn() { return QStringLiteral("지번주소"); }
 
 // `reason` on one line, as the status line shows it.
 inline QString saveFailed(const QString& reason) { return QStringLiteral("주소 저장 실패: ") + reason; }
@@ -62,6 +54,7 @@ inline QString noPostalHost()
 inline QString businessAddressTitle() { return QStringLiteral("사업장 주소 변경"); }
 inline QString apply() { return QStringLiteral("적 용"); }
 inline QString cancel() { return QStringLiteral("취 소"); }
+inline QString zipCodeLabel() { return QStringLiteral("우편번호"); }
 inline QString addressLabel() { return QStringLiteral("주        소"); }
 
 // A failed postal code search.

@@ -27,7 +27,7 @@ TSYS_SUJ::TSYS_SUJ(QWidget* parent) : QDialog(parent)
     connect(NxButton1, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* boxes = new QGridLayout;
-    boxes->addWidget(new QLabel(address_text::zipCode(), this), 0, 0);
+    boxes->addWidget(new QLabel(address_text::zipCodeLabel(), this), 0, 0);
     boxes->addWidget(txtZipcode, 0, 1);
     boxes->addWidget(new QLabel(address_text::addressLabel(), this), 1, 0);
     boxes->addWidget(txtAddrup, 1, 1);
