@@ -12,7 +12,7 @@ using partner_select::AddressJoin;
 using partner_select::Side;
 using partner_select::WhereContains;
 
-// Where the members' and the product details' columns stand on one back end.
+// The members' and the product details' columns on one back end (members under the alias a).
 struct PickerColumns
 {
     const char* memberCode;
@@ -28,9 +28,9 @@ struct PickerColumns
 PickerColumns columnsOf(BackendKind backend)
 {
     if (backend == backend::Firebird)
-        return {"MBRCD", "MBRNM", "a.OFFICENM", "BARCODE, PRODNM, DANWE, INDANGA, SILWONGA, SBJAMT, CRTDT, MODDT, SEQNO",
+        return {"a.MBRCD", "a.MBRNM", "a.OFFICENM", "BARCODE, PRODNM, DANWE, INDANGA, SILWONGA, SBJAMT, CRTDT, MODDT, SEQNO",
                 store_tables::ProductDetail, "PRODNM"};
-    return {"MemberID", "Name", "CAST(a.JRBY AS nvarchar(30))",
+    return {"a.MemberID", "a.Name", "CAST(a.JRBY AS nvarchar(30))",
             "BARCODE, ProductNM AS PRODNM, DW AS DANWE, 0 AS INDANGA, OriWG AS SILWONGA, SBJAMT, CreateDT AS CRTDT, "
             "ModifyDT AS MODDT, SEQ AS SEQNO",
             store_tables::SqlServerProductDetail, "ProductNM"};
@@ -39,9 +39,9 @@ PickerColumns columnsOf(BackendKind backend)
 QString persons(BackendKind backend, int n)
 {
     const PickerColumns c = columnsOf(backend);
-    const QString name = QStringLiteral("a.") + QLatin1String(c.memberName);
+    const QLatin1String name(c.memberName);
     const QString members =
-        QStringLiteral("SELECT a.%1 AS CODE, %2 AS NAME, %3 AS OFFNM, a.HOMETEL AS TELNO, a.MOBILENO AS FAXNO, "
+        QStringLiteral("SELECT %1 AS CODE, %2 AS NAME, %3 AS OFFNM, a.HOMETEL AS TELNO, a.MOBILENO AS FAXNO, "
                        "%4 AS Address, 'MR' AS GB, '11' AS GGB FROM %5 a")
             .arg(QLatin1String(c.memberCode), name, QLatin1String(c.memberOffice),
                  partner_select::Address(backend, QStringLiteral("a"), AddressJoin::Spaced), QLatin1String(store_tables::Members))
