@@ -15,8 +15,6 @@
 namespace points_check {
 namespace {
 
-DbLink linkFor(BackendKind backend) { return backend == backend::Firebird ? DbLink::IB_Connection1 : DbLink::ZCon; }
-
 // A value the database gave that is no number is a fault of the data, not a zero.
 Points points(const QString& text, const QString& member)
 {
@@ -93,7 +91,7 @@ int Checker::prepare()
     QString first;
     QString last;
     int inBatch = 0;
-    m_dm.forEachRow(linkFor(m_backend), points_sql::memberCodes(m_backend), {}, [&](const RowView& row) {
+    m_dm.forEachRow(ReadLink(m_backend), points_sql::memberCodes(m_backend), {}, [&](const RowView& row) {
         const QString code = row.at(0);
         if (inBatch == 0)
             first = code;
@@ -111,7 +109,7 @@ int Checker::prepare()
 void Checker::runStep(int index)
 {
     const auto& [first, last] = m_batches.at(static_cast<size_t>(index));
-    const DbLink link = linkFor(m_backend);
+    const DbLink link = ReadLink(m_backend);
     const QueryResult members = m_dm.query(link, points_sql::membersInRange(m_backend), {first, last});
     const QueryResult sums = m_dm.query(link, points_sql::voucherSumsInRange(m_backend), {first, last});
     std::map<QString, const QStringList*> byCode;
@@ -137,7 +135,7 @@ void Checker::runStep(int index)
 
 std::optional<MemberPoints> CheckMember(TDM& dm, BackendKind backend, const QString& code)
 {
-    const DbLink link = linkFor(backend);
+    const DbLink link = ReadLink(backend);
     const QueryResult member = dm.query(link, points_sql::memberWithRow(backend), {code});
     if (member.isEmpty())
         return std::nullopt;

@@ -56,9 +56,8 @@ QStringList PartnerSearch::sqlServerStatements()
 
 QueryResult PartnerSearch::run(TDM& dm, BackendKind backendKind, PartnerFilter filter, const QString& fragment)
 {
-    if (backendKind == backend::Firebird)
-        return dm.query(DbLink::IB_Connection1, firebirdSql(filter), params(filter, fragment));
-    return dm.query(DbLink::ZCon, sqlServerSql(filter), params(filter, fragment));
+    const QString sql = partner_select::Ordered(backendKind, selects(backendKind, filter));
+    return dm.query(ReadLink(backendKind), sql, params(filter, fragment));
 }
 
 SearchOutcome PartnerSearch::decide(const QueryResult& rows)

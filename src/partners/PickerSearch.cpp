@@ -98,8 +98,6 @@ QStringList PickerSearch::sqlServerStatements()
 
 QueryResult PickerSearch::run(TDM& dm, BackendKind backendKind, PickerMode mode, const QStringList& conditions)
 {
-    const int n = static_cast<int>(conditions.size());
-    if (backendKind == backend::Firebird)
-        return dm.query(DbLink::IB_Connection1, firebirdSql(mode, n), params(mode, conditions));
-    return dm.query(DbLink::ZCon, sqlServerSql(mode, n), params(mode, conditions));
+    const QString sql = sqlFor(backendKind, mode, static_cast<int>(conditions.size()));
+    return dm.query(ReadLink(backendKind), sql, params(mode, conditions));
 }
