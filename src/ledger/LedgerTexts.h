@@ -13,7 +13,8 @@
 #include <limits>
 
 // Texts of the partner ledger area: row descriptions stored in the database or shown in the grid,
-// label prefixes, and every message this area hands to the window. One place, so that a wording
+// the captions of the ledger tab and its dialogs, and every message this area shows or hands on (the
+// captions of a grid's columns stay in its column description). One place, so that a wording
 // changes everywhere at once.
 namespace ledger_text {
 
