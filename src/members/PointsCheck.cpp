@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/GridBulkFill.h"
 #include "core/GridModel.h"
+#include "members/MemberTexts.h"
 #include "members/PointsSql.h"
 
 #include <QDate>
@@ -21,7 +22,7 @@ Points points(const QString& text, const QString& member)
 {
     const std::optional<Points> p = ParsePoints(text);
     if (!p)
-        throw DbError(QStringLiteral("회원 %1의 적립금 값 '%2'이(가) 숫자가 아닙니다.").arg(member, text));
+        throw DbError(member_text::notPoints(member, text));
     return *p;
 }
 
@@ -172,7 +173,7 @@ void ShowDiffering(GridModel& grid, const std::vector<MemberPoints>& members)
         const Triple& v = m.vouchers;
         rows.push_back({m.code, m.name, number(s.earned), number(s.used), number(s.left), number(v.earned), number(v.used),
                         number(v.left), number(s.earned - v.earned), number(s.used - v.used), number(s.left - v.left),
-                        m.hasRow ? QStringLiteral("있음") : QStringLiteral("없음"), QString()});
+                        member_text::rowThere(m.hasRow), QString()});
     }
     GridBulkFill bulk(grid);
     ApplyColumns(grid, DifferingColumns());
@@ -182,21 +183,17 @@ void ShowDiffering(GridModel& grid, const std::vector<MemberPoints>& members)
 
 QString ExportFileName(const QDate& day)
 {
-    return SafeFileName(QStringLiteral("포인트점검-%1.xlsx").arg(day.toString(QStringLiteral("yyyyMMdd"))));
+    return SafeFileName(member_text::checkFileName(day.toString(QStringLiteral("yyyyMMdd"))));
 }
 
 ExportResult ExportDiffering(const GridModel& grid, const QString& path)
 {
-    return ExportGridToXlsx(grid, DifferingColumns(), path, QStringLiteral("포인트점검"));
+    return ExportGridToXlsx(grid, DifferingColumns(), path, member_text::checkSheet());
 }
 
 QString CountsText(const Counts& c, bool stopped)
 {
-    QString text = QStringLiteral("회원 %1명: 맞음 %2명, 다름 %3명 (전표 없음 %4명, 적립금 행 없음 %5명)")
-                       .arg(c.members).arg(c.agree).arg(c.differ).arg(c.withoutVouchers).arg(c.withoutRow);
-    if (stopped)
-        text += QStringLiteral(" — 중지: 일부 회원만 점검했습니다");
-    return text;
+    return member_text::counts(c.members, c.agree, c.differ, c.withoutVouchers, c.withoutRow, stopped);
 }
 
 } // namespace points_check

@@ -33,13 +33,12 @@ QStringList selects(BackendKind backend, PartnerFilter filter)
 
 QString PartnerSearch::firebirdSql(PartnerFilter filter)
 {
-    return QStringLiteral("SELECT * FROM (%1) p ORDER BY NAME, CODE")
-        .arg(selects(backend::Firebird, filter).join(QStringLiteral(" UNION ALL ")));
+    return partner_select::Ordered(backend::Firebird, selects(backend::Firebird, filter));
 }
 
 QString PartnerSearch::sqlServerSql(PartnerFilter filter)
 {
-    return selects(backend::SqlServer, filter).join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY NAME, CODE");
+    return partner_select::Ordered(backend::SqlServer, selects(backend::SqlServer, filter));
 }
 
 QVariantList PartnerSearch::params(PartnerFilter filter, const QString& fragment)
