@@ -190,11 +190,9 @@ void AddressTab::btnFindClick()
         return;
     btnFind->setEnabled(false);
     try {
-        TDM* dm = context().dm();
-        if (!dm)
-            throw DbError(QStringLiteral("the data module does not exist yet"));
+        TDM& dm = context().openDm();
         const PartnerKind kind = kKinds[qBound(0, cbCustom->currentIndex(), 3)];
-        const auto rows = address_book::FindPartners(*dm, context().shared().values().BackendKind, kind, txtCustom->text());
+        const auto rows = address_book::FindPartners(dm, context().shared().values().BackendKind, kind, txtCustom->text());
         if (rows.empty()) {
             // The partners listed before stay.
             say(status_text::nothingFound());
@@ -294,10 +292,8 @@ void AddressTab::btnChangeClick()
     const QString code = sgCustomModel->cell(0, partnerRow);
     const QString zipCode = sgZipModel->cell(0, zipRow);
     try {
-        TDM* dm = context().dm();
-        if (!dm)
-            throw DbError(QStringLiteral("the data module does not exist yet"));
-        switch (address_book::SavePartnerAddress(*dm, context().shared().values().BackendKind, kindText, code, zipCode, parts)) {
+        TDM& dm = context().openDm();
+        switch (address_book::SavePartnerAddress(dm, context().shared().values().BackendKind, kindText, code, zipCode, parts)) {
         case address_book::Saved::Done:
             sgCustomModel->setCell(3, partnerRow, zipCode);
             sgCustomModel->setCell(4, partnerRow, parts.joined());

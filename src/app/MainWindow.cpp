@@ -237,11 +237,12 @@ void TcontMIMC::buildUi()
     pgGR->addTab(TabSheet6, window_text::marginPage());
     pgGR->setCurrentWidget(tsMIMC);
     // The tabs read the page on top and the top bar's switch from the shared state.
-    m_shared.setPageOnTop(pgGR->currentWidget()->objectName());
-    connect(pgGR, &QTabWidget::currentChanged, this, [this] {
+    const auto pageOnTop = [this] {
         const QWidget* page = pgGR->currentWidget();
-        m_shared.setPageOnTop(page ? page->objectName() : QString());
-    });
+        m_shared.setPageOnTop(page == tsMIMC ? LedgerPage::Ledger : page == tsMBR ? LedgerPage::Member : LedgerPage::Other);
+    };
+    pageOnTop();
+    connect(pgGR, &QTabWidget::currentChanged, this, pageOnTop);
     m_shared.setShowWrittenRows(cbMiss->isChecked());
     connect(cbMiss, &QCheckBox::toggled, this, [this](bool on) { m_shared.setShowWrittenRows(on); });
 
@@ -325,14 +326,7 @@ void TcontMIMC::setDataModule(TDM* dm)
 
 void TcontMIMC::N2Click()
 {
-    ChangeBusinessSite(this, requireDm(), state().BackendKind);
-}
-
-TDM& TcontMIMC::requireDm() const
-{
-    if (!m_dm)
-        throw std::runtime_error(window_text::noDataModule().toStdString());
-    return *m_dm;
+    ChangeBusinessSite(this, openDm(), state().BackendKind);
 }
 
 TGlobal& TcontMIMC::requireGlobal() const
@@ -450,7 +444,7 @@ void TcontMIMC::ActionOpenDBExecute()
     // Read anew like APPName, so that a corrected "KivoAdd.ini" counts at the next try.
     reloadSettings();
     TGlobal& global = requireGlobal();
-    switch (OpenConfiguredDatabase(requireDm(), global, m_settings)) {
+    switch (OpenConfiguredDatabase(openDm(), global, m_settings)) {
     case backend::Firebird:
         txtIP->setText(global.ServerHost);
         WriteLog(window_text::dbOpened(global.DatabasePath));
@@ -469,7 +463,7 @@ void TcontMIMC::ActionOpenDBExecute()
 void TcontMIMC::ActionCloseDBExecute()
 {
     const QString appName = ReadIniValue(QStringLiteral("Environment.ini"), QStringLiteral("SYSTEM"), QStringLiteral("APPName"));
-    TDM& dm = requireDm();
+    TDM& dm = openDm();
     if (appName == app_name::Firebird)
         dm.CloseFirebird();
     else
@@ -500,7 +494,7 @@ void TcontMIMC::NxButton1Click()
         MessageBox::information(this, window_text::reconnect(), window_text::hostNeeded(m_settings.reconnectPort));
         return;
     }
-    TDM& dm = requireDm();
+    TDM& dm = openDm();
     TGlobal& global = requireGlobal();
 
     TcpServer1->close();

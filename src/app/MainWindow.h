@@ -148,7 +148,6 @@ private:
     // Size and position as the user left them, kept between starts.
     void restoreWindowPlace();
     void saveWindowPlace();
-    TDM& requireDm() const;
     TGlobal& requireGlobal() const;
 
     SharedState m_shared;

@@ -50,7 +50,6 @@ inline QString hostNeeded(int port)
 {
     return QStringLiteral("서버 주소를 입력하세요. 예: 192.168.0.10 (포트 %1이 붙습니다)").arg(port);
 }
-inline QString noDataModule() { return QStringLiteral("The data module is not there yet."); }
 inline QString noSettings() { return QStringLiteral("The settings are not loaded."); }
 inline QString socketNotBound(int port, const QString& why)
 {

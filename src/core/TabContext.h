@@ -23,4 +23,8 @@ public:
     virtual void log(const QString& message) = 0;
     virtual void showStatus(const QString& text, int milliseconds = 10000) = 0;
     virtual LongRun& runner() = 0;
+
+    // The data module, for a step that needs one: before the start-up has made it, the step fails as
+    // a database that is not open (the window offers "Open DB").
+    TDM& openDm() const;
 };

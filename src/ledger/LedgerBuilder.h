@@ -11,10 +11,6 @@
 class GridModel;
 class TDM;
 
-// The page on top when the ledger is built (the ledger tab, the member tab, another); the entry guard
-// depends on it.
-enum class LedgerPage { Ledger, Member, Other };
-
 // What a ledger is built for.
 struct LedgerRequest
 {

@@ -298,13 +298,11 @@ void LedgerTab::SearchPartner(PartnerFilter filter, const QString& fragment)
     SharedState& shared = context().shared();
     const AppState& state = shared.values();
     try {
-        TDM* dm = context().dm();
-        if (!dm)
-            throw DbError(ledger_text::noDataModule());
+        TDM& dm = context().openDm();
         // The box showing a partner chosen before ("(code)name") searches that partner again.
         const std::optional<PartnerSearch::Boxed> boxed = PartnerSearch::parseBox(typed.text);
         const QString searched = boxed ? boxed->name : typed.text;
-        const QueryResult rows = PartnerSearch::run(*dm, state.BackendKind, filter, searched);
+        const QueryResult rows = PartnerSearch::run(dm, state.BackendKind, filter, searched);
         const SearchOutcome outcome =
             boxed ? PartnerSearch::decideFor(rows, boxed->code, state.LedgerKind) : PartnerSearch::decide(rows);
         QString kind;
@@ -326,7 +324,7 @@ void LedgerTab::SearchPartner(PartnerFilter filter, const QString& fragment)
             request.narrowing = {searched};
             request.conditionLabel = ledger_text::conditionLabel(searched);
             request.personHeaders = ledger_text::pickerHeaders();
-            const PickerPick pick = ShowPicker(*dm, state.BackendKind, rows, request, window());
+            const PickerPick pick = ShowPicker(dm, state.BackendKind, rows, request, window());
             const QStringList& chosen = pick.row;
             // Closed, or Enter with no row chosen: nothing is chosen, the partner stays as it was and
             // the box names the ledger on screen again.
@@ -393,15 +391,10 @@ LedgerTargets LedgerTab::targets()
 
 void LedgerTab::BuildLedger()
 {
-    TDM* dm = context().dm();
-    if (!dm)
-        throw DbError(ledger_text::noDataModule());
+    TDM& dm = context().openDm();
     const AppState& state = context().shared().values();
     LedgerRequest request;
-    const QString& page = context().shared().pageOnTop();
-    request.activePage = page == objectName()                 ? LedgerPage::Ledger
-                         : page == QLatin1String("tsMBR")     ? LedgerPage::Member
-                                                              : LedgerPage::Other;
+    request.activePage = context().shared().pageOnTop();
     request.partnerBox = txtBuyerNm->text();
     // The member tab's code box shows the shared partner code (it follows every choice).
     request.memberCode = state.PartnerCode;
@@ -413,7 +406,7 @@ void LedgerTab::BuildLedger()
     // A build that fails halfway leaves a partial grid: it must not be recorded.
     const LedgerStamp previous = m_stamp;
     m_stamp = {};
-    LedgerBuildResult result = ::BuildLedger(*dm, request, targets());
+    LedgerBuildResult result = ::BuildLedger(dm, request, targets());
     if (result.outcome == LedgerBuildResult::Unchanged) {
         m_stamp = previous;
     } else {

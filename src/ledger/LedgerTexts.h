@@ -89,7 +89,6 @@ inline QString recordChosenQuestion(qsizetype partners)
                           "되돌리기 파일에 남습니다. 기록할까요?")
         .arg(partners);
 }
-inline QString noDataModule() { return QStringLiteral("the data module does not exist yet"); }
 
 // The printed ledger.
 inline QString statementTitle() { return QStringLiteral("거래처 원장"); }

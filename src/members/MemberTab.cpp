@@ -89,10 +89,8 @@ void MemberTab::wire()
     connect(&context().shared(), &SharedState::memberLedgerWanted, this,
             [this](const QString& memberCode, bool withHeader, std::exception_ptr* failure) {
                 try {
-                    TDM* dm = context().dm();
-                    if (!dm)
-                        throw DbError(QStringLiteral("the data module does not exist yet"));
-                    BuildMemberLedger(*dm, context().shared().values().BackendKind, memberCode, withHeader, *sgMBModel);
+                    TDM& dm = context().openDm();
+                    BuildMemberLedger(dm, context().shared().values().BackendKind, memberCode, withHeader, *sgMBModel);
                 } catch (...) {
                     *failure = std::current_exception();
                 }
@@ -193,10 +191,8 @@ void MemberTab::SearchMemberByCode()
         return;
     const QString code = txtMBRCD->text();
     try {
-        TDM* dm = context().dm();
-        if (!dm)
-            throw DbError(QStringLiteral("the data module does not exist yet"));
-        const QueryResult rows = FindMembers(*dm, context().shared().values().BackendKind, member_sql::Match::Code, code);
+        TDM& dm = context().openDm();
+        const QueryResult rows = FindMembers(dm, context().shared().values().BackendKind, member_sql::Match::Code, code);
         if (rows.isEmpty()) {
             clearShown();
             showNothingFound();
@@ -238,10 +234,8 @@ void MemberTab::btnSearchMBClick()
     }
 
     try {
-        TDM* dm = context().dm();
-        if (!dm)
-            throw DbError(QStringLiteral("the data module does not exist yet"));
-        const QueryResult rows = FindMembers(*dm, shared.values().BackendKind, match, value);
+        TDM& dm = context().openDm();
+        const QueryResult rows = FindMembers(dm, shared.values().BackendKind, match, value);
         if (rows.isEmpty()) {
             showNothingFound();
             return;
@@ -297,10 +291,8 @@ void MemberTab::btnSPointClick()
     // The list's header over an empty grid first: a failed query leaves it so.
     ShowMemberList(*sgMBModel, {});
     try {
-        TDM* dm = context().dm();
-        if (!dm)
-            throw DbError(QStringLiteral("the data module does not exist yet"));
-        const MemberPointList list = ListAllMembers(*dm, context().shared().values().BackendKind);
+        TDM& dm = context().openDm();
+        const MemberPointList list = ListAllMembers(dm, context().shared().values().BackendKind);
         ShowMemberList(*sgMBModel, list);
         if (list.rows.empty())
             showNothingFound();
