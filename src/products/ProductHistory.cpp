@@ -2,6 +2,7 @@
 
 #include "core/Amounts.h"
 #include "core/DataModule.h"
+#include "core/GridBulkFill.h"
 #include "core/GridModel.h"
 #include "core/StoreCodes.h"
 
@@ -45,19 +46,6 @@ private:
     std::vector<std::pair<QString, QString>> m_words;
 };
 
-// Ends a bulk update however the fill ends.
-class Bulk
-{
-public:
-    explicit Bulk(GridModel& grid) : m_grid(grid) { m_grid.beginBulk(); }
-    ~Bulk() { m_grid.endBulk(); }
-    Bulk(const Bulk&) = delete;
-    Bulk& operator=(const Bulk&) = delete;
-
-private:
-    GridModel& m_grid;
-};
-
 } // namespace
 
 const GridColumns& ProductHistoryColumns()
@@ -98,7 +86,7 @@ int ListProductHistory(TDM& dm, const ProductHistoryRequest& request, GridModel&
     size_t filled = 0;
     int listed = 0;
 
-    Bulk bulk(grid);
+    GridBulkFill bulk(grid);
     ClearProductHistory(grid);
     const auto flush = [&] {
         chunk.resize(filled);
