@@ -33,9 +33,6 @@ inline constexpr const char* TaxSeparate = "BD";
 // Payment row kind (IOGB of SAL_IGJG).
 inline constexpr const char* Receipt = "IG";
 inline constexpr const char* Payment = "JG";
-// Y/N flags.
-inline constexpr const char* Yes = "Y";
-inline constexpr const char* No = "N";
 
 // Codes as the SQL text literals of an IN list or a comparison, "'MJMC', 'CAMC'". Only the fixed
 // codes above go in, never outside input.

@@ -1,5 +1,6 @@
 #include "partners/PartnerSelect.h"
 
+#include "core/StoreCodes.h"
 #include "core/StoreTables.h"
 
 #include <QStringList>
@@ -22,7 +23,7 @@ QString Select(BackendKind backend, Side side, int conditions, AddressJoin join)
     const bool customers = side == Side::SalesCustomers;
     const QLatin1String table(customers ? store_tables::SalesCustomers : store_tables::PurchaseSuppliers);
     const QLatin1String alias(customers ? "b" : "c");
-    const QLatin1String kind(customers ? "MC" : "MI");
+    const QLatin1String kind(customers ? store_codes::SalesCustomer : store_codes::PurchaseSupplier);
     // A NULL address part would blank the whole "+" concatenation on SQL Server; ISNULL keeps the other.
     const QString address = backend == backend::Firebird
                                 ? QStringLiteral("COALESCE(%1.ADDRUP, '') || ' ' || COALESCE(%1.ADDRDN, '')")

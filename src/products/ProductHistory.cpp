@@ -5,6 +5,7 @@
 #include "core/GridBulkFill.h"
 #include "core/GridModel.h"
 #include "core/StoreCodes.h"
+#include "products/ProductTexts.h"
 
 #include <QStringView>
 
@@ -73,7 +74,7 @@ int ListProductHistory(TDM& dm, const ProductHistoryRequest& request, GridModel&
     const QString sql = firebird ? product_sql::firebirdHistory(request.side, withPartner)
                                  : product_sql::sqlServerHistory(request.side, withPartner);
     const QVariantList params = product_sql::historyParams(request.barcode, request.detailNumber, request.partnerCode);
-    const QString sideWord = request.side == HistorySide::Sales ? QStringLiteral("매출") : QStringLiteral("매입");
+    const QString sideWord = product_text::sideWord(request.side == HistorySide::Sales);
     const CodeWords channels(CodeSet::SalesChannel);
     const CodeWords taxes(CodeSet::TaxKind);
     const GridColumns& columns = ProductHistoryColumns();
