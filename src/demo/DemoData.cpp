@@ -271,7 +271,7 @@ private:
             d.supplier = m_suppliers.empty() ? QString() : m_suppliers.at(static_cast<size_t>(m_rng.below(static_cast<int>(m_suppliers.size())))).code;
             d.maker = QStringLiteral("J%1").arg(m_rng.between(1, static_cast<int>(makerNames().size())), 2, 10, QLatin1Char('0'));
             d.taxgb = QString::fromLatin1(m_rng.chance(90) ? store_codes::TaxIncluded
-                                                            : (m_rng.chance(70) ? store_codes::TaxNone : store_codes::TaxSeparate));
+                                                           : (m_rng.chance(70) ? store_codes::TaxNone : store_codes::TaxSeparate));
             // A few products carry a category code without a category row, as real shops have.
             const QString category = m_rng.chance(5) ? QStringLiteral("99") : QStringLiteral("%1").arg(p.category + 1, 2, 10, QLatin1Char('0'));
             const QString created = registered.addDays(m_rng.below(365)).toString(QStringLiteral("yyyy-MM-dd"));
@@ -478,9 +478,11 @@ private:
             }
         }
         const qint64 total = saleAmt - bpAmt;
-        const qint64 tax = taxgb == QLatin1String(store_codes::TaxIncluded) ? total / 11
-                           : taxgb == QLatin1String(store_codes::TaxSeparate) ? total / 10
-                                                                              : 0;
+        qint64 tax = 0;
+        if (taxgb == QLatin1String(store_codes::TaxIncluded))
+            tax = total / 11;
+        else if (taxgb == QLatin1String(store_codes::TaxSeparate))
+            tax = total / 10;
         const qint64 exempt = taxgb == QLatin1String(store_codes::TaxNone) ? total : 0;
         const QVariant buyerCd = wholesale ? QVariant(customer->code) : QVariant();
         const QVariant buyerNm = wholesale ? QVariant(customer->name) : QVariant();

@@ -11,10 +11,9 @@ namespace {
 
 using store_tables::Name;
 
-const QString kLines = QStringLiteral(
-    "From %1 a Left Join %2 j1 On j1.PDCODE = a.PDCODE "
-    "Left Join %3 j2 On j2.PDCODE = a.PDCODE And j2.SEQNO = a.SEQNO And j2.BARCODE = a.BARCODE ")
-    .arg(Name(store_tables::SaleDetail), Name(store_tables::Products), Name(store_tables::ProductDetail));
+const QString kLines = QStringLiteral("From %1 a Left Join %2 j1 On j1.PDCODE = a.PDCODE "
+                                      "Left Join %3 j2 On j2.PDCODE = a.PDCODE And j2.SEQNO = a.SEQNO And j2.BARCODE = a.BARCODE ")
+                           .arg(Name(store_tables::SaleDetail), Name(store_tables::Products), Name(store_tables::ProductDetail));
 
 // The voucher kinds of a sale, as an IN list's inside, and a sales line of them.
 const QString kSaleKinds = store_codes::SqlLiterals({store_codes::WholesaleSale, store_codes::CashSale});
@@ -82,11 +81,10 @@ const QString kProductOuter = QStringLiteral(
     "Case When d.SILWONGA > d.TOTALAMT Then 0 When d.TOTALAMT = 0 Then 0 "
     "Else Round(-(d.SILWONGA * d.MCQTY * 100 / d.TOTALAMT - 100), 2) End As MJYUL ");
 
-const QString kNames = QStringLiteral(
-    "Coalesce((Select First 1 c.BRNM From %1 c Where c.DBRCD = j1.DBRCD), '') As BRNM, "
-    "Coalesce((Select First 1 s.BUYERNM From %2 s Where s.BUYERCD = j1.MIBUYER), '') As MIBUYERNM, "
-    "Coalesce((Select First 1 m.JJSNM From %3 m Where m.JJSCD = j1.JJSCD), '') As JJSNM, ")
-    .arg(Name(store_tables::Categories), Name(store_tables::PurchaseSuppliers), Name(store_tables::Makers));
+const QString kNames = QStringLiteral("Coalesce((Select First 1 c.BRNM From %1 c Where c.DBRCD = j1.DBRCD), '') As BRNM, "
+                                      "Coalesce((Select First 1 s.BUYERNM From %2 s Where s.BUYERCD = j1.MIBUYER), '') As MIBUYERNM, "
+                                      "Coalesce((Select First 1 m.JJSNM From %3 m Where m.JJSCD = j1.JJSCD), '') As JJSNM, ")
+                           .arg(Name(store_tables::Categories), Name(store_tables::PurchaseSuppliers), Name(store_tables::Makers));
 
 // A product's stock now.
 const QString kStock = QStringLiteral("Coalesce((Select First 1 k.CURRSTQTY From %1 k Where k.PDCODE = %2.PDCODE), 0) As CURRSTQTY");

@@ -33,17 +33,17 @@ const QString kReturn = QStringLiteral("a.JPGB In (%1)").arg(SqlLiterals({Wholes
 QString firebirdOpening()
 {
     return QStringLiteral(
-        "Select First 1 '11' As GB, '' As JPNO, '' As MCGB, '' As JPGB, '전잔금' As JPNY, "
-        "Cast(? As VarChar(10)) As ILJA, '' As TAXGB, '' As BUYERCD, '' As BUYERNM, '' As DEPTNM, '' As GUBUN, "
-        "0 As SALEAMT, 0 As BPAMT, 0 As MSAMT, 0 As TOTALAMT, 0 As GGGAMT, 0 As TAXAMT, 0 As IGCASH, "
-        "0 As IGCARD, 0 As IGSPG, 0 As IGJRG, 0 As IGCP1, 0 As IGCP2, 0 As MISUAMT, 0 As DCAMT, 0 As CUTAMT, "
-        "0 As DMIGAMT, 0 As IGAMT, 0 As IGBANK, 0 As IGEE, "
-        "Coalesce((Select j.DIJA From %1 j Where j.BUYERCD = ? And j.JAGB In (%2) "
-        "And j.SALEDT = (Select Max(m.SALEDT) From %1 m Where m.BUYERCD = ? And m.JAGB = %3 "
-        "And m.SALEDT < ?)), 0) As HMSAMT, "
-        "'N' As CASHYSJBH, 'N' As TAXBHGB, 0 As JPSEQ, '' As PDCODE, 0 As SEQNO, '' As BARCODE, "
-        "'전잔금' As PRODNM, '' As DANWE, 0 As QTY, 0 As DANGA1, 0 As DTOTALAMT "
-        "From %1 Where SALEDT < ?")
+               "Select First 1 '11' As GB, '' As JPNO, '' As MCGB, '' As JPGB, '전잔금' As JPNY, "
+               "Cast(? As VarChar(10)) As ILJA, '' As TAXGB, '' As BUYERCD, '' As BUYERNM, '' As DEPTNM, '' As GUBUN, "
+               "0 As SALEAMT, 0 As BPAMT, 0 As MSAMT, 0 As TOTALAMT, 0 As GGGAMT, 0 As TAXAMT, 0 As IGCASH, "
+               "0 As IGCARD, 0 As IGSPG, 0 As IGJRG, 0 As IGCP1, 0 As IGCP2, 0 As MISUAMT, 0 As DCAMT, 0 As CUTAMT, "
+               "0 As DMIGAMT, 0 As IGAMT, 0 As IGBANK, 0 As IGEE, "
+               "Coalesce((Select j.DIJA From %1 j Where j.BUYERCD = ? And j.JAGB In (%2) "
+               "And j.SALEDT = (Select Max(m.SALEDT) From %1 m Where m.BUYERCD = ? And m.JAGB = %3 "
+               "And m.SALEDT < ?)), 0) As HMSAMT, "
+               "'N' As CASHYSJBH, 'N' As TAXBHGB, 0 As JPSEQ, '' As PDCODE, 0 As SEQNO, '' As BARCODE, "
+               "'전잔금' As PRODNM, '' As DANWE, 0 As QTY, 0 As DANGA1, 0 As DTOTALAMT "
+               "From %1 Where SALEDT < ?")
         .arg(Name(store_tables::DailyBalances), SqlLiterals({SalesSide, SalesSideOther}), SqlLiterals({SalesSide}));
 }
 
@@ -104,17 +104,17 @@ QString firebirdCollections()
 QString sqlServerOpening()
 {
     return QStringLiteral(
-        "Select Top 1 '11' As GB, '' As JPNO, '' As MCGB, '' As JPGB, N'전잔금' As JPNY, "
-        "Cast(? As VarChar(10)) As ILJA, '' As TAXGB, '' As BUYERCD, '' As BUYERNM, '' As DEPTNM, '' As GUBUN, "
-        "0 As SALEAMT, 0 As BPAMT, 0 As MSAMT, 0 As TOTALAMT, 0 As GGGAMT, 0 As TAXAMT, 0 As IGCASH, "
-        "0 As IGCARD, 0 As IGSPG, 0 As IGJRG, 0 As IGCP1, 0 As IGCP2, 0 As MISUAMT, 0 As DCAMT, 0 As CUTAMT, "
-        "0 As DMIGAMT, 0 As IGAMT, 0 As IGBANK, 0 As IGEE, "
-        "Coalesce((Select j.DIJA From %1 j Where j.BuyerCD = ? And j.JAGB In (%2) "
-        "And j.JYDate = (Select Max(m.JYDate) From %1 m Where m.BuyerCD = ? And m.JAGB = %3 "
-        "And m.JYDate < ?)), 0) As HMSAMT, "
-        "'N' As CASHYSJBH, 'N' As TAXBHGB, 0 As JPSEQ, '' As PDCODE, 0 As SEQNO, '' As BARCODE, "
-        "N'전잔금' As PRODNM, '' As DANWE, 0 As QTY, 0 As DANGA1, 0 As DTOTALAMT "
-        "From %1 Where JYDate < ?")
+               "Select Top 1 '11' As GB, '' As JPNO, '' As MCGB, '' As JPGB, N'전잔금' As JPNY, "
+               "Cast(? As VarChar(10)) As ILJA, '' As TAXGB, '' As BUYERCD, '' As BUYERNM, '' As DEPTNM, '' As GUBUN, "
+               "0 As SALEAMT, 0 As BPAMT, 0 As MSAMT, 0 As TOTALAMT, 0 As GGGAMT, 0 As TAXAMT, 0 As IGCASH, "
+               "0 As IGCARD, 0 As IGSPG, 0 As IGJRG, 0 As IGCP1, 0 As IGCP2, 0 As MISUAMT, 0 As DCAMT, 0 As CUTAMT, "
+               "0 As DMIGAMT, 0 As IGAMT, 0 As IGBANK, 0 As IGEE, "
+               "Coalesce((Select j.DIJA From %1 j Where j.BuyerCD = ? And j.JAGB In (%2) "
+               "And j.JYDate = (Select Max(m.JYDate) From %1 m Where m.BuyerCD = ? And m.JAGB = %3 "
+               "And m.JYDate < ?)), 0) As HMSAMT, "
+               "'N' As CASHYSJBH, 'N' As TAXBHGB, 0 As JPSEQ, '' As PDCODE, 0 As SEQNO, '' As BARCODE, "
+               "N'전잔금' As PRODNM, '' As DANWE, 0 As QTY, 0 As DANGA1, 0 As DTOTALAMT "
+               "From %1 Where JYDate < ?")
         .arg(Name(store_tables::DailyBalances), SqlLiterals({SalesSide, SalesSideOther}), SqlLiterals({SalesSide}));
 }
 
@@ -159,14 +159,14 @@ QString sqlServerSalesPart(const QString& channel, const QString& kind)
 QString sqlServerCollectionPart()
 {
     return QStringLiteral(
-        "Select '31' As GB, '' As JPNO, '' As MCGB, 'IGJG' As JPGB, N'외상수금' As JPNY, IGDate As ILJA, "
-        "'' As TAXGB, BuyerCD As BUYERCD, '' As BUYERNM, '' As DEPTNM, '' As GUBUN, 0 As SALEAMT, 0 As BPAMT, "
-        "0 As MSAMT, IGTOTAMT As TOTALAMT, 0 As GGGAMT, 0 As TAXAMT, CASHAMT As IGCASH, CARDAMT As IGCARD, "
-        "0 As IGSPG, 0 As IGJRG, 0 As IGCP1, 0 As IGCP2, 0 As MISUAMT, DCAMT, CUTAMT, 0 As DMIGAMT, "
-        "(CASHAMT + CARDAMT + BANKAMT + EEAMT) As IGAMT, BANKAMT As IGBANK, EEAMT As IGEE, 0 As HMSAMT, "
-        "'N' As CASHYSJBH, 'N' As TAXBHGB, 0 As JPSEQ, '' As PDCODE, 0 As SEQNO, '' As BARCODE, "
-        "N'외상수금' As PRODNM, '' As DANWE, 0 As QTY, 0 As DANGA1, 0 As DTOTALAMT "
-        "From %1 Where IGDate Between ? And ? And BuyerCD = ?")
+               "Select '31' As GB, '' As JPNO, '' As MCGB, 'IGJG' As JPGB, N'외상수금' As JPNY, IGDate As ILJA, "
+               "'' As TAXGB, BuyerCD As BUYERCD, '' As BUYERNM, '' As DEPTNM, '' As GUBUN, 0 As SALEAMT, 0 As BPAMT, "
+               "0 As MSAMT, IGTOTAMT As TOTALAMT, 0 As GGGAMT, 0 As TAXAMT, CASHAMT As IGCASH, CARDAMT As IGCARD, "
+               "0 As IGSPG, 0 As IGJRG, 0 As IGCP1, 0 As IGCP2, 0 As MISUAMT, DCAMT, CUTAMT, 0 As DMIGAMT, "
+               "(CASHAMT + CARDAMT + BANKAMT + EEAMT) As IGAMT, BANKAMT As IGBANK, EEAMT As IGEE, 0 As HMSAMT, "
+               "'N' As CASHYSJBH, 'N' As TAXBHGB, 0 As JPSEQ, '' As PDCODE, 0 As SEQNO, '' As BARCODE, "
+               "N'외상수금' As PRODNM, '' As DANWE, 0 As QTY, 0 As DANGA1, 0 As DTOTALAMT "
+               "From %1 Where IGDate Between ? And ? And BuyerCD = ?")
         .arg(Name(store_tables::Payments));
 }
 
