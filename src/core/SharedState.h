@@ -32,8 +32,8 @@ public:
     void setPageOnTop(const QString& page) { m_pageOnTop = page; }
     bool showWrittenRows() const { return m_showWrittenRows; }
     void setShowWrittenRows(bool show) { m_showWrittenRows = show; }
-    // A ledger build wants a member's ledger (kinds 1 and 4) shown where members are; with the
-    // header of kind 1 when withHeader. What the build throws is thrown here, to the builder, never
+    // A ledger build wants a member's ledger (Member and ProductSearch) shown where members are;
+    // with the header of Member when withHeader. What the build throws is thrown here, to the builder, never
     // through the signal.
     void showMemberLedger(const QString& memberCode, bool withHeader);
 

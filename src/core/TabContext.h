@@ -8,8 +8,8 @@ class TDM;
 struct AppSettings;
 
 // What a tab is given by the window that holds it: the data module, the shared state, the settings,
-// the activity log, the status line and the long-run runner. Never the window itself, and never
-// another tab.
+// the activity log, the status line and the long-run runner. The window implements it privately, so
+// a tab reaches these and nothing else of the window, and no other tab.
 class TabContext
 {
 public:
