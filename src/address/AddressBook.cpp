@@ -2,6 +2,7 @@
 
 #include "address/AddressTexts.h"
 #include "core/DataModule.h"
+#include "core/StoreCodes.h"
 
 namespace address_book {
 namespace {
@@ -13,7 +14,9 @@ struct Kind
     const char* gb;
     QString text;
 };
-const Kind kKinds[] = {{"MR", address_text::memberKind()}, {"MC", address_text::salesKind()}, {"MI", address_text::purchaseKind()}};
+const Kind kKinds[] = {{store_codes::Member, address_text::memberKind()},
+                       {store_codes::SalesCustomer, address_text::salesKind()},
+                       {store_codes::PurchaseSupplier, address_text::purchaseKind()}};
 
 } // namespace
 

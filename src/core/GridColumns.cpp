@@ -1,6 +1,7 @@
 #include "core/GridColumns.h"
 
 #include "core/Amounts.h"
+#include "core/GridBulkFill.h"
 #include "core/GridModel.h"
 
 #include <QDate>
@@ -85,19 +86,6 @@ QString FormatCell(CellKind kind, const QVariant& value)
 
 namespace {
 
-// Ends the bulk update however the fill ends, so a throwing formatter leaves a usable model.
-class Bulk
-{
-public:
-    explicit Bulk(GridModel& model) : m_model(model) { m_model.beginBulk(); }
-    ~Bulk() { m_model.endBulk(); }
-    Bulk(const Bulk&) = delete;
-    Bulk& operator=(const Bulk&) = delete;
-
-private:
-    GridModel& m_model;
-};
-
 // A number or an amount handed over as text (as a query returns it) is kept as the number it shows,
 // so that it sorts as a number.
 QVariant typedValue(CellKind kind, const QVariant& value, const QString& text)
@@ -120,7 +108,7 @@ QVariant typedValue(CellKind kind, const QVariant& value, const QString& text)
 
 void ApplyColumns(GridModel& model, const GridColumns& columns)
 {
-    Bulk bulk(model);
+    GridBulkFill bulk(model);
     ApplyHeaders(model, columns);
     for (int c = 0; c < static_cast<int>(columns.size()); ++c)
         model.setColWidth(c, columns[static_cast<size_t>(c)].width);
@@ -128,7 +116,7 @@ void ApplyColumns(GridModel& model, const GridColumns& columns)
 
 void ApplyHeaders(GridModel& model, const GridColumns& columns)
 {
-    Bulk bulk(model);
+    GridBulkFill bulk(model);
     model.setColCount(static_cast<int>(columns.size()));
     int stretch = -1;
     for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
@@ -144,7 +132,7 @@ void ApplyHeaders(GridModel& model, const GridColumns& columns)
 void FillRows(GridModel& model, const GridColumns& columns, const std::vector<GridRow>& rows, int firstRow)
 {
     firstRow = std::max(firstRow, 1);
-    Bulk bulk(model);
+    GridBulkFill bulk(model);
     const int needed = firstRow + static_cast<int>(rows.size());
     if (model.rowCount() < needed)
         model.setRowCount(needed);

@@ -3,6 +3,7 @@
 #include "core/Amounts.h"
 #include "core/AppState.h"
 #include "core/StatusTexts.h"
+#include "core/StoreCodes.h"
 
 #include <QDateTime>
 #include <QJsonValue>
@@ -27,13 +28,13 @@ inline QString balanceAdjustment() { return QStringLiteral("잔금조정"); }
 inline QString openingDate() { return QStringLiteral("2001-01-01"); }
 
 // Balance sides of SAL_JAINFO.
-inline QString purchaseSide() { return QStringLiteral("MI"); }
-inline QString salesSide() { return QStringLiteral("MC"); }
+inline QString purchaseSide() { return QString::fromLatin1(store_codes::PurchaseSide); }
+inline QString salesSide() { return QString::fromLatin1(store_codes::SalesSide); }
 // Every JAGB that belongs to a side: we write "MI" and "MC", and the store product also files rows of
 // the sales side under "CA". A partner code can be both a customer and a supplier (the two tables
 // number from separate sequences), so a rewrite touches only its own side's rows.
 inline QStringList purchaseSides() { return {purchaseSide()}; }
-inline QStringList salesSides() { return {salesSide(), QStringLiteral("CA")}; }
+inline QStringList salesSides() { return {salesSide(), QString::fromLatin1(store_codes::SalesSideOther)}; }
 
 // Label texts.
 inline QString balanceCaption() { return QStringLiteral("현재잔금"); }

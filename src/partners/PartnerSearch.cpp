@@ -6,6 +6,7 @@
 
 #include "core/AppState.h"
 #include "core/DataModule.h"
+#include "core/StoreCodes.h"
 
 namespace {
 
@@ -117,9 +118,9 @@ SearchOutcome PartnerSearch::decideFor(const QueryResult& rows, const QString& c
 
 LedgerKind PartnerSearch::ledgerKindFor(const QString& partnerKind, LedgerKind currentLedgerKind)
 {
-    if (partnerKind == QLatin1String("MC"))
+    if (partnerKind == QLatin1String(store_codes::SalesCustomer))
         return ledger_kind::SalesCustomer;
-    if (partnerKind == QLatin1String("MI"))
+    if (partnerKind == QLatin1String(store_codes::PurchaseSupplier))
         return ledger_kind::PurchaseSupplier;
     return currentLedgerKind;
 }

@@ -1,5 +1,6 @@
 #include "partners/PartnerSelect.h"
 
+#include "core/StoreCodes.h"
 #include "core/StoreTables.h"
 
 namespace partner_select {
@@ -30,7 +31,7 @@ QString Select(BackendKind backend, Side side, int conditions, AddressJoin join)
     const bool customers = side == Side::SalesCustomers;
     const QLatin1String table(customers ? store_tables::SalesCustomers : store_tables::PurchaseSuppliers);
     const QLatin1String alias(customers ? "b" : "c");
-    const QLatin1String kind(customers ? "MC" : "MI");
+    const QLatin1String kind(customers ? store_codes::SalesCustomer : store_codes::PurchaseSupplier);
     return QStringLiteral("SELECT %1.BUYERCD AS CODE, %1.BUYERNM AS NAME, %1.SUJDRNO AS OFFNM, %1.TELNO AS TELNO, "
                           "%1.FAXNO AS FAXNO, %4 AS Address, '%2' AS GB, %1.BUYERGB AS GGB FROM %3 %1")
                .arg(alias, kind, table, Address(backend, alias, join))

@@ -4,6 +4,7 @@
 
 #include "core/AppState.h"
 #include "core/DataModule.h"
+#include "core/StoreCodes.h"
 #include "core/StoreTables.h"
 
 namespace {
@@ -42,9 +43,10 @@ QString persons(BackendKind backend, int n)
     const QLatin1String name(c.memberName);
     const QString members =
         QStringLiteral("SELECT %1 AS CODE, %2 AS NAME, %3 AS OFFNM, a.HOMETEL AS TELNO, a.MOBILENO AS FAXNO, "
-                       "%4 AS Address, 'MR' AS GB, '11' AS GGB FROM %5 a")
+                       "%4 AS Address, '%6' AS GB, '11' AS GGB FROM %5 a")
             .arg(QLatin1String(c.memberCode), name, QLatin1String(c.memberOffice),
-                 partner_select::Address(backend, QStringLiteral("a"), AddressJoin::Spaced), QLatin1String(store_tables::Members))
+                 partner_select::Address(backend, QStringLiteral("a"), AddressJoin::Spaced), QLatin1String(store_tables::Members),
+                 QLatin1String(store_codes::Member))
         + WhereContains(backend, name, n);
     return partner_select::Ordered(backend, {members, partner_select::Select(backend, Side::SalesCustomers, n, AddressJoin::Spaced),
                                              partner_select::Select(backend, Side::PurchaseSuppliers, n, AddressJoin::Spaced)});
