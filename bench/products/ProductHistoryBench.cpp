@@ -130,6 +130,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "grid_scroll: %d rows %.4f s, %d rows %.4f s\n", grid.rowCount(), scroll.oursSeconds,
                      small.rowCount(), scroll.floorSeconds);
         bench::reportRatio(QStringLiteral("grid_scroll"), scroll, 2.0);
+        // For the note only: the tab's grid fits its columns to every line after a listing.
+        {
+            StringGrid view;
+            view.setGridModel(&grid);
+            const double fit = bench::seconds([&] { view.setAutoFitColumns(true); });
+            std::fprintf(stderr, "grid_fit: %d rows %.3f s\n", grid.rowCount(), fit);
+        }
 
         QTemporaryDir dir;
         if (!dir.isValid())

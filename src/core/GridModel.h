@@ -105,6 +105,10 @@ public:
     // A value of one of the signed or small integer types (what sorts and exports as a whole number).
     static bool isWholeNumber(const QVariant& value);
 
+    // Equal for two cells of one text (the stored cell itself): a view measuring a long column
+    // measures each key once. Different keys may still show the same text; 0 for an empty cell.
+    std::uint64_t cellKey(int col, int row) const { return cellAt(col, row); }
+
     // Bytes the cells and texts take (what the rows hold, not the model's fixed part).
     std::size_t bytesHeld() const;
 
