@@ -1,5 +1,6 @@
 #include "address/AddressBook.h"
 
+#include "address/AddressTexts.h"
 #include "core/DataModule.h"
 
 namespace address_book {
@@ -12,7 +13,7 @@ struct Kind
     const char* gb;
     QString text;
 };
-const Kind kKinds[] = {{"MR", QStringLiteral("회원")}, {"MC", QStringLiteral("매출처")}, {"MI", QStringLiteral("매입처")}};
+const Kind kKinds[] = {{"MR", address_text::memberKind()}, {"MC", address_text::salesKind()}, {"MI", address_text::purchaseKind()}};
 
 } // namespace
 

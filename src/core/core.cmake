@@ -66,6 +66,7 @@ list(APPEND GUI_SOURCES
   src/core/SplashForm.cpp
   src/core/StringGrid.cpp
   src/core/Tab.cpp
+  src/core/TabContext.cpp
 )
 if(WIN32)
   # The registry, and the input method's mode.
