@@ -288,7 +288,16 @@ GridModel::Cell GridModel::textCell(int col, int row, const QString& text)
 GridModel::Cell GridModel::stringCell(int col, int row, CellKind kind, const QString& value, bool& ok)
 {
     ok = true;
-    if (!showsTextAsIs(kind)) {
+    if ((kind == CellKind::Number || kind == CellKind::GroupedNumber) && !value.isEmpty()) {
+        // The number the text stands for (as TypedCellValue reads it) is kept when it shows the same:
+        // a grouped number is the plain one with separators, so comparing the plain forms suffices.
+        bool parsed = false;
+        const double number = value.toDouble(&parsed);
+        Cell cell = 0;
+        if (parsed && compactValue(QVariant(number), kind, cell)
+            && FormatCell(CellKind::Number, QVariant(number)) == FormatCell(CellKind::Number, QVariant(value)))
+            return cell;
+    } else if (kind == CellKind::Amount) {
         const QVariant source(value);
         const QString text = FormatCell(kind, source);  // may throw: nothing is written yet
         const QVariant typed = TypedCellValue(kind, source, text);

@@ -42,6 +42,10 @@ private slots:
         QTest::newRow("number text no number") << CellKind::Number << QVariant(QStringLiteral("n/a"));
         QTest::newRow("grouped text") << CellKind::GroupedNumber << QVariant(QStringLiteral("12345.25"));
         QTest::newRow("grouped whole") << CellKind::GroupedNumber << QVariant(qint64(1234567));
+        QTest::newRow("grouped stored points") << CellKind::GroupedNumber << QVariant(QStringLiteral("1000.00"));
+        QTest::newRow("grouped negative text") << CellKind::GroupedNumber << QVariant(QStringLiteral("-1500"));
+        QTest::newRow("number text with a space") << CellKind::Number << QVariant(QStringLiteral(" 12"));
+        QTest::newRow("number text in exponent form") << CellKind::Number << QVariant(QStringLiteral("1e3"));
         QTest::newRow("date") << CellKind::Date << QVariant(QDate(2024, 2, 29));
         QTest::newRow("old date") << CellKind::Date << QVariant(QDate(-4000, 1, 1));
         QTest::newRow("invalid date") << CellKind::Date << QVariant(QDate());
