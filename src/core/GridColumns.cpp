@@ -84,11 +84,7 @@ QString FormatCell(CellKind kind, const QVariant& value)
     return value.toString();
 }
 
-namespace {
-
-// A number or an amount handed over as text (as a query returns it) is kept as the number it shows,
-// so that it sorts as a number.
-QVariant typedValue(CellKind kind, const QVariant& value, const QString& text)
+QVariant TypedCellValue(CellKind kind, const QVariant& value, const QString& text)
 {
     if (value.metaType().id() != QMetaType::QString || text.isEmpty())
         return value;
@@ -103,8 +99,6 @@ QVariant typedValue(CellKind kind, const QVariant& value, const QString& text)
     }
     return value;
 }
-
-} // namespace
 
 void ApplyColumns(GridModel& model, const GridColumns& columns)
 {
@@ -123,6 +117,7 @@ void ApplyHeaders(GridModel& model, const GridColumns& columns)
         const GridColumn& column = columns[static_cast<size_t>(c)];
         model.setCell(c, 0, column.header);
         model.setColAlignment(c, column.effectiveAlignment());
+        model.setColKind(c, column.kind);
         if (stretch < 0 && column.stretch)
             stretch = c;
     }
@@ -142,9 +137,9 @@ void FillRows(GridModel& model, const GridColumns& columns, const std::vector<Gr
         const GridRow& row = rows[static_cast<size_t>(r)];
         for (int c = 0; c < cols; ++c) {
             const CellKind kind = columns[static_cast<size_t>(c)].kind;
-            const QVariant value = c < static_cast<int>(row.size()) ? row[static_cast<size_t>(c)] : QVariant();
-            const QString text = FormatCell(kind, value);
-            model.setCell(c, firstRow + r, text, typedValue(kind, value, text));
+            static const QVariant none;
+            const QVariant& value = c < static_cast<int>(row.size()) ? row[static_cast<size_t>(c)] : none;
+            model.setTypedCell(c, firstRow + r, kind, value);
         }
     }
 }

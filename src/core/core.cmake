@@ -16,6 +16,7 @@ list(APPEND CORE_SOURCES
   src/core/Global.cpp
   src/core/GridColumns.cpp
   src/core/GridModel.cpp
+  src/core/GridModelTexts.cpp
   src/core/HttpRedirect.cpp
   src/core/LogLine.cpp
   src/core/LongRun.cpp
