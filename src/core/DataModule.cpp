@@ -154,7 +154,8 @@ struct TDM::Link
         if (!backend)
             return -1;
         const char items[] = {isc_info_insert_count, isc_info_update_count, isc_info_delete_count, isc_info_end};
-        std::vector<char> answer(65000);
+        // Room for the three counts of a few thousand tables; a buffer length is a signed 16-bit value.
+        std::vector<char> answer(32000);
         ISC_STATUS_ARRAY status;
         if (isc_database_info(status, &backend->dbhp_, sizeof items, items, static_cast<short>(answer.size()),
                               answer.data()))

@@ -18,7 +18,12 @@ private slots:
         testdb::run(m_target, QStringLiteral(
             "CREATE TABLE T_BULK (ID INTEGER NOT NULL PRIMARY KEY, NM VARCHAR(40) CHARACTER SET ISO8859_1,"
             " AMT NUMERIC(18,2), CODE VARCHAR(10) CHARACTER SET ISO8859_1);\n"
-            "CREATE TABLE T_LOOSE (CODE VARCHAR(10) CHARACTER SET ISO8859_1, NM VARCHAR(40) CHARACTER SET ISO8859_1);\n"));
+            "CREATE TABLE T_LOOSE (CODE VARCHAR(10) CHARACTER SET ISO8859_1, NM VARCHAR(40) CHARACTER SET ISO8859_1);\n"
+            "CREATE TABLE T_LOGGED (CODE VARCHAR(10) CHARACTER SET ISO8859_1);\n"
+            "CREATE TABLE T_LOG (CODE VARCHAR(10) CHARACTER SET ISO8859_1);\n"
+            "SET TERM ^ ;\n"
+            "CREATE TRIGGER T_LOGGED_AU FOR T_LOGGED AFTER UPDATE AS BEGIN INSERT INTO T_LOG VALUES (NEW.CODE); END^\n"
+            "SET TERM ; ^\n"));
         m_dm.OpenFirebird(m_target);
     }
 
@@ -127,6 +132,19 @@ private slots:
         m_dm.executeMany(DbLink::IB_Connection1, seed, seedRows);
         QCOMPARE(m_dm.executeMany(DbLink::IB_Connection1, sql, rows), touched);
         tx.commit();
+    }
+
+    // Several runs of an update are counted by the connection's write counts, in which the rows its
+    // triggers write count too; one run is counted by the server's count of that run alone.
+    void triggerWritesCountInABulkUpdateOnly()
+    {
+        m_dm.execute(DbLink::IB_Connection1, QStringLiteral("DELETE FROM T_LOGGED"));
+        m_dm.executeMany(DbLink::IB_Connection1, QStringLiteral("INSERT INTO T_LOGGED (CODE) VALUES (?)"),
+                         {{QStringLiteral("A")}, {QStringLiteral("B")}});
+        const QString update = QStringLiteral("UPDATE T_LOGGED SET CODE = CODE WHERE CODE = ?");
+        QCOMPARE(m_dm.executeMany(DbLink::IB_Connection1, update, {{QStringLiteral("A")}, {QStringLiteral("B")}}), 4LL);
+        QCOMPARE(m_dm.execute(DbLink::IB_Connection1, update, {QStringLiteral("A")}), 1LL);
+        QCOMPARE(m_dm.query(DbLink::IB_Connection1, QStringLiteral("SELECT COUNT(*) FROM T_LOG")).value(0, 0), QStringLiteral("3"));
     }
 
     void onlyAnInsertOfValuesWritesOneRowEachRun_data()
