@@ -114,9 +114,17 @@ bool encodeExact(const QString& text, QByteArray& bytes)
     bytes = windowsEncode(text, &lossy);
     return !lossy && decode(bytes) == text;
 #else
-    QStringEncoder encoder(kCodec);
+    // As for decoding: one encoder a thread (opening it costs more than a name's encoding, and every
+    // text a write binds comes through here). Clearing its state does not clear an error it found, so
+    // after a refused text it is opened anew.
+    thread_local QStringEncoder encoder(kCodec);
+    encoder.resetState();
     bytes = encoder.encode(text);
-    return !encoder.hasError() && decode(bytes) == text;
+    if (encoder.hasError()) {
+        encoder = QStringEncoder(kCodec);
+        return false;
+    }
+    return decode(bytes) == text;
 #endif
 }
 

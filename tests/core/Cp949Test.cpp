@@ -74,6 +74,17 @@ private slots:
         }
     }
 
+    // The encoder is kept between calls: a refused text must leave nothing behind for the next one,
+    // also a lead character it held when the text ended.
+    void aRefusedTextLeavesTheNextOneAlone()
+    {
+        for (const QString& refused : {QStringLiteral("café"), QStringLiteral("한빛😀"), QString(QChar(0xD800))}) {
+            QVERIFY_THROWS_EXCEPTION(cp949::Unencodable, cp949::encodeStrict(refused));
+            QCOMPARE(QByteArray::fromStdString(cp949::encodeStrict(QStringLiteral("A가나"))), QByteArray::fromHex("41b0a1b3aa"));
+            QVERIFY(!cp949::firstUnencodable(QStringLiteral("똠방각하")));
+        }
+    }
+
     void messageNamesTheCharacter_data()
     {
         QTest::addColumn<uint>("character");
