@@ -8,6 +8,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 
 PeriodButton::PeriodButton(QDateEdit* from, QDateEdit* to, const QString& menuName, QWidget* parent)
     : QToolButton(parent), m_menu(new QMenu(this))
@@ -26,6 +28,15 @@ PeriodButton::PeriodButton(QDateEdit* from, QDateEdit* to, const QString& menuNa
     // The whole button opens the menu, as the store product's does.
     setPopupMode(QToolButton::InstantPopup);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
+}
+
+QSize PeriodButton::sizeHint() const
+{
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    QSize size = QToolButton::sizeHint();
+    size.rwidth() += style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, this);
+    return size;
 }
 
 QDateEdit* MakePeriodDateBox(QWidget* parent, const char* name)

@@ -17,6 +17,9 @@ public:
     PeriodButton(QDateEdit* from, QDateEdit* to, const QString& menuName, QWidget* parent = nullptr);
 
     QMenu* periodMenu() const { return m_menu; }
+    // Room for the menu's arrow beside the caption: the style draws it over the text otherwise.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 private:
     QMenu* m_menu;

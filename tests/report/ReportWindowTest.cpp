@@ -15,6 +15,8 @@
 #include "sales/SalesDetail.h"
 #include "sales/SalesDetailTab.h"
 
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -115,6 +117,30 @@ private slots:
         QCOMPARE(margins().deMarginFrom->date(), QDate(2024, 2, 27));
         QCOMPARE(sales().dtFDate->date(), QDate(2024, 2, 29));
         QCOMPARE(sales().dtTDate->date(), QDate(2024, 5, 31));
+    }
+
+    // The style centres the caption and draws the menu's arrow at the button's right edge: the room
+    // right of the caption must take the arrow.
+    void periodButtonsKeepTheirCaptionClearOfTheArrow()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        for (QWidget* tab : {static_cast<QWidget*>(&sales()), static_cast<QWidget*>(&margins())}) {
+            const QList<PeriodButton*> buttons = tab->findChildren<PeriodButton*>();
+            QCOMPARE(buttons.size(), 1);
+            PeriodButton* button = buttons.first();
+            tab->show();
+            button->ensurePolished();
+            QStyleOptionToolButton option;
+            option.initFrom(button);
+            const int arrow = button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, button);
+            const int caption = button->fontMetrics().horizontalAdvance(button->text());
+            QVERIFY2((button->sizeHint().width() - caption) / 2 >= arrow,
+                     qPrintable(QStringLiteral("%1 px for a %2 px caption and a %3 px arrow")
+                                    .arg(button->sizeHint().width())
+                                    .arg(caption)
+                                    .arg(arrow)));
+        }
     }
 
     void salesDetailFoundByNameShownAndExported()
