@@ -4,7 +4,8 @@
 //                         transaction
 //   rebuild_partner_api   the same against the client library running the delete and the inserts,
 //                         prepared once (bench/support/fb_api_floor.c)
-//   repair_all_partners   AllPartnerRepair over 2,000 suppliers (times the bench scale) against the sum of their single
+//   repair_all_partners   AllPartnerRepair over 2,000 suppliers (times the bench scale), keeping their replaced
+//                         rows in an undo file as the ledger tab does, against the sum of their single
 //                         rebuilds, timed back to back
 #include "BenchSupport.h"
 #include "LedgerBenchSupport.h"
@@ -14,13 +15,16 @@
 #include "core/GridModel.h"
 #include "ledger/AllPartnerRepair.h"
 #include "ledger/BalanceRebuild.h"
+#include "ledger/BalanceUndo.h"
 #include "ledger/LedgerSql.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -170,19 +174,28 @@ void benchRepair(TDM& dm)
     callbacks.partnerDone = [&progress](const AllPartnerRepair::Step& step, const LedgerBuildResult&) {
         progress = step.progress;
     };
-    AllPartnerRepair repair(dm, state,
-                            LedgerTargets{sgMI, {}, [&label](const QString& t) { label = t; },
-                                          [&memo](const QString& t) { memo = t; }, {}},
-                            callbacks);
+    // As the ledger tab runs it: the replaced rows of every partner kept in one undo file of the run.
+    QTemporaryDir undoFolder;
+    if (!undoFolder.isValid())
+        throw std::runtime_error("no folder for the undo files");
+    std::unique_ptr<UndoJournal> journal;
+    LedgerTargets targets{sgMI, {}, [&label](const QString& t) { label = t; }, [&memo](const QString& t) { memo = t; }, {}};
+    targets.keepOldRows = [&journal](const PartnerBalanceSnapshot& oldRows, QString* error) {
+        return journal->add(oldRows, error);
+    };
+    AllPartnerRepair repair(dm, state, targets, callbacks);
 
     int processed = 0;
     auto runRepair = [&] {
         listed.clear();
         const double s = bench::seconds([&] {
+            journal = std::make_unique<UndoJournal>(undoFolder.path(), backend::SqlServer, UndoDatabaseName(dm, DbLink::ZCon1));
             const AllPartnerRepair::Result r = repair.start(ledger_kind::PurchaseSupplier, true);
             if (!r.error.isEmpty() || !r.listError.isEmpty() || r.processed != kRepairPartners)
                 throw std::runtime_error("repair failed: " + (r.error + r.listError).toStdString());
             processed = r.processed;
+            if (journal->partnerCount() != kRepairPartners)
+                throw std::runtime_error("the undo file does not hold every partner");
         });
         return s;
     };

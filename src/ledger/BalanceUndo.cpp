@@ -226,16 +226,6 @@ std::optional<PreparedPartner> prepare(const PartnerBalanceSnapshot& p, BackendK
 
 QString UndoDatabaseName(const TDM& dm, DbLink link) { return dm.placeOf(link); }
 
-bool KeepSqlServerRows(TDM& dm, UndoJournal& journal, const QString& partnerCode, LedgerKind kind, QString* error)
-{
-    try {
-        return journal.add(SnapshotBalances(dm, DbLink::ZCon, backend::SqlServer, partnerCode, kind), error);
-    } catch (const DbError& e) {
-        *error = e.message();
-        return false;
-    }
-}
-
 
 PartnerBalanceSnapshot SnapshotBalances(TDM& dm, DbLink link, BackendKind backend, const QString& partnerCode,
                                         LedgerKind kind)

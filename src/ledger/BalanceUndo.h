@@ -63,9 +63,6 @@ private:
     UndoRun m_run;
 };
 
-// Keeps a partner's SQL Server rows in `journal` before the rebuild rewrites them (the rebuild's
-// keepOldRows); false, with the reason, when they could not be read or kept.
-bool KeepSqlServerRows(TDM& dm, UndoJournal& journal, const QString& partnerCode, LedgerKind kind, QString* error);
 
 
 // The newest run of the folder that has not been restored; nullopt when there is none. A file that
