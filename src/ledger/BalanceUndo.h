@@ -61,6 +61,10 @@ private:
     QString m_folder;
     QString m_path;
     UndoRun m_run;
+    // The file's text so far: the run's fields up to the list of partners, and the partners kept,
+    // each turned into JSON once (a long run rewrites the file once per partner).
+    QByteArray m_head;
+    QByteArray m_partnersJson;
 };
 
 
