@@ -4,9 +4,10 @@
 //                         transaction
 //   rebuild_partner_api   the same against the client library running the delete and the inserts,
 //                         prepared once (bench/support/fb_api_floor.c)
-//   repair_all_partners   AllPartnerRepair over 2,000 suppliers (times the bench scale), keeping their replaced
-//                         rows in an undo file as the ledger tab does, against the sum of their single
-//                         rebuilds, timed back to back
+//   repair_all_partners   AllPartnerRepair over 2,000 suppliers (times the bench scale) against the sum of their
+//                         single rebuilds, timed back to back; both as the ledger tab runs them, keeping the
+//                         replaced rows for "되돌리기" (the repair in one file of the run, each single
+//                         rebuild in a file of its own)
 #include "BenchSupport.h"
 #include "LedgerBenchSupport.h"
 
@@ -98,13 +99,14 @@ QString fillScript(int rows)
              paymentValues(day.arg(1), code, QStringLiteral(":p")));
 }
 
-RebuildResult rebuild(TDM& dm, const QString& code, GridModel& sgMI, QString& label, QString& memo)
+RebuildResult rebuild(TDM& dm, const QString& code, GridModel& sgMI, QString& label, QString& memo,
+                      const KeepOldRows& keepOldRows = {})
 {
     // As the ledger tab does it: the written days shown in the record grid afterwards.
     std::vector<DayRecord> written;
     const RebuildResult r = RebuildDailyBalances(
         dm, code, ledger_kind::PurchaseSupplier, [&written](const DayRecord& day) { written.push_back(day); },
-        [&label](const QString& t) { label = t; }, [&memo](const QString& t) { memo = t; });
+        [&label](const QString& t) { label = t; }, [&memo](const QString& t) { memo = t; }, keepOldRows);
     if (!r.ok)
         throw std::runtime_error("rebuild failed: " + r.message.toStdString());
     ShowRecordGrid(sgMI, written);
@@ -199,10 +201,15 @@ void benchRepair(TDM& dm)
         });
         return s;
     };
+    // Each single rebuild as the ledger tab runs it: the replaced rows kept in an undo file of its own.
+    const KeepOldRows keepSingle = [&](const PartnerBalanceSnapshot& oldRows, QString* error) {
+        UndoJournal single(undoFolder.path(), backend::SqlServer, UndoDatabaseName(dm, DbLink::ZCon1));
+        return single.add(oldRows, error);
+    };
     auto runSingles = [&] {
         return bench::seconds([&] {
             for (const QString& code : listed)
-                rebuild(dm, code, sgMI, label, memo);
+                rebuild(dm, code, sgMI, label, memo, keepSingle);
         });
     };
     // Each pass deletes what the one before wrote. A first repair lists the partners for the singles
