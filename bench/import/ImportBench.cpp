@@ -4,10 +4,13 @@
 //   import_load_memory  peak memory of that load in a process of its own
 //   import_detail       the detail insert of every row (batched, with its result list), against
 //                       isql-fb running the same 50,000 UPDATE OR INSERT statements in one transaction
+//   import_detail_api   the same against the client library reading the stored keys, as the insert
+//                       does first, and running the statements prepared once (bench/support/fb_api_floor.c)
 #include "BenchSupport.h"
 
 #include "core/DataModule.h"
 #include "core/GridModel.h"
+#include "core/StoreTables.h"
 #include "import/ImportGrid.h"
 #include "import/ImportRules.h"
 #include "import/ImportRun.h"
@@ -100,6 +103,8 @@ DetailScripts detailScripts(const GridModel& grid, const ImportMapping& m)
 {
     DetailScripts out;
     QString& sql = out.isql;
+    // The insert reads the stored keys and barcodes before it writes.
+    out.api.query(QStringLiteral("SELECT SEQNO, PDCODE, BARCODE FROM %1").arg(QLatin1String(store_tables::ProductDetail)));
     QStringList preparedColumns;
     DetailState state;
     for (int row = 2; row < grid.rowCount(); ++row) {

@@ -2,8 +2,9 @@
 //   rebuild_partner       RebuildDailyBalances of a supplier with 100,000 source rows against isql-fb
 //                         running the same delete and inserts (the rows the rebuild writes) in one
 //                         transaction
-//   rebuild_partner_api   the same against the client library running the delete and the inserts,
-//                         prepared once (bench/support/fb_api_floor.c)
+//   rebuild_partner_api   the same against the client library doing the rebuild's work: the delete,
+//                         the source query fetched to its end and the inserts, prepared once
+//                         (bench/support/fb_api_floor.c)
 //   repair_all_partners   AllPartnerRepair over 2,000 suppliers (times the bench scale) against the sum of their
 //                         single rebuilds, timed back to back; both as the ledger tab runs them, keeping the
 //                         replaced rows for "되돌리기" (the repair in one file of the run, each single
@@ -114,7 +115,8 @@ RebuildResult rebuild(TDM& dm, const QString& code, GridModel& sgMI, QString& la
 }
 
 // The delete and the inserts of the partner's current rows in one transaction: for isql-fb with the
-// values written out, for the client-API floor as prepared statements with their values.
+// values written out, for the client-API floor as prepared statements with their values, after the
+// source query the rebuild reads them from.
 struct Rewrite {
     QString isql;
     bench::ApiScript api;
@@ -132,6 +134,9 @@ Rewrite rewriteScript(TDM& dm, const QString& code, int expectedRows)
     out.isql = ledger_bench::withLiterals(ledger_sql::sqlServerBalanceDelete(), {code}) + QStringLiteral(";\n");
     out.api.prepare(ledger_sql::sqlServerBalanceDelete());
     out.api.row({code});
+    // The rebuild reads every source row of the partner as well as writing its days.
+    out.api.query(ledger_sql::sqlServerRebuildSource(ledger_kind::PurchaseSupplier),
+                  ledger_sql::sqlServerRebuildSourceParams(code));
     const QString insert = ledger_sql::sqlServerBalanceInsert();
     out.api.prepare(insert);
     for (const QStringList& row : rows.rows) {

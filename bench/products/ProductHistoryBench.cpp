@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QDate>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -32,6 +33,18 @@
 namespace {
 
 const QDate kDay(2024, 12, 31);
+
+// What the process holds now (VmRSS), in megabytes.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
 
 } // namespace
 
@@ -53,13 +66,21 @@ int main(int argc, char** argv)
         request.detailNumber = 1;
         GridModel grid(2, static_cast<int>(ProductHistoryColumns().size()));
         ApplyColumns(grid, ProductHistoryColumns());
-        // First, while this process is still small: the child inherits what the parent holds.
+        // First, while this process is still small: the child inherits what the parent holds. The
+        // child also tells what a line costs: its growth from before the listing to the peak, by line.
         bench::reportMegabytes(QStringLiteral("product_history_memory"), bench::peakMegabytesOf([&] {
+                                   const double before = residentMegabytes();
                                    TDM own;
                                    own.OpenFirebird(target);
                                    GridModel rows(2, static_cast<int>(ProductHistoryColumns().size()));
                                    ApplyColumns(rows, ProductHistoryColumns());
-                                   ListProductHistory(own, request, rows, QColor(Qt::red));
+                                   const int listed = ListProductHistory(own, request, rows, QColor(Qt::red));
+                                   const double peak = bench::peakMegabytes();
+                                   std::fprintf(stderr,
+                                                "product_history_memory: %d lines, %.1f MB before, peak %.1f MB, "
+                                                "%.0f bytes a line (the model holds %.0f)\n",
+                                                listed, before, peak, (peak - before) * 1048576.0 / std::max(listed, 1),
+                                                double(rows.bytesHeld()) / std::max(listed, 1));
                                }),
                                300.0);
         // As the tab lists it: the grid emptied first, then the lines.
@@ -109,6 +130,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "grid_scroll: %d rows %.4f s, %d rows %.4f s\n", grid.rowCount(), scroll.oursSeconds,
                      small.rowCount(), scroll.floorSeconds);
         bench::reportRatio(QStringLiteral("grid_scroll"), scroll, 2.0);
+        // For the note only: the tab's grid fits its columns to every line after a listing.
+        {
+            StringGrid view;
+            view.setGridModel(&grid);
+            const double fit = bench::seconds([&] { view.setAutoFitColumns(true); });
+            std::fprintf(stderr, "grid_fit: %d rows %.3f s\n", grid.rowCount(), fit);
+        }
 
         QTemporaryDir dir;
         if (!dir.isValid())

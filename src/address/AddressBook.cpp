@@ -1,6 +1,8 @@
 #include "address/AddressBook.h"
 
+#include "address/AddressTexts.h"
 #include "core/DataModule.h"
+#include "core/StoreCodes.h"
 
 namespace address_book {
 namespace {
@@ -12,7 +14,9 @@ struct Kind
     const char* gb;
     QString text;
 };
-const Kind kKinds[] = {{"MR", QStringLiteral("회원")}, {"MC", QStringLiteral("매출처")}, {"MI", QStringLiteral("매입처")}};
+const Kind kKinds[] = {{store_codes::Member, address_text::memberKind()},
+                       {store_codes::SalesCustomer, address_text::salesKind()},
+                       {store_codes::PurchaseSupplier, address_text::purchaseKind()}};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "address/AddressSql.h"
 
+#include "core/StoreCodes.h"
 #include "core/StoreTables.h"
 
 namespace address_sql {
@@ -16,9 +17,9 @@ struct Source
     const char* zipMs;
 };
 
-const Source kMembers{store_tables::Members, "MR", "MBRCD", "MemberID", "MBRNM", "Name", "ZipNo"};
-const Source kCustomers{store_tables::SalesCustomers, "MC", "BUYERCD", "BUYERCD", "BUYERNM", "BUYERNM", "ZipNo"};
-const Source kSuppliers{store_tables::PurchaseSuppliers, "MI", "BUYERCD", "BUYERCD", "BUYERNM", "BUYERNM", "ZipNo"};
+const Source kMembers{store_tables::Members, store_codes::Member, "MBRCD", "MemberID", "MBRNM", "Name", "ZipNo"};
+const Source kCustomers{store_tables::SalesCustomers, store_codes::SalesCustomer, "BUYERCD", "BUYERCD", "BUYERNM", "BUYERNM", "ZipNo"};
+const Source kSuppliers{store_tables::PurchaseSuppliers, store_codes::PurchaseSupplier, "BUYERCD", "BUYERCD", "BUYERNM", "BUYERNM", "ZipNo"};
 
 QString select(BackendKind backend, const Source& s)
 {
@@ -90,7 +91,7 @@ QStringList sqlServerStatements()
     QStringList all;
     for (PartnerKind k : {PartnerKind::All, PartnerKind::SalesCustomers, PartnerKind::PurchaseSuppliers, PartnerKind::Members})
         all << partnerSearch(ms, k);
-    for (const char* gb : {"MR", "MC", "MI"})
+    for (const char* gb : {store_codes::Member, store_codes::SalesCustomer, store_codes::PurchaseSupplier})
         all << savePartnerAddress(ms, QLatin1String(gb));
     all << readBusinessSite(ms) << saveBusinessSite(ms);
     return all;

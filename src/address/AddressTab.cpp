@@ -1,10 +1,12 @@
 #include "address/AddressTab.h"
 
 #include "address/AddressBook.h"
+#include "address/AddressTexts.h"
 #include "address/PostalClient.h"
 #include "core/AppSettings.h"
 #include "core/DataModule.h"
 #include "core/DbErrorText.h"
+#include "core/GridColumns.h"
 #include "core/GridModel.h"
 #include "core/KoreanBox.h"
 #include "core/MessageBox.h"
@@ -28,39 +30,36 @@ using address_sql::PartnerKind;
 
 namespace {
 
-const QStringList kPartnerHeaders{QStringLiteral("코드"), QStringLiteral("회원/거래처"), QStringLiteral("구분"),
-                                  QStringLiteral("우편번호"), QStringLiteral("주소")};
-const int kPartnerWidths[] = {70, 160, 60, 70, 420};
-const QStringList kZipHeaders{QStringLiteral("우편번호"), QStringLiteral("도로명주소"), QStringLiteral("지번주소")};
-const int kZipWidths[] = {70, 380, 380};
+// The partners found, the address taking the room a wider window leaves.
+const GridColumns& PartnerColumns()
+{
+    static const GridColumns columns{
+        {QStringLiteral("코드"), 70, CellKind::Code},     {QStringLiteral("회원/거래처"), 160, CellKind::Text},
+        {QStringLiteral("구분"), 60, CellKind::Text},     {QStringLiteral("우편번호"), 70, CellKind::Code},
+        {QStringLiteral("주소"), 420, CellKind::Text, {}, true}};
+    return columns;
+}
+
+// The postal search's addresses, the lot address taking the spare room.
+const GridColumns& ZipColumns()
+{
+    static const GridColumns columns{{QStringLiteral("우편번호"), 70, CellKind::Code},
+                                     {QStringLiteral("도로명주소"), 380, CellKind::Text},
+                                     {QStringLiteral("지번주소"), 380, CellKind::Text, {}, true}};
+    return columns;
+}
 
 // The kinds of cbCustom, in its order.
 const PartnerKind kKinds[] = {PartnerKind::All, PartnerKind::SalesCustomers, PartnerKind::PurchaseSuppliers, PartnerKind::Members};
 
 QString saveFailed(QString reason)
 {
-    return QStringLiteral("주소 저장 실패: ") + db_error_text::ForLine(reason).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
-}
-QString saved() { return QStringLiteral("저장했습니다"); }
-QString choosePartnerFirst() { return QStringLiteral("변경할 거래처를 위 목록에서 먼저 고르십시오"); }
-QString chooseAddressFirst() { return QStringLiteral("저장할 도로명 주소를 아래 목록에서 먼저 고르십시오 (우편번호 조회 후)"); }
-QString unknownKind(const QString& kind)
-{
-    return QStringLiteral("구분 '%1'은(는) 회원·매출처·매입처가 아니어서 저장하지 않았습니다").arg(kind);
-}
-QString partnerGone(const QString& code) { return QStringLiteral("거래처 %1을(를) 찾지 못해 저장하지 않았습니다 (다시 조회하십시오)").arg(code); }
-
-void setHeaders(GridModel& model, const QStringList& headers, const int* widths)
-{
-    for (int c = 0; c < headers.size(); ++c) {
-        model.setCell(c, 0, headers.at(c));
-        model.setColWidth(c, widths[c]);
-    }
+    return address_text::saveFailed(db_error_text::ForLine(reason).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed());
 }
 
-QLabel* hint(QWidget* parent, const char* text)
+QLabel* hint(QWidget* parent, const QString& text)
 {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    auto* label = new QLabel(text, parent);
     label->setStyleSheet(QStringLiteral("color: #1f4e9b"));
     return label;
 }
@@ -70,63 +69,61 @@ QLabel* hint(QWidget* parent, const char* text)
 AddressTab::AddressTab(TabContext& context, QWidget* parent) : Tab(context, parent), m_postal(new postal::Client(this))
 {
     cbCustom = named<QComboBox>(this, "cbCustom");
-    cbCustom->addItems({QStringLiteral("전체"), QStringLiteral("매출처"), QStringLiteral("매입처"), QStringLiteral("회원")});
+    cbCustom->addItems(address_text::kindItems());
     txtCustom = named<QLineEdit>(this, "txtCustom");
-    btnFind = named<QPushButton>(this, "btnFind", QStringLiteral("조회"));
+    btnFind = named<QPushButton>(this, "btnFind", address_text::find());
 
-    sgCustomModel = new GridModel(2, static_cast<int>(kPartnerHeaders.size()), this);
-    setHeaders(*sgCustomModel, kPartnerHeaders, kPartnerWidths);
+    sgCustomModel = new GridModel(2, static_cast<int>(PartnerColumns().size()), this);
+    ApplyColumns(*sgCustomModel, PartnerColumns());
     sgCustom = named<StringGrid>(this, "sgCustom");
     sgCustom->setRowSelect(true);
     sgCustom->setSelectionColours(StringGrid::ReportUnfocused, StringGrid::ReportUnfocused);
-    sgCustomModel->setStretchCol(4);
     sgCustom->setAutoFitColumns(true);
     sgCustom->setGridModel(sgCustomModel);
 
     txtAdd = named<QLineEdit>(this, "txtAdd");
-    RadioGroup1 = named<QGroupBox>(this, "RadioGroup1", QStringLiteral("검색구분"));
-    rbRoad = named<QRadioButton>(RadioGroup1, "rbRoad", QStringLiteral("도로명"));
-    rbDistrict = named<QRadioButton>(RadioGroup1, "rbDistrict", QStringLiteral("동명"));
+    RadioGroup1 = named<QGroupBox>(this, "RadioGroup1", address_text::searchBy());
+    rbRoad = named<QRadioButton>(RadioGroup1, "rbRoad", address_text::byRoad());
+    rbDistrict = named<QRadioButton>(RadioGroup1, "rbDistrict", address_text::byDistrict());
     rbDistrict->setChecked(true);
     auto* radios = new QHBoxLayout(RadioGroup1);
     radios->addWidget(rbRoad);
     radios->addWidget(rbDistrict);
-    btnFindZip = named<QPushButton>(this, "btnFindZip", QStringLiteral("조회"));
+    btnFindZip = named<QPushButton>(this, "btnFindZip", address_text::find());
 
-    sgZipModel = new GridModel(2, static_cast<int>(kZipHeaders.size()), this);
-    setHeaders(*sgZipModel, kZipHeaders, kZipWidths);
+    sgZipModel = new GridModel(2, static_cast<int>(ZipColumns().size()), this);
+    ApplyColumns(*sgZipModel, ZipColumns());
     sgZip = named<StringGrid>(this, "sgZip");
     sgZip->setRowSelect(true);
-    sgZipModel->setStretchCol(2);
     sgZip->setAutoFitColumns(true);
     sgZip->setGridModel(sgZipModel);
 
     txtAddAddr = named<QLineEdit>(this, "txtAddAddr");
-    btnChange = named<QPushButton>(this, "btnChange", QStringLiteral("변경"));
-    lbPostalHost = named<QLabel>(this, "lbPostalHost", noPostalHost());
+    btnChange = named<QPushButton>(this, "btnChange", address_text::change());
+    lbPostalHost = named<QLabel>(this, "lbPostalHost", address_text::noPostalHost());
     lbPostalHost->setStyleSheet(QStringLiteral("color: #b00020; font-weight: bold"));
     lbPostalHost->setWordWrap(true);
     lbPostalHost->hide();
 
     auto* find = new QHBoxLayout;
-    find->addWidget(new QLabel(QStringLiteral("고객구분"), this));
+    find->addWidget(new QLabel(address_text::kindLabel(), this));
     find->addWidget(cbCustom);
     find->addWidget(txtCustom, 1);
     find->addWidget(btnFind);
-    find->addWidget(hint(this, "<= 거래처를 먼저 조회합니다."));
+    find->addWidget(hint(this, address_text::findHint()));
     find->addStretch();
 
     auto* base = new QHBoxLayout;
-    base->addWidget(new QLabel(QStringLiteral("기준주소(동명 + 번지수/ 도로명 + 호수)"), this));
+    base->addWidget(new QLabel(address_text::baseAddressLabel(), this));
     base->addWidget(txtAdd, 1);
     base->addWidget(RadioGroup1);
     base->addWidget(btnFindZip);
-    base->addWidget(hint(this, "<= 선택된 거래처의 주소 중 필요한 부분만 남긴 후 조회합니다"));
+    base->addWidget(hint(this, address_text::baseHint()));
 
     auto* change = new QHBoxLayout;
-    change->addWidget(hint(this, "마지막으로 해당되는 도로명 주소를 선택한 후 나머지 [추가주소]를 입력한 후 [변경]을 클릭하면 저장됩니다 =>"));
+    change->addWidget(hint(this, address_text::changeHint()));
     change->addStretch();
-    change->addWidget(new QLabel(QStringLiteral("추가주소"), this));
+    change->addWidget(new QLabel(address_text::extraAddressLabel(), this));
     change->addWidget(txtAddAddr, 1);
     change->addWidget(btnChange);
 
@@ -135,7 +132,7 @@ AddressTab::AddressTab(TabContext& context, QWidget* parent) : Tab(context, pare
     layout->addWidget(sgCustom, 1);
     layout->addLayout(base);
     layout->addWidget(lbPostalHost);
-    layout->addWidget(hint(this, "조회된 도로명 주소 중에서 올바른 것을 선택합니다"));
+    layout->addWidget(hint(this, address_text::chooseHint()));
     layout->addWidget(sgZip, 1);
     layout->addLayout(change);
     wire();
@@ -162,12 +159,6 @@ bool AddressTab::eventFilter(QObject* watched, QEvent* event)
     if (watched == txtCustom && event->type() == QEvent::KeyPress && txtCustomKeyPress(static_cast<QKeyEvent*>(event)->key()))
         return true;
     return Tab::eventFilter(watched, event);
-}
-
-QString AddressTab::noPostalHost()
-{
-    return QStringLiteral("우편 서비스의 주소 검색 서버가 설정되지 않아 도로명 주소를 조회할 수 없습니다. "
-                          "메뉴의 '환경설정'(또는 KivoAdd.ini의 [Postal] Host)에서 정하십시오.");
 }
 
 bool AddressTab::postalHostSet() const { return !context().settings().postalHost.trimmed().isEmpty(); }
@@ -199,19 +190,16 @@ void AddressTab::btnFindClick()
         return;
     btnFind->setEnabled(false);
     try {
-        TDM* dm = context().dm();
-        if (!dm)
-            throw DbError(QStringLiteral("the data module does not exist yet"));
+        TDM& dm = context().openDm();
         const PartnerKind kind = kKinds[qBound(0, cbCustom->currentIndex(), 3)];
-        const auto rows = address_book::FindPartners(*dm, context().shared().values().BackendKind, kind, txtCustom->text());
+        const auto rows = address_book::FindPartners(dm, context().shared().values().BackendKind, kind, txtCustom->text());
         if (rows.empty()) {
             // The partners listed before stay.
             say(status_text::nothingFound());
         } else {
             sgCustomModel->beginBulk();
             sgCustomModel->setRowCount(static_cast<int>(rows.size()) + 1);
-            for (int c = 0; c < kPartnerHeaders.size(); ++c)
-                sgCustomModel->setCell(c, 0, kPartnerHeaders.at(c));
+            ApplyHeaders(*sgCustomModel, PartnerColumns());
             int r = 1;
             for (const auto& p : rows) {
                 const QString cells[] = {p.code, p.name, p.kindText, p.zipCode, p.address};
@@ -242,7 +230,7 @@ void AddressTab::btnFindZipClick()
         return;
     showPostalHostNote();
     if (!postalHostSet()) {
-        say(noPostalHost());
+        say(address_text::noPostalHost());
         return;
     }
     const AppSettings& s = context().settings();
@@ -274,8 +262,7 @@ void AddressTab::showPostalReply(const postal::SearchReply& reply)
             sgZipModel->setCell(2, r, found->lotAddress);
         }
     }
-    for (int c = 0; c < kZipHeaders.size(); ++c)
-        sgZipModel->setCell(c, 0, kZipHeaders.at(c));
+    ApplyHeaders(*sgZipModel, ZipColumns());
     sgZipModel->endBulk();
     sgZip->setFocus();
     if (rows > 1)
@@ -292,12 +279,12 @@ void AddressTab::btnChangeClick()
     // Only a found address goes to a found partner: the caption row and the rows of other children
     // carry no address. Each missing choice is said.
     if (partnerRow < 1 || partnerRow >= sgCustomModel->rowCount() || sgCustomModel->cell(0, partnerRow).isEmpty()) {
-        say(choosePartnerFirst());
+        say(address_text::choosePartnerFirst());
         return;
     }
     const QString roadAddress = zipRow >= 1 && zipRow < sgZipModel->rowCount() ? sgZipModel->cell(1, zipRow) : QString();
     if (roadAddress.trimmed().isEmpty()) {
-        say(chooseAddressFirst());
+        say(address_text::chooseAddressFirst());
         return;
     }
     const address_book::AddressParts parts = address_book::SplitRoadAddress(roadAddress, txtAddAddr->text());
@@ -305,20 +292,18 @@ void AddressTab::btnChangeClick()
     const QString code = sgCustomModel->cell(0, partnerRow);
     const QString zipCode = sgZipModel->cell(0, zipRow);
     try {
-        TDM* dm = context().dm();
-        if (!dm)
-            throw DbError(QStringLiteral("the data module does not exist yet"));
-        switch (address_book::SavePartnerAddress(*dm, context().shared().values().BackendKind, kindText, code, zipCode, parts)) {
+        TDM& dm = context().openDm();
+        switch (address_book::SavePartnerAddress(dm, context().shared().values().BackendKind, kindText, code, zipCode, parts)) {
         case address_book::Saved::Done:
             sgCustomModel->setCell(3, partnerRow, zipCode);
             sgCustomModel->setCell(4, partnerRow, parts.joined());
-            say(saved());
+            say(address_text::saved());
             break;
         case address_book::Saved::UnknownKind:
-            say(unknownKind(kindText));
+            say(address_text::unknownKind(kindText));
             break;
         case address_book::Saved::NoSuchRow:
-            say(partnerGone(code));
+            say(address_text::partnerGone(code));
             break;
         }
     } catch (const DbError& e) {

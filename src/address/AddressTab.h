@@ -52,8 +52,6 @@ public:
     // Says, while no postal host is set, that the address search cannot run and where it is set.
     QLabel* lbPostalHost = nullptr;
 
-    static QString noPostalHost();
-
 signals:
     // A postal search ended (its reply shown or its failure reported).
     void postalSearchFinished();

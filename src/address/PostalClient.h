@@ -59,14 +59,4 @@ private:
     int m_redirects = 0;  // followed so far
 };
 
-// The messages of a failed search, in one place.
-namespace text {
-QString notConfigured();
-QString timedOut(int seconds);
-QString tooLarge();
-QString failed(const QString& reason);
-QString redirectedElsewhere(const QString& server);
-QString tooManyRedirects();
-} // namespace text
-
 } // namespace postal

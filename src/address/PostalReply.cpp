@@ -1,5 +1,6 @@
 #include "address/PostalReply.h"
 
+#include "address/AddressTexts.h"
 #include "core/Cp949.h"
 
 #include <QRegularExpression>
@@ -8,20 +9,11 @@
 
 namespace postal {
 
-namespace reply_text {
-QString tooDeep() { return QStringLiteral("XML: 요소가 %1단계보다 깊게 겹쳐 있어 읽지 않았습니다").arg(MaxDepth); }
-QString unknownEncoding(const QString& name) { return QStringLiteral("XML: 응답의 문자 인코딩 \"%1\"을(를) 읽을 수 없습니다").arg(name); }
-QString notInItsEncoding(const QString& name)
-{
-    return QStringLiteral("XML: 응답에 %1(으)로 읽을 수 없는 바이트가 있습니다").arg(name);
-}
-} // namespace reply_text
-
 namespace {
 
 QString readerError(const QXmlStreamReader& xml)
 {
-    return QStringLiteral("XML: %1 (%2행 %3열)").arg(xml.errorString()).arg(xml.lineNumber()).arg(xml.columnNumber());
+    return address_text::replyXmlFault(xml.errorString(), xml.lineNumber(), xml.columnNumber());
 }
 
 // Printable ASCII only: a name from outside is shown in a message.
@@ -116,10 +108,10 @@ Input decodeFor(const QByteArray& body, const QByteArray& contentType)
         return {withUtf8Declaration(cp949::decode(body)), {}};
     QStringDecoder decoder(label.toLatin1().constData());
     if (!decoder.isValid())
-        return {std::nullopt, reply_text::unknownEncoding(shownName(label))};
+        return {std::nullopt, address_text::replyUnknownEncoding(shownName(label))};
     QString text = decoder.decode(body);
     if (decoder.hasError())
-        return {std::nullopt, reply_text::notInItsEncoding(shownName(label))};
+        return {std::nullopt, address_text::replyNotInItsEncoding(shownName(label))};
     return {withUtf8Declaration(std::move(text)), {}};
 }
 
@@ -148,7 +140,7 @@ SearchReply ParseSearchReply(const QByteArray& body, const QByteArray& contentTy
         case QXmlStreamReader::StartElement:
             if (++depth > MaxDepth) {
                 reply.children.clear();
-                reply.error = reply_text::tooDeep();
+                reply.error = address_text::replyTooDeep(MaxDepth);
                 return reply;
             }
             sawRoot = true;
@@ -182,7 +174,7 @@ SearchReply ParseSearchReply(const QByteArray& body, const QByteArray& contentTy
         reply.children.clear();
         reply.error = readerError(xml);
     } else if (!sawRoot) {
-        reply.error = QStringLiteral("XML: 문서에 요소가 없습니다");
+        reply.error = address_text::replyEmpty();
     }
     return reply;
 }

@@ -38,11 +38,4 @@ inline constexpr int MaxDepth = 32;
 // KS_C_5601-1987, ...) is read by our own converter, which also knows the extended syllables.
 SearchReply ParseSearchReply(const QByteArray& body, const QByteArray& contentType = {});
 
-// The messages of a reply that cannot be read.
-namespace reply_text {
-QString tooDeep();
-QString unknownEncoding(const QString& name);
-QString notInItsEncoding(const QString& name);
-} // namespace reply_text
-
 } // namespace postal

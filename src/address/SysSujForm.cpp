@@ -1,6 +1,7 @@
 #include "address/SysSujForm.h"
 
 #include "address/AddressBook.h"
+#include "address/AddressTexts.h"
 #include "core/FocusColour.h"
 #include "core/ImeMode.h"
 #include "core/NamedWidget.h"
@@ -14,21 +15,21 @@
 TSYS_SUJ::TSYS_SUJ(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("SYS_SUJ"));
-    setWindowTitle(QStringLiteral("사업장 주소 변경"));
+    setWindowTitle(address_text::businessAddressTitle());
     txtZipcode = named<QLineEdit>(this, "txtZipcode");
     txtAddrup = named<QLineEdit>(this, "txtAddrup");
     txtAddrdn = named<QLineEdit>(this, "txtAddrdn");
     for (QLineEdit* box : {txtZipcode, txtAddrup, txtAddrdn})
         SetFocusColour(box);
-    btnSearchMB = named<QPushButton>(this, "btnSearchMB", QStringLiteral("적 용"));
-    NxButton1 = named<QPushButton>(this, "NxButton1", QStringLiteral("취 소"));
+    btnSearchMB = named<QPushButton>(this, "btnSearchMB", address_text::apply());
+    NxButton1 = named<QPushButton>(this, "NxButton1", address_text::cancel());
     connect(btnSearchMB, &QPushButton::clicked, this, &QDialog::accept);
     connect(NxButton1, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* boxes = new QGridLayout;
-    boxes->addWidget(new QLabel(QStringLiteral("우편번호"), this), 0, 0);
+    boxes->addWidget(new QLabel(address_text::zipCodeLabel(), this), 0, 0);
     boxes->addWidget(txtZipcode, 0, 1);
-    boxes->addWidget(new QLabel(QStringLiteral("주        소"), this), 1, 0);
+    boxes->addWidget(new QLabel(address_text::addressLabel(), this), 1, 0);
     boxes->addWidget(txtAddrup, 1, 1);
     boxes->addWidget(txtAddrdn, 2, 1);
     auto* buttons = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/WindowTexts.h"
 #include "address/AddressTab.h"
 #include "address/SysSujForm.h"
 #include "bulk/BulkTab.h"
@@ -90,7 +91,7 @@ TcontMIMC::TcontMIMC(QWidget* parent) : QMainWindow(parent)
 void TcontMIMC::showSettingsNotes()
 {
     if (!m_settings.notes.isEmpty())
-        showStatus(m_settings.notes.join(QStringLiteral(" / ")), 15000);
+        showStatus(m_settings.notes.join(window_text::settingsNoteSeparator()), 15000);
 }
 
 void TcontMIMC::reloadSettings()
@@ -107,7 +108,7 @@ void TcontMIMC::reloadSettings()
                 m_settings.*(key->text) = *typed;
         QString why;
         if (!AppSettings::storeSecret(p.name, *typed, &why))
-            MessageBox::warning(this, p.caption, QStringLiteral("%1을(를) 보호된 저장소에 넣지 못해 이번 실행에만 씁니다: %2").arg(p.caption, why));
+            MessageBox::warning(this, p.caption, window_text::secretNotStored(p.caption, why));
     }
 }
 
@@ -162,7 +163,7 @@ QSize TcontMIMC::defaultSize(const QSize& available)
 
 void TcontMIMC::buildUi()
 {
-    setWindowTitle(QStringLiteral("KIVOII 보조"));
+    setWindowTitle(window_text::title());
     const QScreen* screen = QGuiApplication::primaryScreen();
     resize(defaultSize(screen ? screen->availableGeometry().size() : QSize()));
     if (screen) {
@@ -177,16 +178,16 @@ void TcontMIMC::buildUi()
     topBar->setFixedHeight(33);
     txtIP = new QLineEdit;
     txtIP->setObjectName(QStringLiteral("txtIP"));
-    NxButton1 = new QPushButton(QStringLiteral("재접속"));
+    NxButton1 = new QPushButton(window_text::reconnect());
     NxButton1->setObjectName(QStringLiteral("NxButton1"));
-    Button6 = new QPushButton(QStringLiteral("SQL편집기"));
+    Button6 = new QPushButton(window_text::sqlEditor());
     Button6->setObjectName(QStringLiteral("Button6"));
-    cbMiss = new QCheckBox(QStringLiteral("매입조회시 내역 보이기"));
+    cbMiss = new QCheckBox(window_text::showWrittenRows());
     cbMiss->setObjectName(QStringLiteral("cbMiss"));
     cbMiss->setChecked(true);
     auto* top = new QHBoxLayout(topBar);
     top->setContentsMargins(4, 2, 4, 2);
-    top->addWidget(new QLabel(QStringLiteral("호스트:")));
+    top->addWidget(new QLabel(window_text::hostLabel()));
     top->addWidget(txtIP);
     top->addWidget(NxButton1);
     top->addWidget(Button6);
@@ -194,18 +195,18 @@ void TcontMIMC::buildUi()
     top->addStretch();
 
     // Menu.
-    QMenu* actionMenu = menuBar()->addMenu(QStringLiteral("&Action"));
-    ActionOpenDB = actionMenu->addAction(QStringLiteral("Open DB"));
+    QMenu* actionMenu = menuBar()->addMenu(window_text::actionMenu());
+    ActionOpenDB = actionMenu->addAction(window_text::openDb());
     ActionOpenDB->setObjectName(QStringLiteral("ActionOpenDB"));
-    ActionCloseDB = actionMenu->addAction(QStringLiteral("Close DB"));
+    ActionCloseDB = actionMenu->addAction(window_text::closeDb());
     ActionCloseDB->setObjectName(QStringLiteral("ActionCloseDB"));
-    ActionOpenSocket = actionMenu->addAction(QStringLiteral("Open Socket"));
+    ActionOpenSocket = actionMenu->addAction(window_text::openSocket());
     ActionOpenSocket->setObjectName(QStringLiteral("ActionOpenSocket"));
-    ActionCloseSocket = actionMenu->addAction(QStringLiteral("Close Socket"));
+    ActionCloseSocket = actionMenu->addAction(window_text::closeSocket());
     ActionCloseSocket->setObjectName(QStringLiteral("ActionCloseSocket"));
-    N2 = menuBar()->addAction(QStringLiteral("사업장 주소 변경"));
+    N2 = menuBar()->addAction(window_text::businessSite());
     N2->setObjectName(QStringLiteral("N2"));
-    QAction* settings = menuBar()->addAction(QStringLiteral("환경설정"));
+    QAction* settings = menuBar()->addAction(window_text::settings());
     settings->setObjectName(QStringLiteral("ActionSettings"));
     connect(settings, &QAction::triggered, this, [this] {
         if (SettingsDialog(this).exec() == QDialog::Accepted)
@@ -226,21 +227,22 @@ void TcontMIMC::buildUi()
     TabSheet5 = bulkTab;
     TabSheet6 = m_marginTab = named<MarginTab>(nullptr, "TabSheet6", context);
     m_tabs = {m_memberTab, m_ledgerTab, m_productTab, m_salesDetailTab, m_addressTab, m_importTab, bulkTab, m_marginTab};
-    pgGR->addTab(tsMBR, QStringLiteral("회원 거래 내역"));
-    pgGR->addTab(tsMIMC, QStringLiteral("매출/매입내역 및 정리"));
-    pgGR->addTab(TabSheet1, QStringLiteral("상품입출고 내역"));
-    pgGR->addTab(TabSheet2, QStringLiteral("매출상세내역"));
-    pgGR->addTab(TabSheet4, QStringLiteral("상품자료 넣기"));
-    pgGR->addTab(TabSheet3, QStringLiteral("도로명주소로 변경"));
-    pgGR->addTab(TabSheet5, QStringLiteral("일괄변경"));
-    pgGR->addTab(TabSheet6, QStringLiteral("판매이익"));
+    pgGR->addTab(tsMBR, window_text::memberPage());
+    pgGR->addTab(tsMIMC, window_text::ledgerPage());
+    pgGR->addTab(TabSheet1, window_text::productPage());
+    pgGR->addTab(TabSheet2, window_text::salesDetailPage());
+    pgGR->addTab(TabSheet4, window_text::importPage());
+    pgGR->addTab(TabSheet3, window_text::addressPage());
+    pgGR->addTab(TabSheet5, window_text::bulkPage());
+    pgGR->addTab(TabSheet6, window_text::marginPage());
     pgGR->setCurrentWidget(tsMIMC);
     // The tabs read the page on top and the top bar's switch from the shared state.
-    m_shared.setPageOnTop(pgGR->currentWidget()->objectName());
-    connect(pgGR, &QTabWidget::currentChanged, this, [this] {
+    const auto pageOnTop = [this] {
         const QWidget* page = pgGR->currentWidget();
-        m_shared.setPageOnTop(page ? page->objectName() : QString());
-    });
+        m_shared.setPageOnTop(page == tsMIMC ? LedgerPage::Ledger : page == tsMBR ? LedgerPage::Member : LedgerPage::Other);
+    };
+    pageOnTop();
+    connect(pgGR, &QTabWidget::currentChanged, this, pageOnTop);
     m_shared.setShowWrittenRows(cbMiss->isChecked());
     connect(cbMiss, &QCheckBox::toggled, this, [this](bool on) { m_shared.setShowWrittenRows(on); });
 
@@ -264,7 +266,7 @@ void TcontMIMC::buildUi()
     layout->addWidget(pgGR, 1);
     layout->addWidget(lstLog);
     setCentralWidget(central);
-    lbDatabase = new QLabel(QStringLiteral("열린 데이터베이스 없음"));
+    lbDatabase = new QLabel(window_text::noDatabase());
     lbDatabase->setObjectName(QStringLiteral("lbDatabase"));
     statusBar()->addPermanentWidget(lbDatabase);
 
@@ -286,7 +288,7 @@ void TcontMIMC::wireActions()
                     (this->*handler)();
                 } catch (const DbError& e) {
                     UpdateDbActions();
-                    throw DbError(QStringLiteral("데이터베이스를 열지 못했습니다: %1").arg(e.message()), e.kind());
+                    throw DbError(window_text::openFailed(e.message()), e.kind());
                 }
             });
         };
@@ -317,28 +319,21 @@ void TcontMIMC::setDataModule(TDM* dm)
     if (!m_dm)
         return;
     m_dm->setConnectionLostHandler([this](DbLink) {
-        WriteLog(QStringLiteral("Connection to the database server lost; the database is closed"));
+        WriteLog(window_text::serverLost());
         UpdateDbActions();
     });
 }
 
 void TcontMIMC::N2Click()
 {
-    ChangeBusinessSite(this, requireDm(), state().BackendKind);
-}
-
-TDM& TcontMIMC::requireDm() const
-{
-    if (!m_dm)
-        throw std::runtime_error("The data module is not there yet.");
-    return *m_dm;
+    ChangeBusinessSite(this, openDm(), state().BackendKind);
 }
 
 TGlobal& TcontMIMC::requireGlobal() const
 {
     TGlobal* global = Global();
     if (!global)
-        throw std::runtime_error("The settings are not loaded.");
+        throw std::runtime_error(window_text::noSettings().toStdString());
     return *global;
 }
 
@@ -358,10 +353,7 @@ void TcontMIMC::FormCreate()
     RunReportingErrors(this, [this] {
 
         if (!IdTCPServer1->listen(QHostAddress::Any, static_cast<quint16>(m_settings.listenPort)))
-            throw std::runtime_error(QStringLiteral("Could not bind socket on port %1: %2")
-                                         .arg(m_settings.listenPort)
-                                         .arg(IdTCPServer1->errorString())
-                                         .toStdString());
+            throw std::runtime_error(window_text::socketNotBound(m_settings.listenPort, IdTCPServer1->errorString()).toStdString());
 
         // The client table file is relative, so it lies in the working directory of the start.
         const QString servDbPath = QDir::current().absoluteFilePath(ServDbFile::defaultFileName());
@@ -412,7 +404,7 @@ void TcontMIMC::closeEvent(QCloseEvent* event)
     if (m_runner.running()) {
         event->ignore();
         if (!m_endRequested
-            && MessageBox::question(this, QStringLiteral("닫기"), QStringLiteral("진행 중인 작업이 있습니다. 중지하고 닫을까요?"))
+            && MessageBox::question(this, window_text::closeCaption(), window_text::closeWhileRunning())
                    != QMessageBox::Yes)
             return;
         connect(&m_runner, &LongRun::runningChanged, this, [this](bool running) {
@@ -452,14 +444,14 @@ void TcontMIMC::ActionOpenDBExecute()
     // Read anew like APPName, so that a corrected "KivoAdd.ini" counts at the next try.
     reloadSettings();
     TGlobal& global = requireGlobal();
-    switch (OpenConfiguredDatabase(requireDm(), global, m_settings)) {
+    switch (OpenConfiguredDatabase(openDm(), global, m_settings)) {
     case backend::Firebird:
         txtIP->setText(global.ServerHost);
-        WriteLog(QStringLiteral("Open DB(") + global.DatabasePath + QStringLiteral(") completed successfully"));
+        WriteLog(window_text::dbOpened(global.DatabasePath));
         m_shared.setBackendKind(backend::Firebird);
         break;
     case backend::SqlServer:
-        WriteLog(QStringLiteral("Open DB(KIVODB) completed successfully"));
+        WriteLog(window_text::dbOpened(window_text::sqlServerDatabase()));
         m_shared.setBackendKind(backend::SqlServer);
         break;
     default:
@@ -471,13 +463,13 @@ void TcontMIMC::ActionOpenDBExecute()
 void TcontMIMC::ActionCloseDBExecute()
 {
     const QString appName = ReadIniValue(QStringLiteral("Environment.ini"), QStringLiteral("SYSTEM"), QStringLiteral("APPName"));
-    TDM& dm = requireDm();
+    TDM& dm = openDm();
     if (appName == app_name::Firebird)
         dm.CloseFirebird();
     else
         dm.CloseSqlServer();
     // The Firebird path is named whatever the back end, as the store product's log reads.
-    WriteLog(QStringLiteral("Close DB(") + requireGlobal().DatabasePath + QStringLiteral(") completed successfully"));
+    WriteLog(window_text::dbClosed(requireGlobal().DatabasePath));
     UpdateDbActions();
 }
 
@@ -493,18 +485,16 @@ void TcontMIMC::UpdateDbActions()
     ActionOpenDB->setEnabled(!open);
     ActionCloseDB->setEnabled(open);
     lbDatabase->setText(open && m_dm ? m_dm->placeOf(ReadLink(m_shared.values().BackendKind))
-                                     : QStringLiteral("열린 데이터베이스 없음"));
+                                     : window_text::noDatabase());
 }
 
 void TcontMIMC::NxButton1Click()
 {
     if (txtIP->text().trimmed().isEmpty()) {
-        MessageBox::information(this, QStringLiteral("재접속"),
-                                QStringLiteral("서버 주소를 입력하세요. 예: 192.168.0.10 (포트 %1이 붙습니다)")
-                                    .arg(m_settings.reconnectPort));
+        MessageBox::information(this, window_text::reconnect(), window_text::hostNeeded(m_settings.reconnectPort));
         return;
     }
-    TDM& dm = requireDm();
+    TDM& dm = openDm();
     TGlobal& global = requireGlobal();
 
     TcpServer1->close();
@@ -513,10 +503,7 @@ void TcontMIMC::NxButton1Click()
     UpdateDbActions();
 
     if (!TcpServer1->listen(QHostAddress::Any, static_cast<quint16>(global.NetworkPort)))
-        throw std::runtime_error(QStringLiteral("Could not bind socket on port %1: %2")
-                                     .arg(global.NetworkPort)
-                                     .arg(TcpServer1->errorString())
-                                     .toStdString());
+        throw std::runtime_error(window_text::socketNotBound(global.NetworkPort, TcpServer1->errorString()).toStdString());
 
     reloadSettings();
     dm.OpenFirebird(FirebirdTargetFromSettings(global, m_settings));
@@ -528,7 +515,7 @@ void TcontMIMC::NxButton1Click()
 void TcontMIMC::ActionOpenSocketExecute()
 {
     const int port = requireGlobal().NetworkPort;
-    WriteLog(QStringLiteral("Open Socket(%1) completed successfully").arg(port));
+    WriteLog(window_text::socketOpened(port));
     UpdateDbActions();
 }
 
@@ -536,7 +523,7 @@ void TcontMIMC::ActionCloseSocketExecute()
 {
     const int port = requireGlobal().NetworkPort;
     TcpServer1->close();
-    WriteLog(QStringLiteral("Close Socket(%1) completed successfully").arg(port));
+    WriteLog(window_text::socketClosed(port));
     UpdateDbActions();
 }
 

@@ -34,7 +34,9 @@ class TabPart;
 // The main window "KIVOII 보조": top bar, menu, the page control with one tab per feature, the hidden
 // activity log and the two idle listeners. It assembles the tabs and gives each the same context
 // (itself, seen only as a TabContext); it owns the shared state, the long-run runner and opens and
-// closes the database through the data module; it runs no SQL of its own and knows no tab's grids.
+// closes the database through the data module. It runs no SQL of its own and touches no tab's
+// widgets: it reaches a tab through the Tab calls (created, shown, busy, place), the ledger tab's
+// partner search slot and the import tab's place for the SQL panel.
 class TcontMIMC : public QMainWindow, private TabContext
 {
     Q_OBJECT
@@ -146,7 +148,6 @@ private:
     // Size and position as the user left them, kept between starts.
     void restoreWindowPlace();
     void saveWindowPlace();
-    TDM& requireDm() const;
     TGlobal& requireGlobal() const;
 
     SharedState m_shared;

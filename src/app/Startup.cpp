@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/WindowTexts.h"
 #include "core/DataModule.h"
 #include "core/Global.h"
 #include "app/MainWindow.h"
@@ -12,7 +13,7 @@
 
 void ShowStartupError(const QString& text)
 {
-    MessageBox::warning(nullptr, QStringLiteral("Error"), text, QMessageBox::Ok);
+    MessageBox::warning(nullptr, window_text::startupErrorCaption(), text, QMessageBox::Ok);
 }
 
 int RunApplication(QApplication& app, const StartupOptions& options)
@@ -22,12 +23,12 @@ int RunApplication(QApplication& app, const StartupOptions& options)
     if (!splash->ContinueStartup)
         return 0;
 
-    QCoreApplication::setApplicationName(QStringLiteral("KIVOII-ADD"));
+    QCoreApplication::setApplicationName(window_text::applicationName());
 
     if (!Global())
         SetGlobal(new TGlobal);
     if (!Global()->SettingsComplete()) {
-        ShowStartupError(QStringLiteral("Input Appropritate Option"));
+        ShowStartupError(window_text::settingsIncomplete());
         // Ending here must not write "NetDBServer.ini", which the settings object does when it is
         // freed.
         Global()->SkipWriteOnEnd();

@@ -1,5 +1,6 @@
 #include "app/QtTranslation.h"
 #include "app/Startup.h"
+#include "app/WindowTexts.h"
 #include "batch/BatchArguments.h"
 #include "batch/BatchRun.h"
 
@@ -19,7 +20,7 @@ namespace {
 int runBatch(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("KIVOII-ADD"));
+    QCoreApplication::setApplicationName(window_text::applicationName());
 #ifdef Q_OS_WIN
     // The program is built for the window system: a console it was started from is attached for
     // the output, which is UTF-8.
@@ -33,7 +34,7 @@ int runBatch(int argc, char** argv)
     QTextStream err(stderr);
     const batch::Request request = batch::Parse(QCoreApplication::arguments().mid(1));
     if (!request.error.isEmpty()) {
-        err << request.error << '\n' << QStringLiteral("도움말: kivoadd --help") << '\n';
+        err << request.error << '\n' << window_text::batchHelpHint() << '\n';
         return batch::CouldNotStart;
     }
     if (request.mode == batch::Request::Mode::Help) {

@@ -1,5 +1,7 @@
 #include "batch/BatchArguments.h"
 
+#include "core/StoreCodes.h"
+
 namespace batch {
 namespace {
 
@@ -16,9 +18,14 @@ bool isHelp(const QString& a)
 
 LedgerKind kindOf(const QString& word)
 {
-    if (word == QStringLiteral("매출처") || word.compare(QStringLiteral("MC"), Qt::CaseInsensitive) == 0)
+    // The partner kind's caption or its code, the code in either case.
+    const auto names = [&word](const char* code) {
+        return word == CodeCaption(CodeSet::PartnerKind, QLatin1String(code))
+            || word.compare(QLatin1String(code), Qt::CaseInsensitive) == 0;
+    };
+    if (names(store_codes::SalesCustomer))
         return ledger_kind::SalesCustomer;
-    if (word == QStringLiteral("매입처") || word.compare(QStringLiteral("MI"), Qt::CaseInsensitive) == 0)
+    if (names(store_codes::PurchaseSupplier))
         return ledger_kind::PurchaseSupplier;
     return LedgerKind::None;
 }

@@ -11,6 +11,7 @@
 #include "core/XlsxExport.h"
 #include "ledger/AllPartnerRepair.h"
 #include "ledger/BalanceUndo.h"
+#include "ledger/LedgerColumns.h"
 #include "ledger/LedgerTexts.h"
 #include "ledger/RepairRecording.h"
 #include "ledger/RepairResult.h"
@@ -147,7 +148,7 @@ int RunRepair(const Request& request, QTextStream& out, QTextStream& err)
     if (!openDatabase(global, dm, state.BackendKind, err))
         return CouldNotStart;
 
-    GridModel ledgerGrid(2, 31);
+    GridModel ledgerGrid(2, kLedgerColumnCount);
     LedgerTargets targets{ledgerGrid, {}, {}, {}, {}};
     // The SQL Server rebuild keeps the rows it replaces in one undo file of the run.
     std::unique_ptr<UndoJournal> journal;

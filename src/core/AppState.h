@@ -20,6 +20,10 @@ inline constexpr LedgerKind PurchaseSupplier = LedgerKind::PurchaseSupplier;
 inline constexpr LedgerKind ProductSearch = LedgerKind::ProductSearch;
 } // namespace ledger_kind
 
+// The page on top of the window when a ledger is built (the ledger tab, the member tab, another):
+// the ledger's entry guard depends on it. The window says which page is which.
+enum class LedgerPage { Ledger, Member, Other };
+
 // The values the tabs share, as plain values: what logic takes. The window keeps them in a
 // SharedState, which tells every tab when one changes.
 struct AppState

@@ -126,21 +126,53 @@ struct TDM::Link
             inputs->sqlvar[i].sqltype |= 1;
     }
 
-    // Whether the prepared statement is DDL, as the server classifies it.
-    bool isDdl(soci::statement& st) const
+    // The prepared statement's kind as the server classifies it (isc_info_sql_stmt_*); 0 when the
+    // link is not Firebird or the server does not say.
+    int statementType(soci::statement& st) const
     {
         if (!fbBackend())
-            return false;
+            return 0;
         isc_stmt_handle& handle = static_cast<soci::firebird_statement_backend*>(st.get_backend())->stmtp_;
         ISC_STATUS_ARRAY status;
         const char items[] = {isc_info_sql_stmt_type};
         char answer[16];
         if (isc_dsql_sql_info(status, &handle, sizeof items, items, sizeof answer, answer) || answer[0] != isc_info_sql_stmt_type)
-            return false;
+            return 0;
         const short length = static_cast<short>(isc_vax_integer(answer + 1, 2));
         if (length < 1 || length > 4)
-            return false;
-        return isc_vax_integer(answer + 3, length) == isc_info_sql_stmt_ddl;
+            return 0;
+        return static_cast<int>(isc_vax_integer(answer + 3, length));
+    }
+
+    // The rows this Firebird attachment has inserted, updated and deleted since it was opened, every
+    // table together, as the server counts them; -1 when it does not say (or not Firebird). One
+    // question before and one after a bulk write count its rows, where asking after each run would
+    // double the round trips.
+    long long rowsWrittenSoFar() const
+    {
+        soci::firebird_session_backend* backend = fbBackend();
+        if (!backend)
+            return -1;
+        const char items[] = {isc_info_insert_count, isc_info_update_count, isc_info_delete_count, isc_info_end};
+        // Room for the three counts of a few thousand tables; a buffer length is a signed 16-bit value.
+        std::vector<char> answer(32000);
+        ISC_STATUS_ARRAY status;
+        if (isc_database_info(status, &backend->dbhp_, sizeof items, items, static_cast<short>(answer.size()),
+                              answer.data()))
+            return -1;
+        long long total = 0;
+        size_t at = 0;
+        while (at + 3 <= answer.size() && answer[at] != isc_info_end) {
+            const char item = answer[at];
+            const auto length = static_cast<size_t>(isc_vax_integer(answer.data() + at + 1, 2));
+            if (item == isc_info_truncated || item == isc_info_error || at + 3 + length > answer.size())
+                return -1;
+            // Each table: its id (2 bytes), then its count (4 bytes).
+            for (size_t entry = at + 3; entry + 6 <= at + 3 + length; entry += 6)
+                total += static_cast<unsigned int>(isc_vax_integer(answer.data() + entry + 2, 4));
+            at += 3 + length;
+        }
+        return total;
     }
 
     // Whether the server behind a Firebird link still answers; false marks the link lost.
@@ -437,16 +469,32 @@ long long TDM::run(DbLink which, const QString& sql, const std::vector<QVariantL
         server_loss::StatementGuard statement(l.session, prepared);
         l.declareInputsNullable(*statement);
         // The server keeps no row count for DDL (the library then throws although the statement ran).
-        const bool ddl = l.isDdl(*statement);
+        const int type = l.statementType(*statement);
+        const bool ddl = type == isc_info_sql_stmt_ddl;
+        // Asking Firebird for a run's row count is a round trip of its own, about as long as the insert
+        // itself: an insert of one row of values is not asked.
+        const bool oneRowEach = type == isc_info_sql_stmt_insert && InsertsOneRowEachRun(text);
+        // Other writes of many rows: the attachment's own write counts before and after.
+        const long long before = !ddl && !oneRowEach && rows.size() > 1 ? l.rowsWrittenSoFar() : -1;
         long long affected = ddl ? -1 : 0;
         long long done = 0;
         for (const QVariantList& row : rows) {
             binder.set(row);
             statement->execute(true);
-            if (!ddl)
+            if (oneRowEach)
+                ++affected;
+            else if (!ddl && before < 0)
                 affected += statement->get_affected_rows();
             if (hookEachRow && m_rowHook)
                 m_rowHook(which, ++done);
+        }
+        if (before >= 0) {
+            const long long after = l.rowsWrittenSoFar();
+            if (after < before) {
+                l.abandonAfterFailure();
+                throw DbError(QStringLiteral("the server did not count the rows written"));
+            }
+            affected = after - before;
         }
         finishStatement(l);
         return affected;

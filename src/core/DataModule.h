@@ -86,7 +86,8 @@ public:
     long long execute(DbLink link, const QString& sql, const QVariantList& params = {});
     // Runs one statement once per row of values, prepared only once (bulk writes: a prepare per row
     // costs several times the insert itself). Each position takes the kind of its first non-null
-    // value; a NULL is written as NULL. Returns the rows touched in total.
+    // value; a NULL is written as NULL. Returns the rows touched in total (on Firebird, rows that the
+    // statement's triggers write count too).
     long long executeMany(DbLink link, const QString& sql, const std::vector<QVariantList>& rows);
 
     void begin(DbLink link);

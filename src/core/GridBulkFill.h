@@ -2,7 +2,8 @@
 
 #include "core/GridModel.h"
 
-// Fills a grid as one bulk update, ended even when the fill throws.
+// Fills a grid as one bulk update, ended however the fill ends, so a throwing formatter leaves a
+// usable model.
 class GridBulkFill
 {
 public:

@@ -1,6 +1,7 @@
 #include "core/GridColumns.h"
 
 #include "core/Amounts.h"
+#include "core/GridBulkFill.h"
 #include "core/GridModel.h"
 
 #include <QDate>
@@ -83,24 +84,7 @@ QString FormatCell(CellKind kind, const QVariant& value)
     return value.toString();
 }
 
-namespace {
-
-// Ends the bulk update however the fill ends, so a throwing formatter leaves a usable model.
-class Bulk
-{
-public:
-    explicit Bulk(GridModel& model) : m_model(model) { m_model.beginBulk(); }
-    ~Bulk() { m_model.endBulk(); }
-    Bulk(const Bulk&) = delete;
-    Bulk& operator=(const Bulk&) = delete;
-
-private:
-    GridModel& m_model;
-};
-
-// A number or an amount handed over as text (as a query returns it) is kept as the number it shows,
-// so that it sorts as a number.
-QVariant typedValue(CellKind kind, const QVariant& value, const QString& text)
+QVariant TypedCellValue(CellKind kind, const QVariant& value, const QString& text)
 {
     if (value.metaType().id() != QMetaType::QString || text.isEmpty())
         return value;
@@ -116,11 +100,9 @@ QVariant typedValue(CellKind kind, const QVariant& value, const QString& text)
     return value;
 }
 
-} // namespace
-
 void ApplyColumns(GridModel& model, const GridColumns& columns)
 {
-    Bulk bulk(model);
+    GridBulkFill bulk(model);
     ApplyHeaders(model, columns);
     for (int c = 0; c < static_cast<int>(columns.size()); ++c)
         model.setColWidth(c, columns[static_cast<size_t>(c)].width);
@@ -128,13 +110,14 @@ void ApplyColumns(GridModel& model, const GridColumns& columns)
 
 void ApplyHeaders(GridModel& model, const GridColumns& columns)
 {
-    Bulk bulk(model);
+    GridBulkFill bulk(model);
     model.setColCount(static_cast<int>(columns.size()));
     int stretch = -1;
     for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
         const GridColumn& column = columns[static_cast<size_t>(c)];
         model.setCell(c, 0, column.header);
         model.setColAlignment(c, column.effectiveAlignment());
+        model.setColKind(c, column.kind);
         if (stretch < 0 && column.stretch)
             stretch = c;
     }
@@ -144,7 +127,7 @@ void ApplyHeaders(GridModel& model, const GridColumns& columns)
 void FillRows(GridModel& model, const GridColumns& columns, const std::vector<GridRow>& rows, int firstRow)
 {
     firstRow = std::max(firstRow, 1);
-    Bulk bulk(model);
+    GridBulkFill bulk(model);
     const int needed = firstRow + static_cast<int>(rows.size());
     if (model.rowCount() < needed)
         model.setRowCount(needed);
@@ -154,9 +137,9 @@ void FillRows(GridModel& model, const GridColumns& columns, const std::vector<Gr
         const GridRow& row = rows[static_cast<size_t>(r)];
         for (int c = 0; c < cols; ++c) {
             const CellKind kind = columns[static_cast<size_t>(c)].kind;
-            const QVariant value = c < static_cast<int>(row.size()) ? row[static_cast<size_t>(c)] : QVariant();
-            const QString text = FormatCell(kind, value);
-            model.setCell(c, firstRow + r, text, typedValue(kind, value, text));
+            static const QVariant none;
+            const QVariant& value = c < static_cast<int>(row.size()) ? row[static_cast<size_t>(c)] : none;
+            model.setTypedCell(c, firstRow + r, kind, value);
         }
     }
 }

@@ -43,6 +43,11 @@ using GridRow = std::vector<QVariant>;
 // is. An empty value shows nothing.
 QString FormatCell(CellKind kind, const QVariant& value);
 
+// The value a cell written from `value` in a column of `kind` keeps, given the text FormatCell made:
+// an amount or a number handed over as text (as a query returns it) is kept as the number it shows,
+// so that it sorts as a number; anything else as it is.
+QVariant TypedCellValue(CellKind kind, const QVariant& value, const QString& text);
+
 // Sets the model's column count, header row (row 0), widths and alignments from the columns.
 void ApplyColumns(GridModel& model, const GridColumns& columns);
 // The same without the widths: for a grid that keeps the widths it has. Both set the column that

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "core/GridColumns.h"
+#include "core/GridModelTexts.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 // The cells of a string grid, with the grid's own coordinates: row 0 is the fixed header row, data
@@ -15,16 +20,20 @@
 // Beside its text a cell may keep the typed value it was made from (an amount, a date): data rows sort
 // by it, and data(index, Qt::UserRole) hands it to whoever needs more than the text.
 //
-// A row holds its texts only up to its last non-empty cell, so memory follows the cells written, not
-// rows times columns (the import grid takes a sheet's whole width for a handful of cells).
+// A cell keeps what it was written from in 8 bytes (a whole number, a date, a text in the model's
+// text store) and makes its text when asked, as FormatCell makes it for the kind it was written
+// with: a million lines of a history fit in a few hundred megabytes. A row holds cells only up to
+// about its last written one, so memory follows the cells written, not rows times columns (the import
+// grid takes a sheet's whole width for a handful of cells).
 class GridModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
     explicit GridModel(int rows = 2, int cols = 5, QObject* parent = nullptr);
+    ~GridModel() override;
 
-    int rowCount() const { return static_cast<int>(m_cells.size()); }
+    int rowCount() const { return static_cast<int>(m_rows.size()); }
     int colCount() const { return m_cols; }
     void setRowCount(int rows);
     void setColCount(int cols);
@@ -35,6 +44,15 @@ public:
     void setCell(int col, int row, const QString& text);
     // The text and the typed value it shows, in one change.
     void setCell(int col, int row, const QString& text, const QVariant& value);
+
+    // The cell shows `value` as a column of `kind` shows it (FormatCell) and keeps the value that
+    // text stands for (TypedCellValue): what FillRows writes. Throws ConversionError where FormatCell
+    // would, leaving the cell as it was.
+    void setTypedCell(int col, int row, CellKind kind, const QVariant& value);
+
+    // The kind a column's cells are usually written with (ApplyHeaders sets it): a cell written with
+    // a text and a value keeps only the value when the text is the one this kind makes of it.
+    void setColKind(int col, CellKind kind);
 
     // The typed value of a cell; an empty QVariant when it has none.
     QVariant value(int col, int row) const;
@@ -87,21 +105,53 @@ public:
     // A value of one of the signed or small integer types (what sorts and exports as a whole number).
     static bool isWholeNumber(const QVariant& value);
 
+    // Equal for two cells of one text (the stored cell itself): a view measuring a long column
+    // measures each key once. Different keys may still show the same text; 0 for an empty cell.
+    std::uint64_t cellKey(int col, int row) const { return cellAt(col, row); }
+
+    // Bytes the cells and texts take (what the rows hold, not the model's fixed part).
+    std::size_t bytesHeld() const;
+
 signals:
     void columnWidthsChanged();
     void footerRowsChanged();
 
 private:
-    void resizeRows(int rows);
-    void storeText(int col, int row, const QString& text);
-    void storeValue(int col, int row, const QVariant& value);
-    void cellChanged(int col, int row, const QList<int>& roles);
+    using Cell = std::uint64_t;
+    struct Row
+    {
+        std::unique_ptr<Cell[]> cells;
+        std::uint32_t width = 0;       // cells allocated; those past the last written are empty
+        std::uint32_t foreground = 0;  // 0: the view's own, else m_palette[foreground - 1]
+    };
+    // What 8 bytes cannot hold: a text beside a value it was not made from, a value of another type.
+    struct ExtraCell
+    {
+        QString text;
+        QVariant value;
+    };
 
-    std::vector<QStringList> m_cells;
-    // One list per row, beside m_cells; a row's list is empty until one of its cells gets a value.
-    std::vector<QVariantList> m_values;
-    // One per row, beside m_cells: the row's foreground, empty for the view's own.
-    std::vector<QVariant> m_foregrounds;
+    void resizeRows(int rows);
+    void cellChanged(int col, int row, const QList<int>& roles);
+    Cell cellAt(int col, int row) const;
+    Cell& slot(int col, int row);
+    void put(int col, int row, Cell cell);
+    void release(Cell cell);
+    void releaseRow(Row& row);
+    Cell textCell(int col, int row, const QString& text);
+    Cell stringCell(int col, int row, CellKind kind, const QString& text, bool& ok);
+    Cell extraCell(const QString& text, const QVariant& value);
+    Cell storeGeneral(int col, int row, const QString& text, const QVariant& value);
+    QString textOf(Cell cell) const;
+    QVariant valueOf(Cell cell) const;
+    void compactIfDue();
+
+    std::vector<Row> m_rows;
+    std::unique_ptr<GridModelTexts> m_texts;
+    std::vector<ExtraCell> m_extras;
+    std::vector<std::uint32_t> m_freeExtras;
+    std::vector<QVariant> m_palette;
+    std::vector<int> m_kinds;  // per column: its CellKind, -1 for none
     int m_cols;
     std::vector<int> m_widths;
     std::vector<Qt::Alignment> m_alignments;

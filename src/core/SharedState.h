@@ -25,15 +25,14 @@ public:
     void clearPartnerCode();
     // A name handed to the partner search to search with (the member tab's name box, double-clicked).
     void offerPartnerName(const QString& name) { emit partnerNameOffered(name); }
-    // The objectName of the page on top of the window's page control ("tsMIMC", "tsMBR", ...), and
-    // the top bar's switch (cbMiss): the SQL Server rebuild shows the rows it wrote. The window sets
-    // both as they change.
-    const QString& pageOnTop() const { return m_pageOnTop; }
-    void setPageOnTop(const QString& page) { m_pageOnTop = page; }
+    // The page on top of the window's page control, and the top bar's switch (cbMiss): the SQL Server
+    // rebuild shows the rows it wrote. The window sets both as they change.
+    LedgerPage pageOnTop() const { return m_pageOnTop; }
+    void setPageOnTop(LedgerPage page) { m_pageOnTop = page; }
     bool showWrittenRows() const { return m_showWrittenRows; }
     void setShowWrittenRows(bool show) { m_showWrittenRows = show; }
-    // A ledger build wants a member's ledger (kinds 1 and 4) shown where members are; with the
-    // header of kind 1 when withHeader. What the build throws is thrown here, to the builder, never
+    // A ledger build wants a member's ledger (Member and ProductSearch) shown where members are;
+    // with the header of Member when withHeader. What the build throws is thrown here, to the builder, never
     // through the signal.
     void showMemberLedger(const QString& memberCode, bool withHeader);
 
@@ -47,6 +46,6 @@ signals:
 
 private:
     AppState m_values;
-    QString m_pageOnTop;
+    LedgerPage m_pageOnTop = LedgerPage::Other;
     bool m_showWrittenRows = true;
 };

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 // The code values the store product keeps in its tables, and the Korean captions the program shows
 // for them. Statements and listings take codes from here so that a code is spelled in one place.
 namespace store_codes {
@@ -31,9 +33,16 @@ inline constexpr const char* TaxSeparate = "BD";
 // Payment row kind (IOGB of SAL_IGJG).
 inline constexpr const char* Receipt = "IG";
 inline constexpr const char* Payment = "JG";
-// Y/N flags.
-inline constexpr const char* Yes = "Y";
-inline constexpr const char* No = "N";
+
+// Codes as the SQL text literals of an IN list or a comparison, "'MJMC', 'CAMC'". Only the fixed
+// codes above go in, never outside input.
+inline QString SqlLiterals(std::initializer_list<const char*> codes)
+{
+    QStringList quoted;
+    for (const char* code : codes)
+        quoted << QLatin1Char('\'') + QLatin1String(code) + QLatin1Char('\'');
+    return quoted.join(QStringLiteral(", "));
+}
 } // namespace store_codes
 
 enum class CodeSet {

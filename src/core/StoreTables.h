@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Names of the store product's tables, in one place. Both back ends use the same names; identifiers
 // are compared without regard to case by both servers.
 namespace store_tables {
@@ -20,4 +22,7 @@ inline constexpr const char* SqlServerProductDetail = "SAL_PRODDETAIL";
 inline constexpr const char* Categories = "BAS_DBRCODE";
 inline constexpr const char* Makers = "BAS_JEJOSA";
 inline constexpr const char* BusinessSite = "SYS_SUJ";
+
+// A name above as a statement spells it.
+inline QString Name(const char* table) { return QString::fromLatin1(table); }
 } // namespace store_tables

@@ -12,6 +12,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -288,11 +290,27 @@ int StringGrid::neededWidth(int col, int firstRow, int lastRow) const
     // pixel for advances that are not whole pixels.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     const int padding = 2 * margin + (showGrid() ? 1 : 0) + 1;
-    for (int r = firstRow; r <= lastRow; ++r) {
+    const auto measure = [&](int r) {
         const QString text = m_model->cell(col, r);
         if (!text.isEmpty())
             need = std::max(need, metrics.horizontalAdvance(text) + padding);
+    };
+    constexpr int kFewRows = 512;
+    if (lastRow - firstRow < kFewRows) {
+        for (int r = firstRow; r <= lastRow; ++r)
+            measure(r);
+        return need;
     }
+    // A long column repeats its texts (a name, a date, a price on every line): each is measured once.
+    std::vector<std::pair<std::uint64_t, int>> keys;
+    keys.reserve(static_cast<size_t>(lastRow - firstRow + 1));
+    for (int r = firstRow; r <= lastRow; ++r)
+        if (const std::uint64_t key = m_model->cellKey(col, r))
+            keys.emplace_back(key, r);
+    std::sort(keys.begin(), keys.end());
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (i == 0 || keys[i].first != keys[i - 1].first)
+            measure(keys[i].second);
     return need;
 }
 

@@ -8,8 +8,8 @@ class TDM;
 struct AppSettings;
 
 // What a tab is given by the window that holds it: the data module, the shared state, the settings,
-// the activity log, the status line and the long-run runner. Never the window itself, and never
-// another tab.
+// the activity log, the status line and the long-run runner. The window implements it privately, so
+// a tab reaches these and nothing else of the window, and no other tab.
 class TabContext
 {
 public:
@@ -23,4 +23,8 @@ public:
     virtual void log(const QString& message) = 0;
     virtual void showStatus(const QString& text, int milliseconds = 10000) = 0;
     virtual LongRun& runner() = 0;
+
+    // The data module, for a step that needs one: before the start-up has made it, the step fails as
+    // a database that is not open (the window offers "Open DB").
+    TDM& openDm() const;
 };

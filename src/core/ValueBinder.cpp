@@ -17,6 +17,48 @@ std::string SociPlaceholders(const std::string& sql, int& count)
     return out;
 }
 
+namespace {
+
+bool wordIs(const std::string& sql, const sql_lex::Token& t, std::string_view word)
+{
+    if (t.kind != sql_lex::Kind::Word || t.end - t.begin != static_cast<qsizetype>(word.size()))
+        return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        const char c = sql[static_cast<size_t>(t.begin) + i];
+        if ((c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) != word[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool InsertsOneRowEachRun(const std::string& sql)
+{
+    bool first = true;
+    int depth = 0;
+    for (const sql_lex::Token& t : sql_lex::Tokenize(std::string_view(sql))) {
+        if (t.kind == sql_lex::Kind::Blank || sql_lex::IsComment(t.kind))
+            continue;
+        if (first) {
+            // UPDATE OR INSERT and MERGE may touch several matching rows.
+            if (!wordIs(sql, t, "INSERT"))
+                return false;
+            first = false;
+            continue;
+        }
+        if (t.kind == sql_lex::Kind::Symbol) {
+            const char c = sql[static_cast<size_t>(t.begin)];
+            depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+            if (c == ';')
+                return false;
+        } else if (depth == 0 && wordIs(sql, t, "SELECT")) {
+            return false;
+        }
+    }
+    return !first;
+}
+
 ValueBinder::ValueBinder(int width, const std::vector<QVariantList>& rows, ToBytes toBytes)
     : m_values(static_cast<size_t>(width)), m_toBytes(std::move(toBytes))
 {

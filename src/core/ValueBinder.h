@@ -12,6 +12,11 @@
 // comment, a quoted text (also q'{...}') or a quoted name is not a marker and stays as it is.
 std::string SociPlaceholders(const std::string& sql, int& count);
 
+// Whether every successful run of the Firebird statement writes exactly one row: an INSERT with its
+// values (VALUES or DEFAULT VALUES, subqueries inside them allowed), not INSERT ... SELECT. Such a
+// run's count is known without asking the server for it.
+bool InsertsOneRowEachRun(const std::string& sql);
+
 // The values of one statement, for a single run or for many rows through one prepared statement.
 // Each position takes the kind of its first non-null value among the rows: whole numbers, real
 // numbers or text; numbers mixed with text go as text, whole with real numbers as real. A NULL is

@@ -409,7 +409,22 @@ ExportResult ExportGridToXlsx(const GridModel& grid, const GridColumns& columns,
     };
     source.kind = [&](int c) { return kindOf(columns, c); };
     source.widthPx = [&](int c) { return grid.colWidth(c); };
-    source.cell = [&](int c, int r) { return sheetCell(kindOf(columns, c), grid.value(c, r + 1), grid.cell(c, r + 1)); };
+    // The grid makes a cell's text when asked: a text cell is read once, and a number or date cell
+    // that its value writes whole is not asked for its text at all.
+    source.cell = [&](int c, int r) {
+        const CellKind kind = kindOf(columns, c);
+        if (kind == CellKind::Text || kind == CellKind::Code) {
+            const QString text = grid.cell(c, r + 1);
+            return text.isEmpty() ? sheetCell(kind, grid.value(c, r + 1), text) : textCell(text);
+        }
+        const QVariant value = grid.value(c, r + 1);
+        const bool typed = value.isValid() && !value.isNull();
+        const bool whole = typed
+                           && (kind == CellKind::Date ? (value.typeId() == QMetaType::QDate && value.toDate().isValid())
+                                                            || (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
+                                                      : isNumberType(value) && std::isfinite(value.toDouble()));
+        return sheetCell(kind, value, whole ? QString() : grid.cell(c, r + 1));
+    };
     return writeWorkbook(source, path, sheetName);
 }
 

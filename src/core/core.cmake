@@ -16,6 +16,7 @@ list(APPEND CORE_SOURCES
   src/core/Global.cpp
   src/core/GridColumns.cpp
   src/core/GridModel.cpp
+  src/core/GridModelTexts.cpp
   src/core/HttpRedirect.cpp
   src/core/LogLine.cpp
   src/core/LongRun.cpp
@@ -65,6 +66,7 @@ list(APPEND GUI_SOURCES
   src/core/SplashForm.cpp
   src/core/StringGrid.cpp
   src/core/Tab.cpp
+  src/core/TabContext.cpp
 )
 if(WIN32)
   # The registry, and the input method's mode.

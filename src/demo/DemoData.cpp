@@ -1,5 +1,6 @@
 #include "demo/DemoData.h"
 
+#include "core/StoreCodes.h"
 #include "core/StoreTables.h"
 #include "demo/DemoRandom.h"
 #include "demo/KoreanSamples.h"
@@ -269,7 +270,8 @@ private:
             d.inPrice = d.price * 65 / 100 / 10 * 10;
             d.supplier = m_suppliers.empty() ? QString() : m_suppliers.at(static_cast<size_t>(m_rng.below(static_cast<int>(m_suppliers.size())))).code;
             d.maker = QStringLiteral("J%1").arg(m_rng.between(1, static_cast<int>(makerNames().size())), 2, 10, QLatin1Char('0'));
-            d.taxgb = m_rng.chance(90) ? QStringLiteral("PO") : (m_rng.chance(70) ? QStringLiteral("NO") : QStringLiteral("BD"));
+            d.taxgb = QString::fromLatin1(m_rng.chance(90) ? store_codes::TaxIncluded
+                                                           : (m_rng.chance(70) ? store_codes::TaxNone : store_codes::TaxSeparate));
             // A few products carry a category code without a category row, as real shops have.
             const QString category = m_rng.chance(5) ? QStringLiteral("99") : QStringLiteral("%1").arg(p.category + 1, 2, 10, QLatin1Char('0'));
             const QString created = registered.addDays(m_rng.below(365)).toString(QStringLiteral("yyyy-MM-dd"));
@@ -295,7 +297,7 @@ private:
                                     row.inPrice, row.inPrice, row.price, row.price, row.wholesale};
                 for (int k = 3; k <= 10; ++k)
                     values << row.price;
-                values << QVariant() << QStringLiteral("Y") << (row.taxgb == QStringLiteral("NO") ? QStringLiteral("Y") : QStringLiteral("N"))
+                values << QVariant() << QStringLiteral("Y") << (row.taxgb == QLatin1String(store_codes::TaxNone) ? QStringLiteral("Y") : QStringLiteral("N"))
                        << QStringLiteral("N") << staff() << created + QStringLiteral(" 10:00:00") << staff() << created + QStringLiteral(" 10:00:00");
                 add(details, values);
                 m_details.push_back(row);
@@ -322,7 +324,7 @@ private:
         d.inPrice = 320;
         d.supplier = m_suppliers.empty() ? QString() : m_suppliers.front().code;
         d.maker = QStringLiteral("J01");
-        d.taxgb = QStringLiteral("PO");
+        d.taxgb = QString::fromLatin1(store_codes::TaxIncluded);
         const QString created = m_o.lastDay.addYears(-2).toString(QStringLiteral("yyyy-MM-dd"));
         const QString stamp = created + QStringLiteral(" 10:00:00");
         add(products, {d.pdcode, d.name, d.name, d.size, d.unit, 1, orNull(d.supplier), d.maker, QStringLiteral("01"),
@@ -435,15 +437,16 @@ private:
         const int till = wholesale ? 1 : m_rng.between(2, 3);
         const QString jpno = nextJpno(date, till);
         const QString ilja = date.toString(QStringLiteral("yyyy-MM-dd"));
-        const QString mcgb = wholesale ? QStringLiteral("DM") : QStringLiteral("SM");
-        const QString jpgb = isReturn ? (wholesale ? QStringLiteral("MJBP") : QStringLiteral("CABP"))
-                                      : (wholesale ? QStringLiteral("MJMC") : QStringLiteral("CAMC"));
+        const QString mcgb = QString::fromLatin1(wholesale ? store_codes::Wholesale : store_codes::Retail);
+        const QString jpgb = QString::fromLatin1(isReturn ? (wholesale ? store_codes::WholesaleReturn : store_codes::CashReturn)
+                                                          : (wholesale ? store_codes::WholesaleSale : store_codes::CashSale));
         const std::vector<Line> ls = lines(lineCount, wholesale, isReturn, false);
         qint64 gross = 0;
         for (const Line& l : ls)
             gross += l.amount;
 
-        const QString taxgb = m_rng.chance(85) ? QStringLiteral("PO") : (m_rng.chance(65) ? QStringLiteral("NO") : QStringLiteral("BD"));
+        const QString taxgb = QString::fromLatin1(m_rng.chance(85) ? store_codes::TaxIncluded
+                                                                   : (m_rng.chance(65) ? store_codes::TaxNone : store_codes::TaxSeparate));
         qint64 saleAmt = 0, bpAmt = 0, cash = 0, card = 0, reserve = 0, misu = 0, dc = 0, cut = 0, earned = 0;
         if (isReturn) {
             bpAmt = gross;
@@ -475,8 +478,12 @@ private:
             }
         }
         const qint64 total = saleAmt - bpAmt;
-        const qint64 tax = taxgb == QStringLiteral("PO") ? total / 11 : (taxgb == QStringLiteral("BD") ? total / 10 : 0);
-        const qint64 exempt = taxgb == QStringLiteral("NO") ? total : 0;
+        qint64 tax = 0;
+        if (taxgb == QLatin1String(store_codes::TaxIncluded))
+            tax = total / 11;
+        else if (taxgb == QLatin1String(store_codes::TaxSeparate))
+            tax = total / 10;
+        const qint64 exempt = taxgb == QLatin1String(store_codes::TaxNone) ? total : 0;
         const QVariant buyerCd = wholesale ? QVariant(customer->code) : QVariant();
         const QVariant buyerNm = wholesale ? QVariant(customer->name) : QVariant();
         add(*m_saleMaster,
@@ -530,7 +537,7 @@ private:
             const Detail& d = *l.detail;
             const qint64 sign = isReturn ? -1 : 1;
             add(*m_purchaseDetail,
-                {jpno, ++seq, ilja, QStringLiteral("DM"), supplier.code, supplier.name, orNull(d.supplier), d.pdcode, d.barcode,
+                {jpno, ++seq, ilja, QString::fromLatin1(store_codes::Wholesale), supplier.code, supplier.name, orNull(d.supplier), d.pdcode, d.barcode,
                  d.seqno, d.name, d.size, d.unit, d.inPrice, d.price, sign * l.qty, l.price, sign * l.amount, 0, d.taxgb,
                  QStringLiteral("01"), d.maker});
         }
@@ -560,7 +567,7 @@ private:
         else
             bill = rest;
         const QString ilja = date.toString(QStringLiteral("yyyy-MM-dd"));
-        add(*m_payments, {nextJpno(date, 8), p.supplier ? QStringLiteral("JG") : QStringLiteral("IG"), ilja, p.code, p.name,
+        add(*m_payments, {nextJpno(date, 8), QString::fromLatin1(p.supplier ? store_codes::Payment : store_codes::Receipt), ilja, p.code, p.name,
                           orNull(p.dept), cash, card, bank, bill, dc, cut, total,
                           m_rng.chance(15) ? QVariant(QStringLiteral("월말 정산")) : QVariant(), QStringLiteral("N")});
         Day& day = m_days[p.code][ilja];
@@ -659,7 +666,7 @@ private:
                 const auto found = m_days.find(p.code);
                 if (found == m_days.end())
                     continue;
-                const QString jagb = p.supplier ? QStringLiteral("MI") : QStringLiteral("MC");
+                const QString jagb = QString::fromLatin1(p.supplier ? store_codes::PurchaseSide : store_codes::SalesSide);
                 add(balances, {QStringLiteral("2001-01-01"), jagb, p.code, p.name, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
                 qint64 balance = 0;
                 for (const auto& [date, day] : found.value()) {

@@ -1,5 +1,7 @@
 #include "import/CompoundFile.h"
 
+#include "import/ImportTexts.h"
+
 #include <cstring>
 
 namespace compound_file {
@@ -34,7 +36,7 @@ public:
     {
         header();
         fat();
-        const std::vector<quint32> dirChain = chain(m_firstDir, QStringLiteral("디렉터리"), m_used);
+        const std::vector<quint32> dirChain = chain(m_firstDir, import_text::compoundDirectory(), m_used);
         directory(dirChain);
         miniFat();
         streams();
@@ -47,24 +49,24 @@ private:
     void header()
     {
         if (m_file.size() < 512 || std::memcmp(m_file.constData(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
-            fault(QStringLiteral("복합 문서 머리가 아닙니다"));
+            fault(import_text::compoundNoHeader());
         const char* h = m_file.constData();
         const quint16 major = u16(h + 26);
         const quint16 order = u16(h + 28);
         const quint16 shift = u16(h + 30);
         const quint16 miniShift = u16(h + 32);
         if (order != 0xFFFE)
-            fault(QStringLiteral("바이트 순서 표시가 올바르지 않습니다"));
+            fault(import_text::compoundByteOrder());
         if (!((major == 3 && shift == 9) || (major == 4 && shift == 12)))
-            fault(QStringLiteral("판(%1)과 섹터 크기(2^%2)가 맞지 않습니다").arg(major).arg(shift));
+            fault(import_text::compoundVersion(major, shift));
         if (miniShift != 6)
-            fault(QStringLiteral("작은 섹터 크기(2^%1)가 올바르지 않습니다").arg(miniShift));
+            fault(import_text::compoundMiniSectorSize(miniShift));
         m_sectorSize = 1u << shift;
         if (m_file.size() < qsizetype(m_sectorSize) * 2 && major == 4)
-            fault(QStringLiteral("파일이 머리보다 짧습니다"));
+            fault(import_text::compoundShorterThanHeader());
         const qint64 body = m_file.size() - qint64(m_sectorSize);
         if (body / m_sectorSize > qint64(0xFFFFFFFA))
-            fault(QStringLiteral("파일이 너무 큽니다"));
+            fault(import_text::compoundTooLarge());
         m_count = quint32(body / m_sectorSize);
         m_fatCount = u32(h + 44);
         m_firstDir = u32(h + 48);
@@ -74,11 +76,11 @@ private:
         m_firstDifat = u32(h + 68);
         m_difatCount = u32(h + 72);
         if (m_cutoff != 4096)
-            fault(QStringLiteral("작은 스트림 경계(%1)가 올바르지 않습니다").arg(m_cutoff));
+            fault(import_text::compoundCutoff(m_cutoff));
         if (m_fatCount == 0 || m_fatCount > m_count)
-            fault(QStringLiteral("FAT 섹터 수(%1)가 파일의 섹터 수(%2)와 맞지 않습니다").arg(m_fatCount).arg(m_count));
+            fault(import_text::compoundFatCount(m_fatCount, m_count));
         if (m_difatCount > m_count || m_miniFatCount > m_count)
-            fault(QStringLiteral("DIFAT나 작은 FAT의 섹터 수가 파일보다 큽니다"));
+            fault(import_text::compoundDifatTooLong());
         m_layout.sectorSize = m_sectorSize;
         m_layout.sectorCount = m_count;
         m_used.assign(m_count, false);
@@ -87,9 +89,9 @@ private:
     void markUsed(quint32 s, const QString& what)
     {
         if (s >= m_count)
-            fault(QStringLiteral("%1 섹터 %2이(가) 파일 밖에 있습니다").arg(what).arg(s));
+            fault(import_text::compoundSectorOutside(what, s));
         if (m_used[s])
-            fault(QStringLiteral("%1 섹터 %2이(가) 두 번 쓰입니다").arg(what).arg(s));
+            fault(import_text::compoundSectorTwice(what, s));
         m_used[s] = true;
     }
 
@@ -106,9 +108,9 @@ private:
         const quint32 perDifat = m_sectorSize / 4 - 1;
         while (fatSectors.size() < m_fatCount) {
             if (difat == kEndOfChain || difat == kFree)
-                fault(QStringLiteral("DIFAT가 FAT 섹터 %1개를 다 가리키기 전에 끝납니다").arg(m_fatCount));
+                fault(import_text::compoundDifatShort(m_fatCount));
             if (++difatSeen > m_difatCount)
-                fault(QStringLiteral("DIFAT 체인이 머리에 적힌 %1섹터보다 깁니다").arg(m_difatCount));
+                fault(import_text::compoundDifatLong(m_difatCount));
             markUsed(difat, QStringLiteral("DIFAT"));
             const char* d = sector(difat);
             for (quint32 i = 0; i < perDifat && fatSectors.size() < m_fatCount; ++i)
@@ -119,7 +121,7 @@ private:
             markUsed(s, QStringLiteral("FAT"));
         const quint64 entries = quint64(m_fatCount) * (m_sectorSize / 4);
         if (entries < m_count)
-            fault(QStringLiteral("FAT가 파일의 섹터 %1개를 다 담지 못합니다").arg(m_count));
+            fault(import_text::compoundFatShort(m_count));
         m_fat.resize(m_count);
         const quint32 perSector = m_sectorSize / 4;
         for (quint32 i = 0; i < m_count; ++i)
@@ -134,14 +136,14 @@ private:
         quint32 s = first;
         while (s != kEndOfChain) {
             if (s >= m_count)
-                fault(QStringLiteral("%1의 체인이 파일 밖(섹터 %2)을 가리킵니다").arg(what).arg(s));
+                fault(import_text::compoundChainOutside(what, s));
             if (used[s])
-                fault(QStringLiteral("%1의 체인이 섹터 %2에서 고리를 이루거나 다른 체인과 겹칩니다").arg(what).arg(s));
+                fault(import_text::compoundChainLoop(what, s));
             used[s] = true;
             sectors.push_back(s);
             s = m_fat[s];
             if (s == kFree || s == kFatSector || s == kDifatSector)
-                fault(QStringLiteral("%1의 체인이 빈 섹터나 FAT 섹터로 이어집니다").arg(what));
+                fault(import_text::compoundChainIntoFree(what));
         }
         return sectors;
     }
@@ -149,10 +151,10 @@ private:
     void directory(const std::vector<quint32>& dirChain)
     {
         if (dirChain.empty())
-            fault(QStringLiteral("디렉터리가 없습니다"));
+            fault(import_text::compoundNoDirectory());
         const quint64 perSector = m_sectorSize / kEntrySize;
         if (dirChain.size() * perSector > kMaxEntries)
-            fault(QStringLiteral("디렉터리 항목이 너무 많습니다"));
+            fault(import_text::compoundTooManyEntries());
         m_entryCount = quint32(dirChain.size() * perSector);
         m_entries.reserve(m_entryCount);
         for (quint32 s : dirChain)
@@ -165,20 +167,20 @@ private:
             if (type == 0)
                 continue;
             if (type != 1 && type != 2 && type != 5)
-                fault(QStringLiteral("디렉터리 항목 %1의 종류(%2)가 올바르지 않습니다").arg(i).arg(type));
+                fault(import_text::compoundEntryType(i, type));
             if ((type == 5) != (i == 0))
-                fault(QStringLiteral("뿌리 항목이 첫 자리에 하나만 있어야 합니다"));
+                fault(import_text::compoundRootPlace());
             const quint16 nameBytes = u16(e + 64);
             if (nameBytes > 64 || nameBytes % 2 != 0)
-                fault(QStringLiteral("디렉터리 항목 %1의 이름 길이(%2)가 올바르지 않습니다").arg(i).arg(nameBytes));
+                fault(import_text::compoundEntryNameLength(i, nameBytes));
             for (int link : {68, 72, 76}) {
                 const quint32 to = u32(e + link);
                 if (to != kNoStream && to >= m_entryCount)
-                    fault(QStringLiteral("디렉터리 항목 %1이(가) 없는 항목 %2을(를) 가리킵니다").arg(i).arg(to));
+                    fault(import_text::compoundEntryLinkOutside(i, to));
             }
         }
         if (quint8(m_entries[0][66]) != 5)
-            fault(QStringLiteral("뿌리 항목이 없습니다"));
+            fault(import_text::compoundNoRoot());
 
         // The tree: every entry reached once from the root, by an explicit stack.
         std::vector<bool> seen(m_entryCount, false);
@@ -192,9 +194,9 @@ private:
                 if (to == kNoStream)
                     continue;
                 if (seen[to])
-                    fault(QStringLiteral("디렉터리 나무가 항목 %1에서 고리를 이룹니다").arg(to));
+                    fault(import_text::compoundTreeLoop(to));
                 if (quint8(m_entries[to][66]) == 0)
-                    fault(QStringLiteral("디렉터리 나무가 빈 항목 %1을(를) 가리킵니다").arg(to));
+                    fault(import_text::compoundTreeIntoFree(to));
                 seen[to] = true;
                 stack.push_back(to);
             }
@@ -216,16 +218,16 @@ private:
         if (miniStreamSize == 0) {
             m_miniStream = {};
         } else {
-            m_miniStream = chain(rootStart, QStringLiteral("작은 스트림 보관소"), m_used);
+            m_miniStream = chain(rootStart, import_text::compoundMiniStore(), m_used);
             if (quint64(m_miniStream.size()) * m_sectorSize < miniStreamSize)
-                fault(QStringLiteral("작은 스트림 보관소가 적힌 크기보다 짧습니다"));
+                fault(import_text::compoundMiniStoreShort());
         }
         m_layout.miniSectorCount = quint32(std::min<quint64>(miniStreamSize / 64, quint64(m_miniStream.size()) * (m_sectorSize / 64)));
         if (m_miniFatCount == 0 && (m_firstMiniFat == kEndOfChain || m_firstMiniFat == kFree))
             return;
-        const std::vector<quint32> miniFatChain = chain(m_firstMiniFat, QStringLiteral("작은 FAT"), m_used);
+        const std::vector<quint32> miniFatChain = chain(m_firstMiniFat, import_text::compoundMiniFat(), m_used);
         if (miniFatChain.size() != m_miniFatCount)
-            fault(QStringLiteral("작은 FAT의 길이가 머리에 적힌 %1섹터와 다릅니다").arg(m_miniFatCount));
+            fault(import_text::compoundMiniFatLength(m_miniFatCount));
         const quint32 perSector = m_sectorSize / 4;
         m_miniFat.reserve(miniFatChain.size() * perSector);
         for (quint32 s : miniFatChain)
@@ -239,9 +241,9 @@ private:
         quint32 s = first;
         while (s != kEndOfChain) {
             if (s >= m_layout.miniSectorCount || s >= m_miniFat.size())
-                fault(QStringLiteral("%1의 작은 체인이 보관소 밖(작은 섹터 %2)을 가리킵니다").arg(what).arg(s));
+                fault(import_text::compoundMiniChainOutside(what, s));
             if (m_miniUsed[s])
-                fault(QStringLiteral("%1의 작은 체인이 작은 섹터 %2에서 고리를 이루거나 겹칩니다").arg(what).arg(s));
+                fault(import_text::compoundMiniChainLoop(what, s));
             m_miniUsed[s] = true;
             sectors.push_back(s);
             s = m_miniFat[s];
@@ -262,7 +264,7 @@ private:
             stream.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(e), std::max(0, nameBytes / 2 - 1));
             stream.size = entrySize(e);
             if (stream.size > quint64(m_file.size()))
-                fault(QStringLiteral("스트림 \"%1\"의 크기(%2)가 파일보다 큽니다").arg(stream.name).arg(stream.size));
+                fault(import_text::compoundStreamTooLarge(stream.name, stream.size));
             const quint32 start = u32(e + 116);
             if (stream.size == 0) {
                 // An empty stream owns no sector.
@@ -270,18 +272,18 @@ private:
                 stream.mini = true;
                 stream.sectors = miniChain(start, stream.name);
                 if (quint64(stream.sectors.size()) * 64 < stream.size)
-                    fault(QStringLiteral("스트림 \"%1\"이(가) 적힌 크기보다 짧습니다").arg(stream.name));
+                    fault(import_text::compoundStreamShort(stream.name));
             } else {
-                stream.sectors = chain(start, QStringLiteral("스트림 \"%1\"").arg(stream.name), m_used);
+                stream.sectors = chain(start, import_text::compoundStream(stream.name), m_used);
                 if (quint64(stream.sectors.size()) * m_sectorSize < stream.size)
-                    fault(QStringLiteral("스트림 \"%1\"이(가) 적힌 크기보다 짧습니다").arg(stream.name));
+                    fault(import_text::compoundStreamShort(stream.name));
             }
             if (stream.name == QLatin1String("Workbook") || stream.name == QLatin1String("Book"))
                 workbook = true;
             m_layout.streams.push_back(std::move(stream));
         }
         if (!workbook)
-            fault(QStringLiteral("엑셀 통합 문서 스트림(Workbook)이 없습니다"));
+            fault(import_text::compoundNoWorkbook());
     }
 
     const QByteArray& m_file;

@@ -77,7 +77,7 @@ QString ExportRefused(const GridModel& refused, const QString& path, const std::
         }
         columns.push_back(GridColumn{refused.cell(c, 0), 80, numbers ? CellKind::Number : CellKind::Code, {}});
     }
-    const ExportResult result = ExportGridToXlsx(refused, columns, path, QStringLiteral("거부된 행"));
+    const ExportResult result = ExportGridToXlsx(refused, columns, path, import_text::refusedSheet());
     return result.ok ? QString() : result.error;
 }
 

@@ -1,5 +1,7 @@
 #include "import/ImportMapping.h"
 
+#include "core/StoreCodes.h"
+
 namespace {
 
 using F = MapField;
@@ -10,7 +12,7 @@ const std::array<MapFieldInfo, kMapFieldCount> kFields{{
     {F::MIBUYER, "txt3", "MIBUYER", "MIBUYER", ""},
     {F::INDANGA, "txt4", "INDANGA", "INDANGA", "9"},
     {F::INDANWE, "txt5", "INDANWE", "INDANWE", "7"},
-    {F::TAXGB, "txt6", "TAXGB", "TAXGB", "PO"},
+    {F::TAXGB, "txt6", "TAXGB", "TAXGB", store_codes::TaxIncluded},
     {F::CRTID, "txt7", "CRTID", "CRTID", "101"},
     {F::JJSCD, "txt9", "JJSCD", "JJSCD", "4"},
     {F::SBJAMT, "txt10", "SBJAMT", "SBJAMT", "11"},

@@ -2,6 +2,7 @@
 
 #include "core/Cp949.h"
 #include "core/GridModel.h"
+#include "core/StoreCodes.h"
 #include "core/StoreTables.h"
 #include "import/ImportTexts.h"
 
@@ -110,7 +111,8 @@ RowPlan BasicRow(const GridModel& grid, int row, const ImportMapping& m)
     if (code.isEmpty())
         return refuse(import_text::emptyProductCode());
     plan.key = code;
-    const QString tax = m.value(F::TAXGB) == QLatin1String("PO") ? QStringLiteral("PO") : QStringLiteral("NO");
+    const QString tax = QString::fromLatin1(m.value(F::TAXGB) == QLatin1String(store_codes::TaxIncluded) ? store_codes::TaxIncluded
+                                                                                                         : store_codes::TaxNone);
     const QString name = cellOf(grid, m, F::PRODNM, row);
     add(plan, "PDCODE", code);
     add(plan, "PRODNM", name);

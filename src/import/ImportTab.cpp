@@ -40,7 +40,7 @@ const GridColumns& ResultColumns()
     static const GridColumns columns{
         {QStringLiteral("행"), 50, CellKind::Number, {}},
         {QStringLiteral("결과"), 70, CellKind::Text, {}},
-        {QStringLiteral("사유"), 360, CellKind::Text, {}},
+        {import_text::reasonColumn(), 360, CellKind::Text, {}},
     };
     return columns;
 }
@@ -52,12 +52,7 @@ QString grouped(long long n) { return FormatAmount(static_cast<std::int64_t>(n))
 ImportTab::ImportTab(TabContext& context, QWidget* parent) : Tab(context, parent)
 {
     auto* notes = new QVBoxLayout;
-    for (const QString& line : {QStringLiteral("* 비어 있는 곳에는 해당 열의 숫자를 넣는다(예. A열 = 1)"),
-                                QStringLiteral("(초기값은 KIVOII의 Excel상품등록용)"),
-                                QStringLiteral("* 엑셀파일을 불러오기 전에 바코드열로 정렬한다(기존 상품 자료가 하나도 없을 때)"),
-                                QStringLiteral("* 상세넣기에서 판매단가를 셀에서 읽어와서 넣을 때는 해당 열의 숫자를 넣고,"),
-                                QStringLiteral("반대로 소비자가(100) 기준으로 퍼센트를 부여할 때는 %를 붙인다(예. 80%)")})
-    {
+    for (const QString& line : import_text::notes()) {
         // Wrapped, so that the mapping's Korean captions beside them leave the window its width.
         auto* note = new QLabel(line, this);
         note->setWordWrap(true);
@@ -65,11 +60,11 @@ ImportTab::ImportTab(TabContext& context, QWidget* parent) : Tab(context, parent
     }
 
     txtPath = named<QLineEdit>(this, "txtPath");
-    btnBrowse = named<QPushButton>(this, "btnBrowse", QStringLiteral("찾아보기"));
-    btnLoadFile = named<QPushButton>(this, "btnLoadFile", QStringLiteral("상품파일 불러오기"));
-    btnLoadFile->setToolTip(QStringLiteral("엑셀로 된 파일을 불러와서 아래 그리드에 나타냄"));
+    btnBrowse = named<QPushButton>(this, "btnBrowse", import_text::browse());
+    btnLoadFile = named<QPushButton>(this, "btnLoadFile", import_text::loadFile());
+    btnLoadFile->setToolTip(import_text::loadFileTip());
     auto* pathRow = new QHBoxLayout;
-    pathRow->addWidget(new QLabel(QStringLiteral("전체경로"), this));
+    pathRow->addWidget(new QLabel(import_text::pathLabel(), this));
     pathRow->addWidget(txtPath, 1);
     pathRow->addWidget(btnBrowse);
     pathRow->addWidget(btnLoadFile);
@@ -100,25 +95,25 @@ ImportTab::ImportTab(TabContext& context, QWidget* parent) : Tab(context, parent
     SpinEdit2->setRange(INT_MIN, INT_MAX);
     SpinEdit2->setValue(2);
     Label9 = named<QLabel>(this, "Label9", import_text::progressCaption());
-    cbOnly = named<QCheckBox>(this, "cbOnly", QStringLiteral("이 자료만 처리"));
+    cbOnly = named<QCheckBox>(this, "cbOnly", import_text::onlyThis());
     cbWOrder = named<QCheckBox>(this, "cbWOrder",
-                                QStringLiteral("SEQNO는 같은 열의 행으로 구분이 되지 않고 같은 행의 다른 열로 바코드가 구분됨"));
+                                import_text::seqAcrossColumns());
     auto* options = new QHBoxLayout;
-    options->addWidget(new QLabel(QStringLiteral("시작 행"), this));
+    options->addWidget(new QLabel(import_text::startRow(), this));
     options->addWidget(SpinEdit2);
     options->addWidget(cbOnly);
     options->addWidget(cbWOrder);
     options->addStretch();
     options->addWidget(Label9);
 
-    Button5 = named<QPushButton>(this, "Button5", QStringLiteral("기본넣기"));
-    Button125 = named<QPushButton>(this, "Button125", QStringLiteral("상세넣기"));
-    btnPreviewBasic = named<QPushButton>(this, "btnPreviewBasic", QStringLiteral("기본넣기 미리보기"));
-    btnPreviewDetail = named<QPushButton>(this, "btnPreviewDetail", QStringLiteral("상세넣기 미리보기"));
-    btnStopImport = named<QPushButton>(this, "btnStopImport", QStringLiteral("중지"));
+    Button5 = named<QPushButton>(this, "Button5", import_text::insertBasic());
+    Button125 = named<QPushButton>(this, "Button125", import_text::insertDetail());
+    btnPreviewBasic = named<QPushButton>(this, "btnPreviewBasic", import_text::previewBasic());
+    btnPreviewDetail = named<QPushButton>(this, "btnPreviewDetail", import_text::previewDetail());
+    btnStopImport = named<QPushButton>(this, "btnStopImport", import_text::stop());
     btnStopImport->setEnabled(false);
-    Button13 = named<QPushButton>(this, "Button13", QStringLiteral("상세지우기"));
-    Button14 = named<QPushButton>(this, "Button14", QStringLiteral("기본지우기"));
+    Button13 = named<QPushButton>(this, "Button13", import_text::deleteDetail());
+    Button14 = named<QPushButton>(this, "Button14", import_text::deleteBasic());
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {Button5, Button125, btnPreviewBasic, btnPreviewDetail, btnStopImport})
         buttons->addWidget(b);
@@ -133,7 +128,7 @@ ImportTab::ImportTab(TabContext& context, QWidget* parent) : Tab(context, parent
     grdS->setGridModel(grdSModel);
 
     // The last run's rows: what became of each, refused ones with their reason.
-    auto* duplicateLabel = named<QLabel>(this, "Label10", QStringLiteral("중복바코드 라인"));
+    auto* duplicateLabel = named<QLabel>(this, "Label10", import_text::duplicateLines());
     duplicateLabel->hide();
     lstErrRow = named<QListWidget>(this, "lstErrRow");
     lstErrRow->setMaximumWidth(90);
@@ -145,7 +140,7 @@ ImportTab::ImportTab(TabContext& context, QWidget* parent) : Tab(context, parent
     grdResult = named<StringGrid>(this, "grdResult");
     grdResult->setRowSelect(true);
     grdResult->setGridModel(grdResultModel);
-    btnExportRefused = named<QPushButton>(this, "btnExportRefused", QStringLiteral("거부된 행 엑셀로"));
+    btnExportRefused = named<QPushButton>(this, "btnExportRefused", import_text::exportRefused());
     btnExportRefused->setEnabled(false);
     auto* resultPanel = new QWidget(this);
     auto* resultLayout = new QVBoxLayout(resultPanel);
@@ -246,8 +241,8 @@ void ImportTab::setMapping(const ImportMapping& m)
 
 void ImportTab::btnBrowseClick()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("상품 엑셀 파일"), txtPath->text(),
-                                                      QStringLiteral("엑셀 파일 (*.xlsx *.xls);;모든 파일 (*)"));
+    const QString path = QFileDialog::getOpenFileName(this, import_text::openCaption(), txtPath->text(),
+                                                      import_text::openFilter());
     if (!path.isEmpty())
         txtPath->setText(QDir::toNativeSeparators(path));
 }
@@ -409,9 +404,9 @@ void ImportTab::btnExportRefusedClick()
 {
     // The export folder of KivoAdd.ini, as the other exports use it.
     const QString folder = !context().settings().exportFolder.isEmpty() ? context().settings().exportFolder : ProgramDir();
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("거부된 행 저장"),
-                                                      QDir(folder).filePath(QStringLiteral("거부된행.xlsx")),
-                                                      QStringLiteral("엑셀 파일 (*.xlsx)"));
+    const QString path = QFileDialog::getSaveFileName(this, import_text::saveRefusedCaption(),
+                                                      QDir(folder).filePath(import_text::refusedFileName()),
+                                                      import_text::saveFilter());
     if (!path.isEmpty())
         exportRefused(path);
 }

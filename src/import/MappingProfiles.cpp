@@ -92,7 +92,7 @@ QString save(const QString& path, const QStringList& headings, const ImportMappi
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(root).toJson()) < 0 || !file.commit())
-        return QStringLiteral("열 설정을 저장하지 못했습니다: %1 (%2)").arg(QDir::toNativeSeparators(path), file.errorString());
+        return import_text::profileNotSaved(QDir::toNativeSeparators(path), file.errorString());
     return QString();
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 QString cannotRead(const QString& path, const QString& why)
 {
-    return QStringLiteral("\"%1\" 파일을 엑셀 통합 문서로 읽을 수 없습니다: %2").arg(QDir::toNativeSeparators(path), why);
+    return import_text::cannotRead(QDir::toNativeSeparators(path), why);
 }
 
 // The start record of a worksheet saved by Excel 2.1 (BIFF2), 3.0 (BIFF3) or 4.0 (BIFF4): no
@@ -68,11 +68,11 @@ WorkbookRead ReadWorkbook(const QString& path)
     WorkbookRead read;
     QFile file(path);
     if (path.trimmed().isEmpty()) {
-        read.error = QStringLiteral("엑셀 파일의 전체경로를 넣어 주십시오.");
+        read.error = import_text::pathMissing();
         return read;
     }
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        read.error = cannotRead(path, QFileInfo::exists(path) ? QStringLiteral("파일을 열 수 없습니다") : QStringLiteral("파일이 없습니다"));
+        read.error = cannotRead(path, QFileInfo::exists(path) ? import_text::cannotOpen() : import_text::fileMissing());
         return read;
     }
     // The contents decide, not the extension: a workbook saved as .xls by a newer Excel is a zip.
@@ -84,8 +84,8 @@ WorkbookRead ReadWorkbook(const QString& path)
         else if (magic.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || isBareBiff(magic))
             read.sheet = ReadXls(path);
         else {
-            read.error = cannotRead(path, magic.isEmpty() ? QStringLiteral("빈 파일입니다")
-                                                          : QStringLiteral(".xlsx도 .xls도 아닌 파일입니다"));
+            read.error = cannotRead(path, magic.isEmpty() ? import_text::emptyFile()
+                                                          : import_text::notAWorkbook());
             return read;
         }
     } catch (const std::bad_alloc&) {

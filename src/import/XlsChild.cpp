@@ -81,11 +81,11 @@ QString freexlError(int code)
     // FreeXL's codes (freexl.h): -1 file not found, -2 null argument, -3 invalid handle,
     // -4 insufficient memory, -5 unsupported charset, ..., -16 invalid SST, -17 BIFF workbook not found.
     switch (code) {
-    case -1: return QStringLiteral("파일이 없거나 읽을 수 없습니다");
+    case -1: return import_text::freexlNoFile();
     case -4: return import_text::outOfMemory();
-    case -17: return QStringLiteral("엑셀 통합 문서가 들어 있지 않습니다");
-    case -16: return QStringLiteral("문자열 표가 손상되었습니다");
-    default: return QStringLiteral("손상되었거나 .xls 형식이 아닙니다 (FreeXL %1)").arg(code);
+    case -17: return import_text::freexlNoWorkbook();
+    case -16: return import_text::freexlStringsBroken();
+    default: return import_text::freexlFailed(code);
     }
 }
 
@@ -112,7 +112,7 @@ void XlsFrameReader::feed(const QByteArray& bytes)
         if (m_pending.size() < xls_frames::kMagicSize)
             return;
         if (std::memcmp(m_pending.constData(), xls_frames::kMagic, xls_frames::kMagicSize) != 0)
-            garbage(QStringLiteral("머리가 없습니다"));
+            garbage(import_text::framesNoHeader());
         m_magic = true;
         at = xls_frames::kMagicSize;
     }
@@ -120,11 +120,11 @@ void XlsFrameReader::feed(const QByteArray& bytes)
         const char* p = m_pending.constData() + at;
         const quint32 size = u32(p + 1);
         if (size > xls_frames::kMaxFrame)
-            garbage(QStringLiteral("%1바이트의 조각").arg(size));
+            garbage(import_text::framesChunkSize(size));
         if (m_pending.size() - at - 5 < qsizetype(size))
             break;
         if (m_ended)
-            garbage(QStringLiteral("끝 뒤에 자료가 있습니다"));
+            garbage(import_text::framesAfterEnd());
         frame(p[0], p + 5, size);
         at += 5 + qsizetype(size);
     }
@@ -135,26 +135,26 @@ void XlsFrameReader::frame(char tag, const char* payload, quint32 size)
 {
     if (tag == xls_frames::kCell) {
         if (size < 9)
-            garbage(QStringLiteral("짧은 칸"));
+            garbage(import_text::framesShortCell());
         const quint32 row = u32(payload);
         const quint32 col = u32(payload + 4);
         const char kind = payload[8];
         const char* value = payload + 9;
         const quint32 valueSize = size - 9;
         if (row >= quint32(kMaxSheetRows) || col >= quint32(kMaxSheetColumns))
-            garbage(QStringLiteral("범위 밖의 칸 (%1행 %2열)").arg(row + 1).arg(col + 1));
+            garbage(import_text::framesCellOutside(row + 1, col + 1));
         QString text;
         bool number = false;
         switch (kind) {
         case xls_frames::kInteger:
             if (valueSize != 8)
-                garbage(QStringLiteral("정수 칸의 길이"));
+                garbage(import_text::framesIntegerLength());
             text = QString::number(qint64(u64(value)));
             number = true;
             break;
         case xls_frames::kDouble: {
             if (valueSize != 8)
-                garbage(QStringLiteral("실수 칸의 길이"));
+                garbage(import_text::framesRealLength());
             const quint64 bits = u64(value);
             double real;
             std::memcpy(&real, &bits, sizeof real);
@@ -165,23 +165,23 @@ void XlsFrameReader::frame(char tag, const char* payload, quint32 size)
         case xls_frames::kText: text = QString::fromUtf8(value, qsizetype(valueSize)); break;
         // Dates read as "yyyy-mm-dd", as in .xlsx; the time of a date-time is dropped.
         case xls_frames::kDate: text = QString::fromUtf8(value, qsizetype(valueSize)).left(10); break;
-        default: garbage(QStringLiteral("모르는 칸 종류 %1").arg(int(quint8(kind))));
+        default: garbage(import_text::framesUnknownCell(int(quint8(kind))));
         }
         PlaceCell(m_sheet, int(row), int(col), std::move(text), number);
         ++m_cells;
     } else if (tag == xls_frames::kError) {
         if (size < 4)
-            garbage(QStringLiteral("짧은 오류"));
+            garbage(import_text::framesShortError());
         m_failed = true;
         m_errorCode = int(qint32(u32(payload)));
     } else if (tag == xls_frames::kEnd) {
         if (size != 8)
-            garbage(QStringLiteral("끝 조각의 길이"));
+            garbage(import_text::framesEndLength());
         if (u64(payload) != m_cells)
-            garbage(QStringLiteral("칸 수가 맞지 않습니다 (%1 / %2)").arg(u64(payload)).arg(m_cells));
+            garbage(import_text::framesCellCount(u64(payload), m_cells));
         m_ended = true;
     } else {
-        garbage(QStringLiteral("모르는 조각 %1").arg(int(quint8(tag))));
+        garbage(import_text::framesUnknownChunk(int(quint8(tag))));
     }
 }
 
@@ -283,12 +283,12 @@ SheetCells ReadXlsInChild(const QString& path, const XlsChildLimits& limits)
     switch (process.exitCode()) {
     case 0:
         if (!frames.complete())
-            garbage(QStringLiteral("중간에 끝났습니다"));
+            garbage(import_text::framesEndedEarly());
         return frames.take();
     case xls_frames::kExitReadFailed:
         if (frames.failed())
             fail(freexlError(frames.errorCode()));
-        garbage(QStringLiteral("이유 없이 실패했습니다"));
+        garbage(import_text::framesFailedWithoutReason());
     case xls_frames::kExitOutOfMemory: fail(import_text::helperOutOfMemory(limits.memoryBytes));
     default:
         // Windows ends a process past its job's processor time with an exit code of its own.

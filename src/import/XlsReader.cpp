@@ -23,7 +23,7 @@ SheetCells ReadXls(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("파일을 열 수 없습니다"));
+        fail(import_text::cannotOpen());
     if (file.size() > kMaxXlsBytes)
         fail(import_text::xlsTooLarge(file.size(), kMaxXlsBytes));
     const QByteArray head = file.peek(8);

@@ -47,14 +47,14 @@ QString koreanXmlReason(const QXmlStreamReader& xml)
 {
     const QString detail = xml.errorString();
     if (detail.contains(QLatin1String("Entity expands")) || detail.contains(QLatin1String("entity"), Qt::CaseInsensitive))
-        return QStringLiteral("엔티티가 허용된 길이보다 길게 풀립니다(엔티티 폭탄)");
+        return import_text::xmlEntityBomb();
     if (detail.contains(QLatin1String("encoding"), Qt::CaseInsensitive))
-        return QStringLiteral("글자 인코딩이 올바르지 않습니다");
+        return import_text::xmlBadEncoding();
     switch (xml.error()) {
-    case QXmlStreamReader::PrematureEndOfDocumentError: return QStringLiteral("문서가 중간에 끝납니다");
-    case QXmlStreamReader::UnexpectedElementError: return QStringLiteral("있을 수 없는 요소가 있습니다");
-    case QXmlStreamReader::NotWellFormedError: return QStringLiteral("형식이 올바르지 않습니다");
-    default: return QStringLiteral("읽을 수 없습니다");
+    case QXmlStreamReader::PrematureEndOfDocumentError: return import_text::xmlEndsEarly();
+    case QXmlStreamReader::UnexpectedElementError: return import_text::xmlUnexpectedElement();
+    case QXmlStreamReader::NotWellFormedError: return import_text::xmlNotWellFormed();
+    default: return import_text::xmlUnreadable();
     }
 }
 
@@ -254,7 +254,7 @@ SheetCells ReadXlsx(const QString& path)
     {
         Part file(zip, workbook, kSmallPartLimit);
         if (!file.found())
-            fail(QStringLiteral("통합 문서 부분(%1)이 없습니다").arg(workbook));
+            fail(import_text::noWorkbookPart(workbook));
         QXmlStreamReader xml(file.device());
         while (!xml.atEnd() && firstSheetId.isEmpty()) {
             xml.readNext();
@@ -272,7 +272,7 @@ SheetCells ReadXlsx(const QString& path)
     }
     const QHash<QString, Relation> rels = readRelations(zip, workbook);
     if (firstSheetId.isEmpty() || !rels.contains(firstSheetId))
-        fail(QStringLiteral("통합 문서에 시트가 없습니다"));
+        fail(import_text::noSheets());
     const QString sheetPart = rels.value(firstSheetId).target;
 
     const std::vector<QString> strings = readSharedStrings(zip, relationOfType(rels, QStringLiteral("sharedStrings")));
@@ -281,7 +281,7 @@ SheetCells ReadXlsx(const QString& path)
     SheetCells sheet;
     Part file(zip, sheetPart, kSheetLimit);
     if (!file.found())
-        fail(QStringLiteral("시트 부분(%1)이 없습니다").arg(sheetPart));
+        fail(import_text::noSheetPart(sheetPart));
     XmlScan xml(file.device());
     int rowIndex = -1;
     int colIndex = -1;
@@ -361,8 +361,7 @@ SheetCells ReadXlsx(const QString& path)
                 long long i = -1;
                 const auto [end, ec] = std::from_chars(index.data(), index.data() + index.size(), i);
                 if (ec != std::errc() || end != index.data() + index.size() || i < 0 || static_cast<size_t>(i) >= strings.size())
-                    fail(QStringLiteral("시트의 공유 문자열 번호 %1이(가) 없습니다")
-                             .arg(rawPlain ? QString::fromUtf8(raw.data(), qsizetype(raw.size())) : value));
+                    fail(import_text::noSharedString(rawPlain ? QString::fromUtf8(raw.data(), qsizetype(raw.size())) : value));
                 place(strings[static_cast<size_t>(i)]);
             } else if (type == "inlineStr") {
                 place(value);

@@ -12,7 +12,7 @@
 
 namespace {
 
-[[noreturn]] void broken() { throw std::runtime_error("XML이 올바르지 않습니다 (끝나지 않는 태그)"); }
+[[noreturn]] void broken() { throw std::runtime_error(import_text::xmlUnclosedTag().toStdString()); }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -146,7 +146,7 @@ bool XmlScan::fill()
     if (n < 0) {
         m_buf.resize(old);
         const QString why = m_device->errorString();
-        throw std::runtime_error((why.isEmpty() ? QStringLiteral("읽기 오류") : why).toStdString());
+        throw std::runtime_error((why.isEmpty() ? import_text::readError() : why).toStdString());
     }
     m_buf.resize(old + qsizetype(n));
     if (n == 0)

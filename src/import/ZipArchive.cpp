@@ -24,12 +24,12 @@ public:
         : m_file(path), m_remaining(compressedSize), m_left(size), m_crc(crc), m_deflated(deflated)
     {
         if (!m_file.open(QIODevice::ReadOnly) || !m_file.seek(static_cast<qint64>(dataOffset)))
-            fail(QStringLiteral("zip 파일을 다시 열 수 없습니다"));
+            fail(import_text::zipCannotReopen());
         m_stream.zalloc = Z_NULL;
         m_stream.zfree = Z_NULL;
         m_stream.opaque = Z_NULL;
         if (m_deflated && inflateInit2(&m_stream, -MAX_WBITS) != Z_OK)
-            fail(QStringLiteral("압축을 풀 준비를 하지 못했습니다"));
+            fail(import_text::zipCannotInflate());
         m_input.resize(64 * 1024);
         // Lets a reader size its buffer once.
         setProperty("partSize", QVariant::fromValue(static_cast<qlonglong>(size)));
@@ -54,7 +54,7 @@ protected:
             const qint64 want = static_cast<qint64>(std::min<quint64>(m_remaining, quint64(maxSize)));
             const qint64 n = m_file.read(data, want);
             if (n < 0 || (want > 0 && n == 0))
-                return failed(QStringLiteral("읽기 오류"));
+                return failed(import_text::readError());
             m_remaining -= quint64(n);
             produced = n;
             m_ended = m_remaining == 0;
@@ -66,7 +66,7 @@ protected:
                     const qint64 want = static_cast<qint64>(std::min<quint64>(m_remaining, quint64(m_input.size())));
                     const qint64 n = want > 0 ? m_file.read(m_input.data(), want) : 0;
                     if (n < 0 || (want > 0 && n == 0))
-                        return failed(QStringLiteral("읽기 오류"));
+                        return failed(import_text::readError());
                     m_remaining -= quint64(n);
                     m_stream.next_in = reinterpret_cast<Bytef*>(m_input.data());
                     m_stream.avail_in = static_cast<uInt>(n);
@@ -76,18 +76,18 @@ protected:
                 if (rc == Z_STREAM_END)
                     m_ended = true;
                 else if (rc != Z_OK && !(rc == Z_BUF_ERROR && m_stream.avail_in == 0 && m_remaining > 0))
-                    return failed(QStringLiteral("압축 자료가 손상되었습니다"));
+                    return failed(import_text::zipDataBroken());
                 if (rc == Z_BUF_ERROR && m_remaining == 0 && m_stream.avail_in == 0 && before == m_stream.avail_out)
-                    return failed(QStringLiteral("압축 자료가 중간에 끝납니다"));
+                    return failed(import_text::zipDataEndsEarly());
             }
             produced = static_cast<qint64>(reinterpret_cast<char*>(m_stream.next_out) - data);
         }
         m_check = crc32(m_check, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(produced));
         if (quint64(produced) > m_left)
-            return failed(QStringLiteral("풀린 크기가 맞지 않습니다"));
+            return failed(import_text::zipSizeMismatch());
         m_left -= quint64(produced);
         if (m_ended && (m_left != 0 || m_check != m_crc))
-            return failed(QStringLiteral("풀린 자료의 검사값이 맞지 않습니다"));
+            return failed(import_text::zipCrcMismatch());
         return produced;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
@@ -118,7 +118,7 @@ ZipArchive::ZipArchive(const QString& path) : m_path(path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("파일을 열 수 없습니다"));
+        fail(import_text::cannotOpen());
     // The end-of-directory record sits in the last 22 bytes plus a comment of up to 64 KiB.
     const qint64 size = file.size();
     const qint64 tail = std::min<qint64>(size, 22 + 65535);
@@ -131,20 +131,20 @@ ZipArchive::ZipArchive(const QString& path) : m_path(path)
             break;
         }
     if (at < 0)
-        fail(QStringLiteral("zip 형식이 아니거나 파일이 잘렸습니다"));
+        fail(import_text::notZip());
     const char* eocd = end.constData() + at;
     const quint16 count = u16(eocd + 10);
     const quint32 dirSize = u32(eocd + 12);
     const quint32 dirOffset = u32(eocd + 16);
     if (count == 0xFFFF || dirOffset == 0xFFFFFFFF)
-        fail(QStringLiteral("4GB가 넘는 zip(zip64)은 읽지 않습니다"));
+        fail(import_text::zip64());
     if (qint64(dirOffset) + qint64(dirSize) > size || !file.seek(dirOffset))
-        fail(QStringLiteral("zip 목록이 파일 밖을 가리킵니다"));
+        fail(import_text::zipDirectoryOutside());
     const QByteArray dir = file.read(dirSize);
     qsizetype p = 0;
     for (int i = 0; i < count; ++i) {
         if (p + 46 > dir.size() || u32(dir.constData() + p) != 0x02014b50)
-            fail(QStringLiteral("zip 목록이 손상되었습니다"));
+            fail(import_text::zipDirectoryBroken());
         const char* h = dir.constData() + p;
         Entry e;
         e.method = u16(h + 10);
@@ -156,7 +156,7 @@ ZipArchive::ZipArchive(const QString& path) : m_path(path)
         const quint16 commentLength = u16(h + 32);
         e.localOffset = u32(h + 42);
         if (p + 46 + nameLength > dir.size())
-            fail(QStringLiteral("zip 목록이 손상되었습니다"));
+            fail(import_text::zipDirectoryBroken());
         e.name = QString::fromUtf8(h + 46, nameLength);
         m_entries.push_back(std::move(e));
         p += 46 + nameLength + extraLength + commentLength;
@@ -172,7 +172,7 @@ std::unique_ptr<QIODevice> ZipArchive::open(const QString& name, qint64 limit) c
         if (e.name.compare(wanted, Qt::CaseInsensitive) != 0)
             continue;
         if (e.method != 0 && e.method != 8)
-            fail(QStringLiteral("%1 부분의 압축 방식(%2)을 풀 수 없습니다").arg(e.name).arg(e.method));
+            fail(import_text::zipMethod(e.name, e.method));
         if (e.size > quint64(limit))
             fail(import_text::partTooLarge(e.name, qint64(e.size), limit));
         if (e.size > quint64(kRatioFloor) && e.size / std::max<quint64>(e.compressedSize, 1) > quint64(kMaxRatio))
@@ -181,10 +181,10 @@ std::unique_ptr<QIODevice> ZipArchive::open(const QString& name, qint64 limit) c
         char local[30];
         if (!file.open(QIODevice::ReadOnly) || !file.seek(static_cast<qint64>(e.localOffset)) || file.read(local, 30) != 30 ||
             u32(local) != 0x04034b50)
-            fail(QStringLiteral("%1 부분의 머리가 손상되었습니다").arg(e.name));
+            fail(import_text::zipPartHeaderBroken(e.name));
         const quint64 data = e.localOffset + 30 + u16(local + 26) + u16(local + 28);
         if (data + e.compressedSize > quint64(file.size()))
-            fail(QStringLiteral("%1 부분이 파일 밖을 가리킵니다").arg(e.name));
+            fail(import_text::zipPartOutside(e.name));
         return std::make_unique<PartDevice>(m_path, data, e.compressedSize, e.size, e.crc, e.method == 8);
     }
     return nullptr;

@@ -79,7 +79,7 @@ bool AllPartnerRepair::step(int i)
     if (i < 0 || i >= m_result.listed)
         return false;
     const auto& [code, name] = m_partners[static_cast<size_t>(i)];
-    const Step step{i, code, name, ledger_text::partnerBox(code, name), QStringLiteral("0"),
+    const Step step{i, code, name, ledger_text::partnerBox(code, name), ledger_text::noCarriedOver(),
                     ledger_text::progress(i, m_result.listed)};
     m_state.PartnerCode = code;
     m_state.PartnerName = name;

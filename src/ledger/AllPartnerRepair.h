@@ -17,7 +17,7 @@ struct AppState;
 
 // "전체조회기록": BuildLedger for every partner of one kind, in the order the database lists them.
 // On SQL Server each run rebuilds the partner's daily balances; on Firebird it only builds the
-// ledger on screen. The window steps it one partner at a time from the long-run runner:
+// ledger on screen. The ledger tab steps it one partner at a time from the long-run runner:
 //   int n = repair.begin(kind, showWrittenRows);   // lists the partners
 //   runner: step(0) ... step(n - 1), false only when the server was lost
 //   repair.result()                                     // what was done; never throws

@@ -2,6 +2,7 @@
 
 #include "core/Amounts.h"
 #include "core/NamedWidget.h"
+#include "ledger/LedgerTexts.h"
 
 #include <QBrush>
 #include <QHBoxLayout>
@@ -16,10 +17,10 @@ namespace {
 QString stateText(ComparedDay::State state)
 {
     switch (state) {
-    case ComparedDay::State::Same: return QStringLiteral("같음");
-    case ComparedDay::State::Different: return QStringLiteral("다름");
-    case ComparedDay::State::New: return QStringLiteral("새로");
-    case ComparedDay::State::Removed: return QStringLiteral("지움");
+    case ComparedDay::State::Same: return ledger_text::same();
+    case ComparedDay::State::Different: return ledger_text::different();
+    case ComparedDay::State::New: return ledger_text::added();
+    case ComparedDay::State::Removed: return ledger_text::removed();
     }
     return {};
 }
@@ -43,18 +44,17 @@ BalanceCompareDialog::BalanceCompareDialog(const QString& partner, const Balance
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("BalanceCompareDialog"));
-    setWindowTitle(QStringLiteral("기록 전 비교: %1").arg(partner));
+    setWindowTitle(ledger_text::compareTitle(partner));
     lbSummary = named<QLabel>(this, "lbSummary");
     lbSummary->setText(comparison.identical()
-                           ? QStringLiteral("저장된 잔금과 다른 날이 없습니다 (%1).").arg(comparison.summary())
-                           : QStringLiteral("%1 — 처음 다른 날: %2")
-                                 .arg(comparison.summary(), comparison.days[static_cast<size_t>(comparison.firstDifference)].date));
+                           ? ledger_text::noDifferentDay(comparison.summary())
+                           : ledger_text::firstDifferentDay(comparison.summary(),
+                                                            comparison.days[static_cast<size_t>(comparison.firstDifference)].date));
 
     grdCompare = named<QTableWidget>(this, "grdCompare");
-    grdCompare->setColumnCount(6);
-    grdCompare->setHorizontalHeaderLabels({QStringLiteral("일자"), QStringLiteral("구분"), QStringLiteral("저장 전잔"),
-                                           QStringLiteral("저장 잔금"), QStringLiteral("기록할 전잔"),
-                                           QStringLiteral("기록할 잔금")});
+    const QStringList headers = ledger_text::compareHeaders();
+    grdCompare->setColumnCount(static_cast<int>(headers.size()));
+    grdCompare->setHorizontalHeaderLabels(headers);
     grdCompare->setRowCount(static_cast<int>(comparison.days.size()));
     grdCompare->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdCompare->verticalHeader()->setDefaultSectionSize(20);
@@ -76,8 +76,8 @@ BalanceCompareDialog::BalanceCompareDialog(const QString& partner, const Balance
         grdCompare->scrollToItem(grdCompare->item(comparison.firstDifference, 0), QAbstractItemView::PositionAtCenter);
     }
 
-    btnWrite = named<QPushButton>(this, "btnWrite", QStringLiteral("기록"));
-    btnCancel = named<QPushButton>(this, "btnCancel", QStringLiteral("취소"));
+    btnWrite = named<QPushButton>(this, "btnWrite", ledger_text::record());
+    btnCancel = named<QPushButton>(this, "btnCancel", ledger_text::cancel());
     connect(btnWrite, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     btnCancel->setDefault(true);

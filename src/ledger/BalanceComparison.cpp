@@ -6,12 +6,13 @@
 #include "ledger/BalanceRebuild.h"
 #include "ledger/BalanceUndo.h"
 #include "ledger/LedgerSql.h"
+#include "ledger/LedgerTexts.h"
 
 #include <algorithm>
 
 QString BalanceComparison::summary() const
 {
-    return QStringLiteral("같음 %1일, 다름 %2일, 새로 %3일, 지움 %4일").arg(same).arg(different).arg(added).arg(removed);
+    return ledger_text::compareSummary(same, different, added, removed);
 }
 
 BalanceComparison CompareBalances(std::vector<StoredBalance> stored, const std::vector<BalanceRow>& written)

@@ -1,6 +1,7 @@
 #include "ledger/BalancePoints.h"
 
 #include "core/Amounts.h"
+#include "ledger/LedgerTexts.h"
 
 std::vector<BalancePoint> BalancePoints(const PartnerLedgerRows& ledger)
 {
@@ -22,10 +23,10 @@ std::vector<BalancePoint> BalancePoints(const PartnerLedgerRows& ledger)
 chart::LineSeries BalanceLine(const std::vector<BalancePoint>& points, const QString& partner)
 {
     chart::LineSeries line;
-    line.name = QStringLiteral("잔금");
+    line.name = ledger_text::balanceWord();
     line.points.reserve(points.size());
     for (const BalancePoint& p : points) {
-        const QString day = QStringLiteral("%1  잔금 %2").arg(p.date.toString(QStringLiteral("yyyy-MM-dd")), FormatAmount(p.balance));
+        const QString day = ledger_text::chartPoint(p.date.toString(QStringLiteral("yyyy-MM-dd")), p.balance);
         line.points.push_back({p.date, p.balance, partner.isEmpty() ? day : partner + QLatin1Char('\n') + day});
     }
     return line;

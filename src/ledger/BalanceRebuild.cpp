@@ -150,7 +150,7 @@ RebuildSourceRow RebuildSourceReader::read(const RowView& row)
                 name = m_kind == ledger_kind::SalesCustomer ? QStringLiteral("MCDate") : QStringLiteral("MIDate");
             const int position = row.column(name);
             if (position < 0 && name != QLatin1String("GSRAMT"))
-                throw DbError(QStringLiteral("no column %1 in the result").arg(name));
+                throw DbError(ledger_text::sourceColumnMissing(name));
             m_positions[i] = position;
         }
     }

@@ -72,9 +72,9 @@ struct RebuildSourceRow
                  IGCutAmt = 0, IGTotAmt = 0;
 };
 
-// Reads source rows by column name, without regard to case; the date column is MCDate for kind 2
-// and MIDate for kind 3. The positions are looked up once per result. A missing column throws
-// DbError (GSRAMT may be missing: suppliers have none, and it is 0 then).
+// Reads source rows by column name, without regard to case; the date column is MCDate for
+// SalesCustomer and MIDate for PurchaseSupplier. The positions are looked up once per result. A
+// missing column throws DbError (GSRAMT may be missing: suppliers have none, and it is 0 then).
 class RebuildSourceReader
 {
 public:
@@ -124,7 +124,7 @@ struct RebuildResult
     QString message;           // the failure, for the user; empty when ok
 };
 
-// The SQL Server rebuild of one partner's daily balances (ledger kinds 2 and 3). It replaces only the
+// The SQL Server rebuild of one partner's daily balances (SalesCustomer and PurchaseSupplier). It replaces only the
 // rows of the kind's side (JAGB; a customer and a supplier may share a code). The delete and all
 // inserts run in one transaction on ZCon1, committed once; the source query streams on ZCon. On a
 // failing delete, insert or commit, a day whose sums leave 64 bits, or a day with an amount its

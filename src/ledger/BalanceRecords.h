@@ -39,8 +39,8 @@ struct BalanceRow
     QVariantList params() const;
 };
 
-// The rows to record from a Firebird partner ledger. Kind 3: a row with an empty date (row 1) becomes
-// the opening row ("2001-01-01", DIJA = carriedOver). Kind 2: the opening row comes first unless row
+// The rows to record from a Firebird partner ledger. PurchaseSupplier: a row with an empty date (row 1) becomes
+// the opening row ("2001-01-01", DIJA = carriedOver). SalesCustomer: the opening row comes first unless row
 // 1 is a "잔금조정" row; then every ledger row, whatever its date.
 std::vector<BalanceRow> BalanceRowsFromLedger(const PartnerLedgerRows& ledger, const QString& partnerCode,
                                               const QString& partnerName, std::int64_t carriedOver);

@@ -58,17 +58,6 @@ bool plainName(const QString& name)
     return plain.match(name).hasMatch();
 }
 
-QString jsonKind(const QJsonValue& v)
-{
-    switch (v.type()) {
-    case QJsonValue::Double: return QStringLiteral("숫자");
-    case QJsonValue::Bool: return QStringLiteral("참/거짓");
-    case QJsonValue::Array: return QStringLiteral("배열");
-    case QJsonValue::Object: return QStringLiteral("객체");
-    default: return QStringLiteral("값");
-    }
-}
-
 // The code and the side columns name whose rows a partner's entry holds: without them no row could be
 // checked against the partner and side the file names.
 QStringList requiredColumns(BackendKind backend)
@@ -85,7 +74,7 @@ std::optional<UndoRun> fromJson(const QJsonObject& o, QString* why)
         *why = reason;
         return std::nullopt;
     };
-    const QString file = QStringLiteral("파일");
+    const QString file = ledger_text::undoFilePlace();
     UndoRun run;
     run.backend = backendFromName(o.value(QStringLiteral("backend")).toString());
     if (run.backend == backend::None)
@@ -120,7 +109,7 @@ std::optional<UndoRun> fromJson(const QJsonObject& o, QString* why)
             snapshot.kind = ledger_kind::PurchaseSupplier;
         else
             return fail(ledger_text::undoMissing(place, QStringLiteral("kind")));
-        const QString partner = QStringLiteral("거래처 %1(%2)").arg(snapshot.code, ledger_text::sideName(snapshot.kind));
+        const QString partner = ledger_text::undoPartner(snapshot.code, snapshot.kind);
 
         const QJsonValue columns = p.value(QStringLiteral("columns"));
         const QJsonValue rows = p.value(QStringLiteral("rows"));
@@ -131,7 +120,7 @@ std::optional<UndoRun> fromJson(const QJsonObject& o, QString* why)
         QSet<QString> names;
         for (const QJsonValue& c : columns.toArray()) {
             if (!c.isString() || !plainName(c.toString()))
-                return fail(ledger_text::undoBadColumnName(partner, c.isString() ? c.toString() : jsonKind(c)));
+                return fail(ledger_text::undoBadColumnName(partner, c.isString() ? c.toString() : ledger_text::undoJsonKind(c.type())));
             if (names.contains(c.toString().toUpper()))
                 return fail(ledger_text::undoColumnTwice(partner, c.toString()));
             names.insert(c.toString().toUpper());
@@ -160,7 +149,7 @@ std::optional<UndoRun> fromJson(const QJsonObject& o, QString* why)
                 } else {
                     const QString at = ledger_text::undoAt(snapshot.code, snapshot.kind, rowNumber, snapshot.columns.at(c));
                     return fail(ledger_text::undoBadValue(at, QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact).mid(1).chopped(1),
-                                                          ledger_text::undoNotText(jsonKind(v))));
+                                                          ledger_text::undoNotText(ledger_text::undoJsonKind(v.type()))));
                 }
             }
             snapshot.rows.push_back(std::move(row));
@@ -188,7 +177,7 @@ struct PreparedPartner
 std::optional<PreparedPartner> prepare(const PartnerBalanceSnapshot& p, BackendKind backend,
                                        const QHash<QString, StoredColumn>& stored, QString* why)
 {
-    const QString partner = QStringLiteral("거래처 %1(%2)").arg(p.code, ledger_text::sideName(p.kind));
+    const QString partner = ledger_text::undoPartner(p.code, p.kind);
     std::vector<const StoredColumn*> columns;
     std::vector<BalanceRole> roles;
     for (const QString& name : p.columns) {
@@ -314,7 +303,7 @@ std::optional<LoadedUndo> LoadLastUndo(const QString& folder, QString* error)
     if (parse.error != QJsonParseError::NoError)
         return fail(ledger_text::undoFileRefused(shown, ledger_text::undoNotJson(parse.offset, parse.errorString())));
     if (!doc.isObject())
-        return fail(ledger_text::undoFileRefused(shown, ledger_text::undoMissing(QStringLiteral("파일"), QStringLiteral("{…}"))));
+        return fail(ledger_text::undoFileRefused(shown, ledger_text::undoNoObject()));
     QString why;
     std::optional<UndoRun> run = fromJson(doc.object(), &why);
     if (!run)

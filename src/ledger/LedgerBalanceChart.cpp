@@ -1,9 +1,11 @@
 #include "ledger/LedgerBalanceChart.h"
 
+#include "ledger/LedgerTexts.h"
+
 LedgerBalanceChart::LedgerBalanceChart(QWidget* parent) : ChartView(parent)
 {
     setMinimumHeight(160);
-    setEmptyText(QStringLiteral("그릴 잔금이 없습니다"));
+    setEmptyText(ledger_text::nothingToChart());
 }
 
 void LedgerBalanceChart::draw(const std::vector<BalancePoint>& points, const QString& partner)

@@ -13,19 +13,15 @@
 class GridModel;
 class TDM;
 
-// The page on top when the ledger is built (the ledger tab, the member tab, another); the entry guard
-// depends on it.
-enum class LedgerPage { Ledger, Member, Other };
-
 // What a ledger is built for.
 struct LedgerRequest
 {
     LedgerPage activePage = LedgerPage::Other;
     QString partnerBox;   // the partner box's text; blank on the ledger page builds nothing
-    QString memberCode;   // kinds 1 and 4; blank on the member page builds nothing
+    QString memberCode;   // Member and ProductSearch; blank on the member page builds nothing
     ::BackendKind BackendKind = ::BackendKind::None;
     ::LedgerKind LedgerKind = ::LedgerKind::None;
-    QString PartnerCode;  // kinds 2 and 3
+    QString PartnerCode;  // SalesCustomer and PurchaseSupplier
     bool showWrittenRows = true;  // SQL Server rebuild: show the written rows
 };
 
@@ -33,7 +29,8 @@ struct LedgerRequest
 struct LedgerTargets
 {
     GridModel& ledgerGrid;  // the partner ledger or the SQL Server record grid
-    // Kinds 1 and 4: the member's ledger is shown where members are (with its header for kind 1).
+    // Member and ProductSearch: the member's ledger is shown where members are (with its header for
+    // Member).
     std::function<void(const QString& memberCode, bool withHeader)> showMemberLedger;
     std::function<void(const QString&)> setBalanceLabel;  // the running balance as the rebuild goes, shown at once
     std::function<void(const QString&)> showStatement;    // the statement run, for diagnosis
@@ -56,15 +53,16 @@ struct LedgerBuildResult
     // the side in the table (the rebuild deletes the side's rows and writes these in one transaction).
     std::vector<DayRecord> writtenDays;
     QString message;
-    // Firebird kinds 2 and 3: the ledger shown, which the carried-over balance and the record step use.
+    // Firebird SalesCustomer and PurchaseSupplier: the ledger shown, which the carried-over balance and the record step use.
     PartnerLedgerRows partnerLedger;
 };
 
 // Turns the current subject into a ledger on screen:
-//   Firebird  kind 1: member ledger with header (showMemberLedger)  kind 4: member ledger, header left alone
-//             kind 2/3: sales customer / purchase supplier ledger (ledger grid)
-//   SQL Server kind 1: member ledger with header  kind 4: SQL Server member ledger, header left alone
-//             kind 2/3: the daily balance rebuild (the ledger grid becomes the record grid)
+//   Member            member ledger with header (showMemberLedger)
+//   ProductSearch     member ledger, header left alone
+//   SalesCustomer, PurchaseSupplier
+//                     Firebird: the partner ledger (ledger grid); SQL Server: the daily balance
+//                     rebuild (the ledger grid becomes the record grid)
 // The grids are filled in one bulk update each. A failing source query throws (DbError, or
 // ConversionError for a value that is not an amount) and leaves a partial grid: keep no stamp then,
 // e.g. `stamp = {}; auto r = BuildLedger(...); if (r.outcome != Unchanged) stamp = r.stamp;`.

@@ -33,7 +33,7 @@ QString sqlServerBalanceRows(LedgerKind ledgerKind);
 // The same as firebirdStoredBalances in the SQL Server layout: JYDate, JIJA, DIJA.
 QString sqlServerStoredBalances(LedgerKind ledgerKind);
 
-// SQL Server rebuild source of a ledger kind (2 customer, 3 supplier): the union of vouchers and
+// SQL Server rebuild source of a ledger kind (SalesCustomer, PurchaseSupplier): the union of vouchers and
 // payments of one partner, ordered by the date. Empty text for any other kind.
 QString sqlServerRebuildSource(LedgerKind ledgerKind);
 QVariantList sqlServerRebuildSourceParams(const QString& partnerCode);
@@ -49,7 +49,7 @@ QString sqlServerBalanceInsert();
 QString firebirdColumnTypes();
 QString sqlServerColumnTypes();
 
-// Partners of a ledger kind (2 customers, 3 suppliers) for the all-partner repair; no values.
+// Partners of a ledger kind (SalesCustomer, PurchaseSupplier) for the all-partner repair; no values.
 // Empty text for any other kind. The same text serves both back ends.
 QString partnerList(LedgerKind ledgerKind);
 

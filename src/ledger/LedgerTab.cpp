@@ -11,7 +11,6 @@
 #include "core/LongRun.h"
 #include "core/SharedState.h"
 #include "core/StatementPrinter.h"
-#include "core/StatusTexts.h"
 #include "core/StoreName.h"
 #include "core/TabContext.h"
 #include "core/MessageBox.h"
@@ -60,7 +59,7 @@ bool refused(QWidget* parent, const cp949::SearchText& typed, QString& lastError
     if (typed.refusal.isEmpty())
         return false;
     lastError = typed.refusal;
-    MessageBox::warning(parent, QStringLiteral("조회"), typed.refusal);
+    MessageBox::warning(parent, ledger_text::search(), typed.refusal);
     return true;
 }
 
@@ -69,26 +68,27 @@ bool refused(QWidget* parent, const cp949::SearchText& typed, QString& lastError
 LedgerTab::LedgerTab(TabContext& context, QWidget* parent) : Tab(context, parent)
 {
     cbBuyerGB = named<QComboBox>(this, "cbBuyerGB");
-    cbBuyerGB->addItems({QStringLiteral("전체"), QStringLiteral("매출처"), QStringLiteral("매입처")});
+    cbBuyerGB->addItems({ledger_text::all(), ledger_text::sideName(ledger_kind::SalesCustomer),
+                         ledger_text::sideName(ledger_kind::PurchaseSupplier)});
     cbBuyerGB->setCurrentIndex(0);
     txtBuyerNm = named<QLineEdit>(this, "txtBuyerNm");
     MakeKoreanBox(txtBuyerNm, {true, true, false});
-    btnSearchMIMC = named<QPushButton>(this, "btnSearchMIMC", QStringLiteral("조회"));
-    btnInsertMIMC = named<QPushButton>(this, "btnInsertMIMC", QStringLiteral("기록"));
-    btnUndo = named<QPushButton>(this, "btnUndo", QStringLiteral("되돌리기"));
-    btnPrintMIMC = named<QPushButton>(this, "btnPrintMIMC", QStringLiteral("인쇄"));
-    btnPdfMIMC = named<QPushButton>(this, "btnPdfMIMC", QStringLiteral("PDF로 저장"));
-    btnUndo->setToolTip(QStringLiteral("마지막 기록이나 정리 전의 잔금 기록으로 되돌립니다"));
-    auto* zanLabel = new QLabel(QStringLiteral("이월잔금:"), this);
-    txtZan = named<QLineEdit>(this, "txtZan", QStringLiteral("0"));
+    btnSearchMIMC = named<QPushButton>(this, "btnSearchMIMC", ledger_text::search());
+    btnInsertMIMC = named<QPushButton>(this, "btnInsertMIMC", ledger_text::record());
+    btnUndo = named<QPushButton>(this, "btnUndo", ledger_text::undo());
+    btnPrintMIMC = named<QPushButton>(this, "btnPrintMIMC", ledger_text::print());
+    btnPdfMIMC = named<QPushButton>(this, "btnPdfMIMC", ledger_text::savePdf());
+    btnUndo->setToolTip(ledger_text::undoTip());
+    auto* zanLabel = new QLabel(ledger_text::carriedOverLabel(), this);
+    txtZan = named<QLineEdit>(this, "txtZan", ledger_text::noCarriedOver());
     txtZan->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    btnZan = named<QPushButton>(this, "btnZan", QStringLiteral("이월금넣기"));
+    btnZan = named<QPushButton>(this, "btnZan", ledger_text::applyCarriedOver());
     btnZan->hide();
     txtLastZan = named<QLineEdit>(this, "txtLastZan");
     txtLastZan->hide();
     lbZan = named<QLabel>(this, "lbZan");
     lbBalance = named<QLabel>(this, "lbBalance");
-    lbBalance->setToolTip(QStringLiteral("현재잔금"));
+    lbBalance->setToolTip(ledger_text::balanceCaption());
     {
         QFont big = lbBalance->font();
         big.setPointSizeF(big.pointSizeF() * 1.6);
@@ -97,7 +97,7 @@ LedgerTab::LedgerTab(TabContext& context, QWidget* parent) : Tab(context, parent
     }
     chBalance = named<LedgerBalanceChart>(this, "chBalance");
 
-    sgMIModel = new GridModel(2, 31, this);
+    sgMIModel = new GridModel(2, kLedgerColumnCount, this);
     sgMIModel->setObjectName(QStringLiteral("sgMIModel"));
     sgMIModel->setDefaultColWidth(70);
     sgMI = named<StringGrid>(this, "sgMI");
@@ -110,14 +110,14 @@ LedgerTab::LedgerTab(TabContext& context, QWidget* parent) : Tab(context, parent
     Memo4 = named<QPlainTextEdit>(this, "Memo4");
     Memo4->hide();
 
-    btnAllRepair = named<QPushButton>(this, "btnAllRepair", QStringLiteral("전체조회기록"));
-    Label59 = named<QLabel>(this, "Label59", QStringLiteral("정리 제외된 코드"));
+    btnAllRepair = named<QPushButton>(this, "btnAllRepair", ledger_text::repairAll());
+    Label59 = named<QLabel>(this, "Label59", ledger_text::excludedCodes());
     cbNoCode = named<QComboBox>(this, "cbNoCode");
     cbNoName = named<QComboBox>(this, "cbNoName");
     Label65 = named<QLabel>(this, "Label65");
     pbRepair = named<QProgressBar>(this, "pbRepair");
     pbRepair->hide();
-    btnStopRepair = named<QPushButton>(this, "btnStopRepair", QStringLiteral("중지"));
+    btnStopRepair = named<QPushButton>(this, "btnStopRepair", ledger_text::stop());
     btnStopRepair->hide();
 
     auto* top = new QHBoxLayout;
@@ -134,7 +134,7 @@ LedgerTab::LedgerTab(TabContext& context, QWidget* parent) : Tab(context, parent
     top->addWidget(btnZan);
     top->addWidget(txtLastZan);
     top->addWidget(lbZan);
-    auto* balanceCaption = named<QLabel>(this, "lbBalanceCaption", QStringLiteral("현재잔금:"));
+    auto* balanceCaption = named<QLabel>(this, "lbBalanceCaption", ledger_text::balanceLabel());
     balanceCaption->setBuddy(lbBalance);
     top->addWidget(balanceCaption);
     top->addWidget(lbBalance);
@@ -177,12 +177,12 @@ void LedgerTab::wire()
         if (const std::optional<Statement> st = statement())
             PreviewStatement(*st, window());
         else
-            showNote(QStringLiteral("인쇄할 원장이 없습니다."));
+            showNote(ledger_text::nothingToPrint());
     });
     connect(btnPdfMIMC, &QPushButton::clicked, this, [this] {
         const std::optional<Statement> st = statement();
         if (!st) {
-            showNote(QStringLiteral("인쇄할 원장이 없습니다."));
+            showNote(ledger_text::nothingToPrint());
             return;
         }
         if (const QString said = SaveStatementAsked(*st, context().settings().exportFolder, window()); !said.isEmpty())
@@ -275,7 +275,7 @@ void LedgerTab::btnSearchMIMCClick()
     const QString previousCode = shared.values().PartnerCode;
     const QString previousName = shared.values().PartnerName;
     shared.clearPartnerCode();
-    txtZan->setText(QStringLiteral("0"));
+    txtZan->setText(ledger_text::noCarriedOver());
     m_pickerChoseNothing = false;
     // 전체 / 매출처 / 매입처, in the order of the filters.
     const int item = cbBuyerGB->currentIndex();
@@ -298,20 +298,18 @@ void LedgerTab::SearchPartner(PartnerFilter filter, const QString& fragment)
     SharedState& shared = context().shared();
     const AppState& state = shared.values();
     try {
-        TDM* dm = context().dm();
-        if (!dm)
-            throw DbError(QStringLiteral("the data module does not exist yet"));
+        TDM& dm = context().openDm();
         // The box showing a partner chosen before ("(code)name") searches that partner again.
         const std::optional<PartnerSearch::Boxed> boxed = PartnerSearch::parseBox(typed.text);
         const QString searched = boxed ? boxed->name : typed.text;
-        const QueryResult rows = PartnerSearch::run(*dm, state.BackendKind, filter, searched);
+        const QueryResult rows = PartnerSearch::run(dm, state.BackendKind, filter, searched);
         const SearchOutcome outcome =
             boxed ? PartnerSearch::decideFor(rows, boxed->code, state.LedgerKind) : PartnerSearch::decide(rows);
         QString kind;
         bool fromPicker = false;
         switch (outcome.kind) {
         case SearchOutcome::None:
-            showNote(status_text::nothingFound());
+            showNote(ledger_text::nothingFound());
             // The box names no partner now: the ledger of the one before goes with its name.
             clearLedger();
             return;
@@ -321,13 +319,12 @@ void LedgerTab::SearchPartner(PartnerFilter filter, const QString& fragment)
             break;
         case SearchOutcome::Pick: {
             PickerRequest request;
-            request.title = QStringLiteral("거래처 선택");
+            request.title = ledger_text::partnerPickerCaption();
             // The fragment searched for, not the raw box: the picker narrows with it again.
             request.narrowing = {searched};
-            request.conditionLabel = status_text::conditionLabel(searched);
-            request.personHeaders = {QStringLiteral("코드"), QStringLiteral("회원/거래처"), QStringLiteral("직장/사업자번호"),
-                                     QStringLiteral("전화"), QStringLiteral("핸드폰/팩스"), QStringLiteral("주소")};
-            const PickerPick pick = ShowPicker(*dm, state.BackendKind, rows, request, window());
+            request.conditionLabel = ledger_text::conditionLabel(searched);
+            request.personHeaders = ledger_text::pickerHeaders();
+            const PickerPick pick = ShowPicker(dm, state.BackendKind, rows, request, window());
             const QStringList& chosen = pick.row;
             // Closed, or Enter with no row chosen: nothing is chosen, the partner stays as it was and
             // the box names the ledger on screen again.
@@ -335,7 +332,7 @@ void LedgerTab::SearchPartner(PartnerFilter filter, const QString& fragment)
                 m_pickerChoseNothing = true;
                 if (m_stamp.built)
                     txtBuyerNm->setText(m_shownCaption);
-                showNote(QStringLiteral("거래처를 고르지 않았습니다."));
+                showNote(ledger_text::noPartnerChosen());
                 return;
             }
             shared.setPartner(chosen.value(0), chosen.value(1));
@@ -356,9 +353,9 @@ void LedgerTab::SearchPartner(PartnerFilter filter, const QString& fragment)
         // A search that cannot reach the database says so; otherwise nothing would ever tell the
         // user that "Open DB" is needed.
         if (e.connectionGone())
-            MessageBox::warning(this, QStringLiteral("조회"), e.message());
+            MessageBox::warning(this, ledger_text::search(), e.message());
         else
-            showNote(status_text::searchFailed(e.message()));
+            showNote(ledger_text::searchFailed(e.message()));
     } catch (const std::exception& e) {
         // Searches stay quiet: the grid keeps what it showed, the message is kept for diagnosis.
         m_lastSearchError = QString::fromStdString(e.what());
@@ -390,15 +387,10 @@ LedgerTargets LedgerTab::targets()
 
 void LedgerTab::BuildLedger()
 {
-    TDM* dm = context().dm();
-    if (!dm)
-        throw DbError(QStringLiteral("the data module does not exist yet"));
+    TDM& dm = context().openDm();
     const AppState& state = context().shared().values();
     LedgerRequest request;
-    const QString& page = context().shared().pageOnTop();
-    request.activePage = page == objectName()                 ? LedgerPage::Ledger
-                         : page == QLatin1String("tsMBR")     ? LedgerPage::Member
-                                                              : LedgerPage::Other;
+    request.activePage = context().shared().pageOnTop();
     request.partnerBox = txtBuyerNm->text();
     // The member tab's code box shows the shared partner code (it follows every choice).
     request.memberCode = state.PartnerCode;
@@ -410,7 +402,7 @@ void LedgerTab::BuildLedger()
     // A build that fails halfway leaves a partial grid: it must not be recorded.
     const LedgerStamp previous = m_stamp;
     m_stamp = {};
-    LedgerBuildResult result = ::BuildLedger(*dm, request, targets());
+    LedgerBuildResult result = ::BuildLedger(dm, request, targets());
     if (result.outcome == LedgerBuildResult::Unchanged) {
         m_stamp = previous;
     } else {
@@ -527,7 +519,7 @@ void LedgerTab::btnInsertMIMCClick()
     const AppState& state = context().shared().values();
     const RecordPlan plan = PlanRecord(dm, state, m_ledger, m_stamp, txtZan->text());
     if (!plan.refusal.isEmpty()) {
-        MessageBox::warning(this, QStringLiteral("기록"), plan.refusal);
+        MessageBox::warning(this, ledger_text::record(), plan.refusal);
         return;
     }
     // What writing would change, day by day, before anything is written.
@@ -535,7 +527,7 @@ void LedgerTab::btnInsertMIMCClick()
     try {
         comparison = CompareBalances(ReadStoredBalances(dm, state.PartnerCode, state.LedgerKind), plan.rows);
     } catch (const DbError& e) {
-        MessageBox::warning(this, QStringLiteral("기록"), ledger_text::recordFailed(e.message()));
+        MessageBox::warning(this, ledger_text::record(), ledger_text::recordFailed(e.message()));
         return;
     }
     const QString partner = ledger_text::partnerBox(state.PartnerCode, state.PartnerName);
@@ -544,7 +536,7 @@ void LedgerTab::btnInsertMIMCClick()
     if (!confirmed) {
         // Nothing was written: the ledger may still be recorded.
         setRecordEnabled(true);
-        showNote(QStringLiteral("기록하지 않았습니다."));
+        showNote(ledger_text::notRecorded());
         return;
     }
     UndoJournal journal(UndoFolder(), backend::Firebird, UndoDatabaseName(dm, DbLink::IB_Connection1));
@@ -552,7 +544,7 @@ void LedgerTab::btnInsertMIMCClick()
     if (result.written)
         showNote(result.message);
     else
-        MessageBox::warning(this, QStringLiteral("기록"), result.message);
+        MessageBox::warning(this, ledger_text::record(), result.message);
 }
 
 void LedgerTab::btnUndoClick()
@@ -563,24 +555,22 @@ void LedgerTab::btnUndoClick()
     const std::optional<LoadedUndo> undo = LoadLastUndo(UndoFolder(), &error);
     if (!undo) {
         if (error.isEmpty())
-            showNote(QStringLiteral("되돌릴 기록이 없습니다."));
+            showNote(ledger_text::nothingToUndo());
         else
-            MessageBox::warning(this, QStringLiteral("되돌리기"), error);
+            MessageBox::warning(this, ledger_text::undo(), error);
         return;
     }
     const int partners = static_cast<int>(undo->run.partners.size());
-    const QString question = QStringLiteral("%1에 기록하기 전의 잔금 기록으로 거래처 %2곳을 되돌립니다. 계속할까요?")
-                                 .arg(undo->run.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                                 .arg(partners);
-    if (MessageBox::question(this, QStringLiteral("되돌리기"), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    const QString question = ledger_text::undoQuestion(undo->run.created, partners);
+    if (MessageBox::question(this, ledger_text::undo(), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     const DbLink link = undo->run.backend == backend::SqlServer ? DbLink::ZCon1 : DbLink::IB_Connection1;
     const RestoreResult result = RestoreUndo(*context().dm(), link, *undo);
     if (!result.refusal.isEmpty()) {
-        MessageBox::warning(this, QStringLiteral("되돌리기"), result.refusal);
+        MessageBox::warning(this, ledger_text::undo(), result.refusal);
         return;
     }
-    showNote(QStringLiteral("거래처 %1곳의 잔금 기록을 되돌렸습니다.").arg(result.restored));
+    showNote(ledger_text::undone(result.restored));
 }
 
 void LedgerTab::showNote(const QString& text)
@@ -594,7 +584,7 @@ void LedgerTab::btnAllRepairClick()
         return;
     // "전체" lists no partners: the run would end at once and look done.
     if (cbBuyerGB->currentIndex() != 1 && cbBuyerGB->currentIndex() != 2) {
-        MessageBox::information(this, QStringLiteral("전체조회기록"), ledger_text::repairNeedsKind());
+        MessageBox::information(this, ledger_text::repairAll(), ledger_text::repairNeedsKind());
         return;
     }
     btnAllRepair->setEnabled(false);
@@ -691,11 +681,8 @@ void LedgerTab::recordDifferingPartners(LedgerKind kind, std::vector<RepairRecor
 {
     if (!context().dm() || busy() || chosen.empty())
         return;
-    const QString question =
-        QStringLiteral("고른 거래처 %1곳의 잔금 기록(SAL_JAINFO)을 지금의 원장대로 다시 씁니다. 지금의 기록은 "
-                       "되돌리기 파일에 남습니다. 기록할까요?")
-            .arg(chosen.size());
-    if (MessageBox::question(m_repairResult, QStringLiteral("전체조회기록"), question, QMessageBox::Yes | QMessageBox::No)
+    const QString question = ledger_text::recordChosenQuestion(static_cast<qsizetype>(chosen.size()));
+    if (MessageBox::question(m_repairResult, ledger_text::repairAll(), question, QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
     m_recording = std::make_unique<RepairRecording>(*context().dm(), kind, std::move(chosen), UndoFolder());
@@ -746,7 +733,7 @@ std::optional<Statement> LedgerTab::statement() const
     if (!firebirdLedger || m_ledger.rows.empty())
         return std::nullopt;
     Statement st;
-    st.title = QStringLiteral("거래처 원장");
+    st.title = ledger_text::statementTitle();
     st.printed = QDate::currentDate();
     if (context().dm()) {
         st.store = ReadStoreHeading(*context().dm(), backend::Firebird, context().settings());
@@ -762,7 +749,7 @@ std::optional<Statement> LedgerTab::statement() const
         last = r.date.trimmed();
     }
     if (!first.isEmpty())
-        st.period = first + QStringLiteral(" ~ ") + last;
+        st.period = ledger_text::statementPeriod(first, last);
     const GridColumns& columns = PartnerLedgerColumns(m_ledger.kind);
     for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
         st.headers << columns[static_cast<size_t>(c)].header;
@@ -777,7 +764,7 @@ std::optional<Statement> LedgerTab::statement() const
         st.rows.push_back(cells);
     }
     // The totals of what happened in the period; the balances are the first and the last.
-    st.totals << QStringLiteral("합계") << QString() << QString();
+    st.totals << ledger_text::statementTotals() << QString() << QString();
     for (int a = PartnerLedgerRow::Bought; a <= PartnerLedgerRow::Payments; ++a) {
         std::int64_t sum = 0;
         for (const PartnerLedgerRow& r : m_ledger.rows)
@@ -785,9 +772,9 @@ std::optional<Statement> LedgerTab::statement() const
         st.totals << FormatAmount(sum);
     }
     st.totals << QString();
-    const QString before = columns[2].header;
-    const QString after = columns[14].header;
-    st.opening = before + QStringLiteral(": ") + FormatAmount(m_ledger.rows.front().amount(PartnerLedgerRow::Before));
-    st.closing = after + QStringLiteral(": ") + FormatAmount(m_ledger.rows.back().amount(PartnerLedgerRow::After));
+    const QString& before = columns[static_cast<size_t>(LedgerAmountColumn(PartnerLedgerRow::Before))].header;
+    const QString& after = columns[static_cast<size_t>(LedgerAmountColumn(PartnerLedgerRow::After))].header;
+    st.opening = ledger_text::statementBalance(before, m_ledger.rows.front().amount(PartnerLedgerRow::Before));
+    st.closing = ledger_text::statementBalance(after, m_ledger.rows.back().amount(PartnerLedgerRow::After));
     return st;
 }

@@ -126,7 +126,7 @@ private:
 
     LedgerStamp m_stamp;
     bool m_recordEnabled = true;
-    // The ledger on screen as built (Firebird kinds 2 and 3), with the carried-over balance applied.
+    // The ledger on screen as built (Firebird SalesCustomer and PurchaseSupplier), with the carried-over balance applied.
     PartnerLedgerRows m_ledger;
     QString m_shownCaption;  // the partner box as it stood when the ledger on screen was built
     AppState m_repairState;

@@ -2,7 +2,11 @@
 
 #include "core/Amounts.h"
 #include "core/AppState.h"
+#include "core/StatusTexts.h"
+#include "core/StoreCodes.h"
 
+#include <QDateTime>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +14,8 @@
 #include <limits>
 
 // Texts of the partner ledger area: row descriptions stored in the database or shown in the grid,
-// label prefixes, and every message this area hands to the window. One place, so that a wording
+// the captions of the ledger tab and its dialogs, and every message this area shows or hands on (the
+// captions of a grid's columns stay in its column description). One place, so that a wording
 // changes everywhere at once.
 namespace ledger_text {
 
@@ -23,21 +28,143 @@ inline QString balanceAdjustment() { return QStringLiteral("잔금조정"); }
 inline QString openingDate() { return QStringLiteral("2001-01-01"); }
 
 // Balance sides of SAL_JAINFO.
-inline QString purchaseSide() { return QStringLiteral("MI"); }
-inline QString salesSide() { return QStringLiteral("MC"); }
+inline QString purchaseSide() { return QString::fromLatin1(store_codes::PurchaseSide); }
+inline QString salesSide() { return QString::fromLatin1(store_codes::SalesSide); }
 // Every JAGB that belongs to a side: we write "MI" and "MC", and the store product also files rows of
 // the sales side under "CA". A partner code can be both a customer and a supplier (the two tables
 // number from separate sequences), so a rewrite touches only its own side's rows.
 inline QStringList purchaseSides() { return {purchaseSide()}; }
-inline QStringList salesSides() { return {salesSide(), QStringLiteral("CA")}; }
+inline QStringList salesSides() { return {salesSide(), QString::fromLatin1(store_codes::SalesSideOther)}; }
 
 // Label texts.
-inline QString currentBalance(const QString& formattedAmount) { return QStringLiteral("현재잔금: ") + formattedAmount; }
+inline QString balanceCaption() { return QStringLiteral("현재잔금"); }
+inline QString currentBalance(const QString& formattedAmount) { return balanceCaption() + QStringLiteral(": ") + formattedAmount; }
 // Counted from 1: the partner in hand of all of them.
 inline QString progress(int index, int total) { return QStringLiteral("진행: %1 / %2").arg(index + 1).arg(total); }
-inline QString partnerBox(const QString& code, const QString& name)
+using status_text::partnerBox;
+using status_text::partnerPickerCaption;
+using status_text::conditionLabel;
+using status_text::nothingFound;
+using status_text::searchFailed;
+using status_text::exported;
+using status_text::exportFailed;
+
+// The ledger tab's controls.
+inline QString search() { return QStringLiteral("조회"); }
+inline QString record() { return QStringLiteral("기록"); }
+inline QString undo() { return QStringLiteral("되돌리기"); }
+inline QString undoTip() { return QStringLiteral("마지막 기록이나 정리 전의 잔금 기록으로 되돌립니다"); }
+inline QString print() { return QStringLiteral("인쇄"); }
+inline QString savePdf() { return QStringLiteral("PDF로 저장"); }
+inline QString carriedOverLabel() { return QStringLiteral("이월잔금:"); }
+// What the carried-over box holds until the user types an amount, and what a repair records with.
+inline QString noCarriedOver() { return QStringLiteral("0"); }
+inline QString applyCarriedOver() { return QStringLiteral("이월금넣기"); }
+inline QString balanceLabel() { return balanceCaption() + QLatin1Char(':'); }
+inline QString repairAll() { return QStringLiteral("전체조회기록"); }
+inline QString excludedCodes() { return QStringLiteral("정리 제외된 코드"); }
+inline QString stop() { return QStringLiteral("중지"); }
+inline QString all() { return QStringLiteral("전체"); }
+// The partner box's picker: the captions of its six columns.
+inline QStringList pickerHeaders()
 {
-    return QLatin1Char('(') + code + QLatin1Char(')') + name;
+    return {QStringLiteral("코드"), QStringLiteral("회원/거래처"), QStringLiteral("직장/사업자번호"),
+            QStringLiteral("전화"), QStringLiteral("핸드폰/팩스"), QStringLiteral("주소")};
+}
+
+// The ledger tab's notes and questions.
+inline QString nothingToPrint() { return QStringLiteral("인쇄할 원장이 없습니다."); }
+inline QString noPartnerChosen() { return QStringLiteral("거래처를 고르지 않았습니다."); }
+inline QString notRecorded() { return QStringLiteral("기록하지 않았습니다."); }
+inline QString nothingToUndo() { return QStringLiteral("되돌릴 기록이 없습니다."); }
+inline QString undoQuestion(const QDateTime& created, int partners)
+{
+    return QStringLiteral("%1에 기록하기 전의 잔금 기록으로 거래처 %2곳을 되돌립니다. 계속할까요?")
+        .arg(created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+        .arg(partners);
+}
+inline QString undone(int partners) { return QStringLiteral("거래처 %1곳의 잔금 기록을 되돌렸습니다.").arg(partners); }
+inline QString recordChosenQuestion(qsizetype partners)
+{
+    return QStringLiteral("고른 거래처 %1곳의 잔금 기록(SAL_JAINFO)을 지금의 원장대로 다시 씁니다. 지금의 기록은 "
+                          "되돌리기 파일에 남습니다. 기록할까요?")
+        .arg(partners);
+}
+
+// The printed ledger.
+inline QString statementTitle() { return QStringLiteral("거래처 원장"); }
+inline QString statementPeriod(const QString& first, const QString& last) { return first + QStringLiteral(" ~ ") + last; }
+inline QString statementTotals() { return QStringLiteral("합계"); }
+// "전잔금: 1,000" under the ledger's own caption of the balance.
+inline QString statementBalance(const QString& caption, std::int64_t amount)
+{
+    return caption + QStringLiteral(": ") + FormatAmount(amount);
+}
+
+// The balance chart under the ledger.
+inline QString balanceWord() { return QStringLiteral("잔금"); }
+inline QString chartPoint(const QString& date, std::int64_t balance)
+{
+    return QStringLiteral("%1  %2 %3").arg(date, balanceWord(), FormatAmount(balance));
+}
+inline QString nothingToChart() { return QStringLiteral("그릴 잔금이 없습니다"); }
+
+// How a stored day compares with what "기록" would write, and how a repaired partner came out.
+inline QString same() { return QStringLiteral("같음"); }
+inline QString different() { return QStringLiteral("다름"); }
+inline QString added() { return QStringLiteral("새로"); }
+inline QString removed() { return QStringLiteral("지움"); }
+inline QString changed() { return QStringLiteral("변경"); }
+inline QString failed() { return QStringLiteral("실패"); }
+
+// The comparison before "기록".
+inline QString compareTitle(const QString& partner) { return QStringLiteral("기록 전 비교: %1").arg(partner); }
+inline QString compareSummary(int sameDays, int differentDays, int addedDays, int removedDays)
+{
+    return QStringLiteral("%1 %2일, %3 %4일, %5 %6일, %7 %8일")
+        .arg(same()).arg(sameDays).arg(different()).arg(differentDays).arg(added()).arg(addedDays).arg(removed()).arg(removedDays);
+}
+inline QString noDifferentDay(const QString& summary)
+{
+    return QStringLiteral("저장된 잔금과 다른 날이 없습니다 (%1).").arg(summary);
+}
+inline QString firstDifferentDay(const QString& summary, const QString& date)
+{
+    return QStringLiteral("%1 — 처음 다른 날: %2").arg(summary, date);
+}
+inline QStringList compareHeaders()
+{
+    return {QStringLiteral("일자"), QStringLiteral("구분"), QStringLiteral("저장 전잔"), QStringLiteral("저장 잔금"),
+            QStringLiteral("기록할 전잔"), QStringLiteral("기록할 잔금")};
+}
+inline QString cancel() { return QStringLiteral("취소"); }
+
+// The all-partner repair's result list.
+inline QString repairResultTitle() { return repairAll() + QStringLiteral(" 결과"); }
+inline QString recordChosen() { return QStringLiteral("고른 거래처 기록"); }
+inline QString recordChosenTip()
+{
+    return QStringLiteral("고른 거래처마다 \"기록\"과 같이 원장을 다시 만들어 비교하고, 되돌리기 파일을 남긴 뒤 기록합니다");
+}
+inline QString toExcel() { return QStringLiteral("엑셀로"); }
+inline QString close() { return QStringLiteral("닫기"); }
+inline QString repairExportFile(const QDateTime& at)
+{
+    return repairAll() + QStringLiteral("-%1.xlsx").arg(at.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+}
+inline QString resultCaption() { return QStringLiteral("결과"); }
+// The column of days: the days a run rewrote, or the days that differ from what a run would write.
+inline QString changedDays() { return QStringLiteral("바뀐 날"); }
+inline QString differentDays() { return QStringLiteral("다른 날"); }
+inline QString repairWouldChange(int changedPartners, int samePartners, int failedPartners)
+{
+    return QStringLiteral("기록하면 바뀌는 거래처 %1곳 — 기록하지 않았습니다 (%2 %3곳, %4 %5곳)")
+        .arg(changedPartners).arg(same()).arg(samePartners).arg(failed()).arg(failedPartners);
+}
+inline QString repairChanged(int changedPartners, int samePartners, int failedPartners)
+{
+    return QStringLiteral("%1 %2곳, %3 %4곳, %5 %6곳")
+        .arg(changed()).arg(changedPartners).arg(same()).arg(samePartners).arg(failed()).arg(failedPartners);
 }
 
 // Record step.
@@ -110,6 +237,9 @@ inline QString carriedOverNotOnRecordGrid()
     return QStringLiteral("SQL Server 잔금 기록 화면에는 이월잔금을 적용하지 않습니다.");
 }
 
+// SQL Server rebuild source.
+inline QString sourceColumnMissing(const QString& name) { return QStringLiteral("no column %1 in the result").arg(name); }
+
 // All-partner repair.
 inline QString repairNeedsKind() { return QStringLiteral("전체조회기록은 거래처 구분(매출처 또는 매입처)을 골라야 합니다."); }
 inline QString repairStopped(int processed) { return QStringLiteral("중지했습니다: %1곳 처리").arg(processed); }
@@ -133,6 +263,23 @@ inline QString shownValue(const QString& value)
             || c.category() == QChar::Separator_Paragraph)
             c = QLatin1Char('?');
     return value.size() > kShown ? v + QStringLiteral("…") : v;
+}
+// Where in an undo file: the file, a partner of it; what the file holds where an object belongs.
+inline QString undoFilePlace() { return QStringLiteral("파일"); }
+inline QString undoPartner(const QString& code, LedgerKind kind)
+{
+    return QStringLiteral("거래처 %1(%2)").arg(code, sideName(kind));
+}
+// What a JSON value is, where a text belongs.
+inline QString undoJsonKind(QJsonValue::Type type)
+{
+    switch (type) {
+    case QJsonValue::Double: return QStringLiteral("숫자");
+    case QJsonValue::Bool: return QStringLiteral("참/거짓");
+    case QJsonValue::Array: return QStringLiteral("배열");
+    case QJsonValue::Object: return QStringLiteral("객체");
+    default: return QStringLiteral("값");
+    }
 }
 inline QString undoNotThePartner(const QString& code)
 {
@@ -178,6 +325,8 @@ inline QString undoMissing(const QString& place, const QString& field)
 {
     return QStringLiteral("%1에 '%2'이(가) 없거나 올바르지 않습니다").arg(place, field);
 }
+// A file that holds no object at its top.
+inline QString undoNoObject() { return undoMissing(undoFilePlace(), QStringLiteral("{…}")); }
 inline QString undoBadColumnName(const QString& place, const QString& name)
 {
     return QStringLiteral("%1의 열 이름 '%2'은(는) 쓸 수 없습니다").arg(place, shownValue(name));

@@ -22,26 +22,6 @@ PartnerLedger::PartnerLedger(LedgerKind ledgerKind)
     m_ledger.rows.emplace_back();
 }
 
-QStringList PartnerLedger::headers(LedgerKind ledgerKind)
-{
-    const bool supplier = ledgerKind == ledger_kind::PurchaseSupplier;
-    return {QStringLiteral("일자"),
-            QStringLiteral("전표내용"),
-            supplier ? QStringLiteral("전잔금") : QStringLiteral("전미수금"),
-            supplier ? QStringLiteral("매입") : QStringLiteral("매출"),
-            QStringLiteral("반품"),
-            supplier ? QStringLiteral("순매입") : QStringLiteral("순매출"),
-            QStringLiteral("현금지불"),
-            QStringLiteral("카드지불"),
-            QStringLiteral("은행지불"),
-            QStringLiteral("어음지불"),
-            QStringLiteral("적립금지불"),
-            QStringLiteral("지불할인"),
-            QStringLiteral("지불에누리"),
-            QStringLiteral("지불총액"),
-            supplier ? QStringLiteral("현잔금") : QStringLiteral("현미수금")};
-}
-
 void PartnerLedger::add(const QStringList& record)
 {
     const QString date = at(record, pDate);

@@ -17,8 +17,8 @@
 //   ledger.finish();           // closes the last date
 //   ShowPartnerLedger(ledgerGrid, ledger.rows());
 //
-// Kind 2 (sales customer): the first date is row 1. Kind 3 (purchase supplier): row 1 is the empty
-// opening row that the record step writes; dates start at row 2. Either kind has at least row 1.
+// SalesCustomer: the first date is row 1. PurchaseSupplier: row 1 is the empty opening row that the
+// record step writes; dates start at row 2. Either kind has at least row 1.
 // Balances and sums are exact: a record whose sums would leave 64 bits throws AmountOverflow (its
 // message names the date) before it changes the rows.
 class PartnerLedger
@@ -35,8 +35,6 @@ public:
     // Running balance after the records seen so far.
     std::int64_t balance() const { return m_balance; }
     int records() const { return m_records; }
-
-    static QStringList headers(LedgerKind ledgerKind);
 
 private:
     // Sums of one date: bought, returns, net, cash, card, bank, bill, reserve, discount, round-off,

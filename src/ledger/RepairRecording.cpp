@@ -6,6 +6,7 @@
 #include "ledger/BalanceRecords.h"
 #include "ledger/BalanceUndo.h"
 #include "ledger/LedgerBuilder.h"
+#include "ledger/LedgerColumns.h"
 #include "ledger/LedgerTexts.h"
 
 #include <utility>
@@ -51,7 +52,7 @@ bool RepairRecording::step(int index)
     state.PartnerName = partner.name;
     try {
         // The ledger as the vouchers stand now, not as the repair saw them.
-        GridModel ledgerGrid(2, 31);
+        GridModel ledgerGrid(2, kLedgerColumnCount);
         LedgerRequest request;
         request.activePage = LedgerPage::Ledger;
         request.partnerBox = ledger_text::partnerBox(partner.code, partner.name);
@@ -63,7 +64,7 @@ bool RepairRecording::step(int index)
             failed(built.message.isEmpty() ? ledger_text::nothingToRecord() : built.message);
             return true;
         }
-        const RecordPlan plan = PlanRecord(m_dm, state, built.partnerLedger, built.stamp, QStringLiteral("0"));
+        const RecordPlan plan = PlanRecord(m_dm, state, built.partnerLedger, built.stamp, ledger_text::noCarriedOver());
         if (!plan.refusal.isEmpty()) {
             failed(plan.refusal);
             return true;

@@ -1,30 +1,36 @@
 #include "ledger/RepairResult.h"
 
+#include "ledger/LedgerTexts.h"
+
+namespace {
+
+// A run that wrote counts the days it rewrote; a run that only compared, the days that differ.
+GridColumns resultColumns(const QString& days)
+{
+    return {
+        {QStringLiteral("코드"), 70, CellKind::Code, {}},
+        {QStringLiteral("거래처"), 140, CellKind::Text, {}},
+        {ledger_text::resultCaption(), 50, CellKind::Text, Qt::AlignCenter},
+        {days, 60, CellKind::Number, {}},
+        {QStringLiteral("사유"), 300, CellKind::Text, {}},
+    };
+}
+
+} // namespace
+
 const GridColumns& RepairResultColumns(bool wrote)
 {
-    static const GridColumns written{
-        {QStringLiteral("코드"), 70, CellKind::Code, {}},
-        {QStringLiteral("거래처"), 140, CellKind::Text, {}},
-        {QStringLiteral("결과"), 50, CellKind::Text, Qt::AlignCenter},
-        {QStringLiteral("바뀐 날"), 60, CellKind::Number, {}},
-        {QStringLiteral("사유"), 300, CellKind::Text, {}},
-    };
-    static const GridColumns compared{
-        {QStringLiteral("코드"), 70, CellKind::Code, {}},
-        {QStringLiteral("거래처"), 140, CellKind::Text, {}},
-        {QStringLiteral("결과"), 50, CellKind::Text, Qt::AlignCenter},
-        {QStringLiteral("다른 날"), 60, CellKind::Number, {}},
-        {QStringLiteral("사유"), 300, CellKind::Text, {}},
-    };
+    static const GridColumns written = resultColumns(ledger_text::changedDays());
+    static const GridColumns compared = resultColumns(ledger_text::differentDays());
     return wrote ? written : compared;
 }
 
 QString RepairOutcomeWord(AllPartnerRepair::PartnerOutcome::State state, bool wrote)
 {
     switch (state) {
-    case AllPartnerRepair::PartnerOutcome::Changed: return wrote ? QStringLiteral("변경") : QStringLiteral("다름");
-    case AllPartnerRepair::PartnerOutcome::Same: return QStringLiteral("같음");
-    case AllPartnerRepair::PartnerOutcome::Failed: return QStringLiteral("실패");
+    case AllPartnerRepair::PartnerOutcome::Changed: return wrote ? ledger_text::changed() : ledger_text::different();
+    case AllPartnerRepair::PartnerOutcome::Same: return ledger_text::same();
+    case AllPartnerRepair::PartnerOutcome::Failed: return ledger_text::failed();
     }
     return {};
 }
@@ -43,9 +49,6 @@ QString RepairResultSummary(const AllPartnerRepair::Result& result)
 {
     using O = AllPartnerRepair::PartnerOutcome;
     if (!result.wrote)
-        return QStringLiteral("기록하면 바뀌는 거래처 %1곳 — 기록하지 않았습니다 (같음 %2곳, 실패 %3곳)")
-            .arg(result.count(O::Changed))
-            .arg(result.count(O::Same))
-            .arg(result.count(O::Failed));
-    return QStringLiteral("변경 %1곳, 같음 %2곳, 실패 %3곳").arg(result.count(O::Changed)).arg(result.count(O::Same)).arg(result.count(O::Failed));
+        return ledger_text::repairWouldChange(result.count(O::Changed), result.count(O::Same), result.count(O::Failed));
+    return ledger_text::repairChanged(result.count(O::Changed), result.count(O::Same), result.count(O::Failed));
 }

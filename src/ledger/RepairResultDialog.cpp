@@ -4,7 +4,6 @@
 #include "core/MessageBox.h"
 #include "core/NamedWidget.h"
 #include "core/SaveDialog.h"
-#include "core/StatusTexts.h"
 #include "core/StringGrid.h"
 #include "core/XlsxExport.h"
 #include "ledger/LedgerTexts.h"
@@ -30,7 +29,7 @@ RepairResultDialog::RepairResultDialog(const AllPartnerRepair::Result& result, Q
     : QDialog(parent), m_exportFolder(std::move(exportFolder))
 {
     setObjectName(QStringLiteral("RepairResultDialog"));
-    setWindowTitle(QStringLiteral("전체조회기록 결과"));
+    setWindowTitle(ledger_text::repairResultTitle());
     lbCounts = named<QLabel>(this, "lbCounts");
     lbCounts->setWordWrap(true);
 
@@ -42,10 +41,10 @@ RepairResultDialog::RepairResultDialog(const AllPartnerRepair::Result& result, Q
 
     lstRecord = named<QListWidget>(this, "lstRecord");
     lstRecord->setMaximumHeight(120);
-    btnRecordChosen = named<QPushButton>(this, "btnRecordChosen", QStringLiteral("고른 거래처 기록"));
-    btnRecordChosen->setToolTip(QStringLiteral("고른 거래처마다 \"기록\"과 같이 원장을 다시 만들어 비교하고, 되돌리기 파일을 남긴 뒤 기록합니다"));
+    btnRecordChosen = named<QPushButton>(this, "btnRecordChosen", ledger_text::recordChosen());
+    btnRecordChosen->setToolTip(ledger_text::recordChosenTip());
     pbRecord = named<QProgressBar>(this, "pbRecord");
-    btnStopRecord = named<QPushButton>(this, "btnStopRecord", QStringLiteral("중지"));
+    btnStopRecord = named<QPushButton>(this, "btnStopRecord", ledger_text::stop());
     connect(btnRecordChosen, &QPushButton::clicked, this, [this] {
         if (onRecord)
             onRecord(chosenPartners());
@@ -57,8 +56,8 @@ RepairResultDialog::RepairResultDialog(const AllPartnerRepair::Result& result, Q
     });
     connect(lstRecord, &QListWidget::itemChanged, this, [this] { btnRecordChosen->setEnabled(!chosenPartners().empty()); });
 
-    btnExport = named<QPushButton>(this, "btnExport", QStringLiteral("엑셀로"));
-    btnClose = named<QPushButton>(this, "btnClose", QStringLiteral("닫기"));
+    btnExport = named<QPushButton>(this, "btnExport", ledger_text::toExcel());
+    btnClose = named<QPushButton>(this, "btnClose", ledger_text::close());
     lbExport = named<QLabel>(this, "lbExport");
     connect(btnExport, &QPushButton::clicked, this, [this] { exportList(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
@@ -142,17 +141,14 @@ QString RepairResultDialog::exportList()
 {
     // Asked as every export is: the proposed name in the export folder, no silent overwrite.
     const QString path = ChooseExportPath(
-        this, QStringLiteral("엑셀로"),
-        QDir(m_exportFolder)
-            .filePath(QStringLiteral("전체조회기록-%1.xlsx")
-                          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))));
+        this, ledger_text::toExcel(), QDir(m_exportFolder).filePath(ledger_text::repairExportFile(QDateTime::currentDateTime())));
     if (path.isEmpty())
         return {};
-    const ExportResult result = ExportGridToXlsx(*resultModel, RepairResultColumns(m_wrote), path, QStringLiteral("결과"));
+    const ExportResult result = ExportGridToXlsx(*resultModel, RepairResultColumns(m_wrote), path, ledger_text::resultCaption());
     if (!result.ok) {
-        ShowError(this, status_text::exportFailed(result.error));
+        ShowError(this, ledger_text::exportFailed(result.error));
         return {};
     }
-    lbExport->setText(status_text::exported(path));
+    lbExport->setText(ledger_text::exported(path));
     return path;
 }

@@ -7,6 +7,7 @@
 #include "core/DbError.h"
 #include "core/QueryResult.h"
 #include "core/StoreCodes.h"
+#include "margins/MarginTexts.h"
 
 #include <QDir>
 
@@ -168,20 +169,16 @@ std::vector<ChartPoint> TopBySales(const std::vector<GridRow>& rows, ChartColumn
 chart::BarSeries ChartBars(const std::vector<ChartPoint>& points)
 {
     chart::BarSeries bars;
-    bars.names = {QStringLiteral("판매금액"), QStringLiteral("이익금액")};
+    bars.names = {margin_text::salesBars(), margin_text::profitBars()};
     bars.groups.reserve(points.size());
     for (const ChartPoint& p : points)
-        bars.groups.push_back({p.label, {p.sales, p.profit},
-                               QStringLiteral("%1\n판매금액 %2\n이익금액 %3").arg(p.label, FormatAmount(p.sales), FormatAmount(p.profit))});
+        bars.groups.push_back({p.label, {p.sales, p.profit}, margin_text::barTip(p.label, FormatAmount(p.sales), FormatAmount(p.profit))});
     return bars;
 }
 
 QStringList DetailChoices(View view)
 {
-    if (view == View::Product)
-        return {QStringLiteral("전체"), QStringLiteral("상품코드"), QStringLiteral("대분류"), QStringLiteral("매출처별"),
-                QStringLiteral("매입처별"), QStringLiteral("제조사별")};
-    return {QStringLiteral("전체"), QStringLiteral("코드")};
+    return view == View::Product ? margin_text::productDetails() : margin_text::groupDetails();
 }
 
 margin_sql::Narrowing NarrowingFor(View view, int detailIndex)
@@ -228,7 +225,7 @@ std::vector<GridRow> Run(TDM& dm, const Request& request)
             for (const QString& name : sources) {
                 at.push_back(row.column(name));
                 if (at.back() < 0)
-                    throw DbError(QStringLiteral("판매이익 조회 결과에 %1 열이 없습니다.").arg(name));
+                    throw DbError(margin_text::columnMissing(name));
             }
         GridRow out(sources.size());
         for (size_t c = 0; c < out.size(); ++c)
@@ -240,14 +237,13 @@ std::vector<GridRow> Run(TDM& dm, const Request& request)
 
 QString ViewName(View view)
 {
-    static const char* const names[] = {"상품전체", "대분류", "매출처", "매입처", "제조사"};
-    return QString::fromUtf8(names[static_cast<int>(view)]);
+    return margin_text::viewNames().value(static_cast<int>(view));
 }
 
 QString ExportPath(const QString& folder, View view, const QDate& from, const QDate& to)
 {
     return QDir(folder).filePath(
-        SafeFileName(QStringLiteral("판매이익-%1 %2").arg(ViewName(view), ExportPeriodText(from, to))) + QStringLiteral(".xlsx"));
+        SafeFileName(margin_text::exportName(ViewName(view), ExportPeriodText(from, to))) + QStringLiteral(".xlsx"));
 }
 
 QString ExportHeading(const QString& storeName, View view, const QString& narrowedTo, const QDate& from, const QDate& to)
@@ -255,7 +251,7 @@ QString ExportHeading(const QString& storeName, View view, const QString& narrow
     QStringList parts;
     if (!storeName.trimmed().isEmpty())
         parts << storeName.trimmed();
-    parts << QStringLiteral("판매이익 %1").arg(ViewName(view));
+    parts << margin_text::exportTitle(ViewName(view));
     if (!narrowedTo.trimmed().isEmpty())
         parts << narrowedTo.trimmed();
     parts << ExportPeriodText(from, to);

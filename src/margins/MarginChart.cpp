@@ -1,9 +1,11 @@
 #include "margins/MarginChart.h"
 
+#include "margins/MarginTexts.h"
+
 MarginChart::MarginChart(QWidget* parent) : ChartView(parent)
 {
-    setTitle(QStringLiteral("판매금액 상위 %1").arg(kTop));
-    setEmptyText(QStringLiteral("조회한 판매가 없습니다"));
+    setTitle(margin_text::chartTitle(kTop));
+    setEmptyText(margin_text::chartEmpty());
 }
 
 void MarginChart::draw(const std::vector<margin::ChartPoint>& points)

@@ -1,16 +1,23 @@
 #include "margins/MarginSql.h"
 
+#include "core/StoreCodes.h"
+#include "core/StoreTables.h"
+
 #include <QStringList>
 
 namespace margin_sql {
 
 namespace {
 
-const QString kLines = QStringLiteral(
-    "From SAL_SALEDETAIL a Left Join BAS_PRODUCT j1 On j1.PDCODE = a.PDCODE "
-    "Left Join BAS_PRODDETAIL j2 On j2.PDCODE = a.PDCODE And j2.SEQNO = a.SEQNO And j2.BARCODE = a.BARCODE ");
+using store_tables::Name;
 
-const QString kSales = QStringLiteral("a.JPGB In ('MJMC', 'CAMC')");
+const QString kLines = QStringLiteral("From %1 a Left Join %2 j1 On j1.PDCODE = a.PDCODE "
+                                      "Left Join %3 j2 On j2.PDCODE = a.PDCODE And j2.SEQNO = a.SEQNO And j2.BARCODE = a.BARCODE ")
+                           .arg(Name(store_tables::SaleDetail), Name(store_tables::Products), Name(store_tables::ProductDetail));
+
+// The voucher kinds of a sale, as an IN list's inside, and a sales line of them.
+const QString kSaleKinds = store_codes::SqlLiterals({store_codes::WholesaleSale, store_codes::CashSale});
+const QString kSales = QStringLiteral("a.JPGB In (%1)").arg(kSaleKinds);
 
 // The column a narrowing compares with its key.
 QString narrowedColumn(Narrowing narrowing)
@@ -48,16 +55,16 @@ Group groupOf(Grouping grouping)
 {
     switch (grouping) {
     case Grouping::Category:
-        return {QStringLiteral("j1.DBRCD"), QStringLiteral("BAS_DBRCODE"), QStringLiteral("DBRCD"), QStringLiteral("BRNM"),
+        return {QStringLiteral("j1.DBRCD"), Name(store_tables::Categories), QStringLiteral("DBRCD"), QStringLiteral("BRNM"),
                 QStringLiteral("분류미지정"), QStringLiteral("DBRCD"), QStringLiteral("DBRNM")};
     case Grouping::Customer:
-        return {QStringLiteral("a.BUYERCD"), QStringLiteral("BAS_MCBUYER"), QStringLiteral("BUYERCD"), QStringLiteral("BUYERNM"),
+        return {QStringLiteral("a.BUYERCD"), Name(store_tables::SalesCustomers), QStringLiteral("BUYERCD"), QStringLiteral("BUYERNM"),
                 QStringLiteral("매출처미지정"), QStringLiteral("BUYERCD"), QStringLiteral("BUYERNM")};
     case Grouping::Supplier:
-        return {QStringLiteral("a.MIBUYER"), QStringLiteral("BAS_MIBUYER"), QStringLiteral("BUYERCD"), QStringLiteral("BUYERNM"),
+        return {QStringLiteral("a.MIBUYER"), Name(store_tables::PurchaseSuppliers), QStringLiteral("BUYERCD"), QStringLiteral("BUYERNM"),
                 QStringLiteral("매입처미지정"), QStringLiteral("BUYERCD"), QStringLiteral("BUYERNM")};
     case Grouping::Maker:
-        return {QStringLiteral("j1.JJSCD"), QStringLiteral("BAS_JEJOSA"), QStringLiteral("JJSCD"), QStringLiteral("JJSNM"),
+        return {QStringLiteral("j1.JJSCD"), Name(store_tables::Makers), QStringLiteral("JJSCD"), QStringLiteral("JJSNM"),
                 QStringLiteral("제조사미지정"), QStringLiteral("BUYERCD"), QStringLiteral("BUYERNM")};
     }
     return {};
@@ -74,10 +81,13 @@ const QString kProductOuter = QStringLiteral(
     "Case When d.SILWONGA > d.TOTALAMT Then 0 When d.TOTALAMT = 0 Then 0 "
     "Else Round(-(d.SILWONGA * d.MCQTY * 100 / d.TOTALAMT - 100), 2) End As MJYUL ");
 
-const QString kNames = QStringLiteral(
-    "Coalesce((Select First 1 c.BRNM From BAS_DBRCODE c Where c.DBRCD = j1.DBRCD), '') As BRNM, "
-    "Coalesce((Select First 1 s.BUYERNM From BAS_MIBUYER s Where s.BUYERCD = j1.MIBUYER), '') As MIBUYERNM, "
-    "Coalesce((Select First 1 m.JJSNM From BAS_JEJOSA m Where m.JJSCD = j1.JJSCD), '') As JJSNM, ");
+const QString kNames = QStringLiteral("Coalesce((Select First 1 c.BRNM From %1 c Where c.DBRCD = j1.DBRCD), '') As BRNM, "
+                                      "Coalesce((Select First 1 s.BUYERNM From %2 s Where s.BUYERCD = j1.MIBUYER), '') As MIBUYERNM, "
+                                      "Coalesce((Select First 1 m.JJSNM From %3 m Where m.JJSCD = j1.JJSCD), '') As JJSNM, ")
+                           .arg(Name(store_tables::Categories), Name(store_tables::PurchaseSuppliers), Name(store_tables::Makers));
+
+// A product's stock now.
+const QString kStock = QStringLiteral("Coalesce((Select First 1 k.CURRSTQTY From %1 k Where k.PDCODE = %2.PDCODE), 0) As CURRSTQTY");
 
 // Whether a narrowing compares a column of the sales line (else one of the product).
 bool narrowsLines(Narrowing narrowing) { return narrowing == Narrowing::ProductCode || narrowing == Narrowing::Customer; }
@@ -101,14 +111,14 @@ QString byProduct(Narrowing narrowing)
               "j1.JJSCD, j1.INDANGA, j2.SBJAMT, j2.SILWONGA, Coalesce(j2.SILWONGA * g.SUMQTY, 0) As MIDANGA, j1.DBRCD, ")
         + kNames
         + QStringLiteral(
-              "Coalesce(g.SUMQTY, 0) As MCQTY, Coalesce(g.SUMAMT, 0) As TOTALAMT, "
-              "Coalesce((Select First 1 k.CURRSTQTY From BAS_PDSTOCK k Where k.PDCODE = g.PDCODE), 0) As CURRSTQTY "
+              "Coalesce(g.SUMQTY, 0) As MCQTY, Coalesce(g.SUMAMT, 0) As TOTALAMT, %3 "
               "From (Select a.PDCODE, a.SEQNO, a.BARCODE, Sum(a.QTY) As SUMQTY, Sum(a.TOTALAMT) As SUMAMT "
-              "From SAL_SALEDETAIL a Where a.JPNO Between ? And ?%1 Group By a.PDCODE, a.SEQNO, a.BARCODE) g "
-              "Left Join BAS_PRODUCT j1 On j1.PDCODE = g.PDCODE "
-              "Left Join BAS_PRODDETAIL j2 On j2.PDCODE = g.PDCODE And j2.SEQNO = g.SEQNO And j2.BARCODE = g.BARCODE%2) d "
+              "From %4 a Where a.JPNO Between ? And ?%1 Group By a.PDCODE, a.SEQNO, a.BARCODE) g "
+              "Left Join %5 j1 On j1.PDCODE = g.PDCODE "
+              "Left Join %6 j2 On j2.PDCODE = g.PDCODE And j2.SEQNO = g.SEQNO And j2.BARCODE = g.BARCODE%2) d "
               "Order By d.PRODNM, d.PDCODE, d.SEQNO, d.BARCODE")
-              .arg(lineCondition, productCondition);
+              .arg(lineCondition, productCondition, kStock.arg(Name(store_tables::ProductStock), QStringLiteral("g")),
+                   Name(store_tables::SaleDetail), Name(store_tables::Products), Name(store_tables::ProductDetail));
 }
 
 QString byProductGiven(Narrowing narrowing)
@@ -120,9 +130,8 @@ QString byProductGiven(Narrowing narrowing)
               "j1.DBRCD, ")
         + kNames
         + QStringLiteral(
-              "Coalesce(Sum(a.QTY), 0) As MCQTY, Coalesce(Sum(a.TOTALAMT), 0) As TOTALAMT, "
-              "Coalesce((Select First 1 k.CURRSTQTY From BAS_PDSTOCK k Where k.PDCODE = a.PDCODE), 0) As CURRSTQTY ")
-        + kLines
+              "Coalesce(Sum(a.QTY), 0) As MCQTY, Coalesce(Sum(a.TOTALAMT), 0) As TOTALAMT, ")
+        + kStock.arg(Name(store_tables::ProductStock), QStringLiteral("a")) + QLatin1Char(' ') + kLines
         + QStringLiteral("Where a.JPNO Between ? And ?%1 "
                          "Group By a.PDCODE, a.SEQNO, a.BARCODE, j2.PRODNM, j1.GYUKUK, j2.QTY, j2.INDANWE, j1.MIBUYER, "
                          "j1.JJSCD, j1.INDANGA, j2.SBJAMT, j2.SILWONGA, j1.DBRCD) d "
@@ -145,11 +154,12 @@ QString byGroup(Grouping grouping, Narrowing narrowing)
                "From (Select g.KEYCD, "
                "Coalesce((Select First 1 n.%3 From %4 n Where n.%5 = g.KEYCD), '%6') As KEYNM, "
                "Sum(g.MIAMT) As MIAMT, Sum(g.MCQTY) As MCQTY, Sum(g.TOTALAMT) As TOTALAMT, "
-               "Coalesce((Select Sum(t.TOTALAMT) From SAL_SALEDETAIL t Where t.JPNO Between ? And ? "
-               "And t.JPGB In ('MJMC', 'CAMC')), 0) As SALETOTALAMT "
+               "Coalesce((Select Sum(t.TOTALAMT) From %8 t Where t.JPNO Between ? And ? "
+               "And t.JPGB In (%9)), 0) As SALETOTALAMT "
                "From (Select %7 As KEYCD, Coalesce(j2.SILWONGA * a.QTY, 0) As MIAMT, Coalesce(a.QTY, 0) As MCQTY, "
                "Coalesce(a.TOTALAMT, 0) As TOTALAMT ")
-               .arg(g.keyAs, g.nameAs, g.nameColumn, g.nameTable, g.nameKey, g.missing, g.key)
+               .arg(g.keyAs, g.nameAs, g.nameColumn, g.nameTable, g.nameKey, g.missing, g.key,
+                    Name(store_tables::SaleDetail), kSaleKinds)
         + kLines
         + QStringLiteral("Where a.JPNO Between ? And ? And %1%2) g "
                          "Group By g.KEYCD) d")

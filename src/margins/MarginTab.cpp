@@ -19,6 +19,7 @@
 #include "core/XlsxExport.h"
 #include "partners/PartnerSearch.h"
 #include "margins/MarginChart.h"
+#include "margins/MarginTexts.h"
 #include "picker/PartnerChooser.h"
 
 #include <QComboBox>
@@ -51,8 +52,6 @@ int gridIndex(View view)
     return 0;
 }
 
-QString onlyOnFirebird() { return QStringLiteral("판매이익은 Firebird 데이터베이스에서만 조회합니다"); }
-
 } // namespace
 
 MarginTab::MarginTab(TabContext& context, QWidget* parent) : Tab(context, parent)
@@ -62,17 +61,16 @@ MarginTab::MarginTab(TabContext& context, QWidget* parent) : Tab(context, parent
     NxButton16 = new PeriodButton(deMarginFrom, deMarginTo, QStringLiteral("pmMargin"), this);
     NxButton16->setObjectName(QStringLiteral("NxButton16"));
     cbMarginGB = named<QComboBox>(this, "cbMarginGB");
-    cbMarginGB->addItems({QStringLiteral("상품전체"), QStringLiteral("대분류"), QStringLiteral("매출처"),
-                          QStringLiteral("매입처"), QStringLiteral("제조사")});
+    cbMarginGB->addItems(margin_text::viewNames());
     cbMarginDetailGB = named<QComboBox>(this, "cbMarginDetailGB");
     cbMarginDetailGB->addItems(margin::DetailChoices(View::Product));
-    lbMarginCode = named<QLabel>(this, "lbMarginCode", QStringLiteral("코드"));
+    lbMarginCode = named<QLabel>(this, "lbMarginCode", margin_text::codeLabel());
     txtMarginCode = named<QLineEdit>(this, "txtMarginCode");
     MakeKoreanBox(txtMarginCode, {true, true, true});
     lbMarginCode->hide();
     txtMarginCode->hide();
-    btnMarginFind = named<QPushButton>(this, "btnMarginFind", QStringLiteral("조  회"));
-    btnMajinExcel = named<QPushButton>(this, "btnMajinExcel", QStringLiteral("엑셀로"));
+    btnMarginFind = named<QPushButton>(this, "btnMarginFind", margin_text::search());
+    btnMajinExcel = named<QPushButton>(this, "btnMajinExcel", margin_text::toExcel());
 
     pnMarginGrids = named<QStackedWidget>(this, "pnMarginGrids");
     const char* const gridNames[] = {"grdMarginAll", "grdDBR", "grdMarginMCBUYER", "grdMarginJJS"};
@@ -94,9 +92,9 @@ MarginTab::MarginTab(TabContext& context, QWidget* parent) : Tab(context, parent
     auto* top = new QHBoxLayout;
     AddPeriodRow(top, deMarginFrom, deMarginTo, NxButton16);
     top->addSpacing(12);
-    top->addWidget(new QLabel(QStringLiteral("구분"), this));
+    top->addWidget(new QLabel(margin_text::viewLabel(), this));
     top->addWidget(cbMarginGB);
-    top->addWidget(new QLabel(QStringLiteral("상세구분"), this));
+    top->addWidget(new QLabel(margin_text::detailLabel(), this));
     top->addWidget(cbMarginDetailGB);
     top->addWidget(lbMarginCode);
     top->addWidget(txtMarginCode);
@@ -239,7 +237,7 @@ void MarginTab::btnMarginFindClick()
     if (busy())
         return;
     if (context().shared().values().BackendKind != backend::Firebird) {
-        say(onlyOnFirebird());
+        say(margin_text::onlyOnFirebird());
         return;
     }
     btnMarginFind->setEnabled(false);
@@ -265,7 +263,7 @@ void MarginTab::analyse()
         request.narrowing = margin::NarrowingFor(v, cbMarginDetailGB->currentIndex());
         request.key = txtMarginCode->text().trimmed();
         if (request.narrowing != margin_sql::Narrowing::None && request.key.isEmpty()) {
-            say(QStringLiteral("%1을(를) 입력하세요").arg(cbMarginDetailGB->currentText()));
+            say(margin_text::keyMissing(cbMarginDetailGB->currentText()));
             return;
         }
         model->setRows(margin::Run(*dm, request));
@@ -287,7 +285,7 @@ void MarginTab::btnMajinExcelClick()
     Shown shown = m_shown[static_cast<size_t>(gridIndex(v))];
     if (!shown.from.isValid())
         shown = {deMarginFrom->date(), deMarginTo->date(), {}};
-    const QString path = ChooseExportPath(window(), QStringLiteral("엑셀로"),
+    const QString path = ChooseExportPath(window(), margin_text::toExcel(),
                                           margin::ExportPath(context().settings().exportFolder, v, shown.from, shown.to));
     if (path.isEmpty()) {
         say(status_text::notExported());
@@ -295,7 +293,7 @@ void MarginTab::btnMajinExcelClick()
     }
     TDM* dm = context().dm();
     const QString store = dm ? ReadStoreName(*dm, context().shared().values().BackendKind) : QString();
-    const ExportResult result = ExportReportToXlsx(*modelFor(v), path, QStringLiteral("판매이익"), gridFor(v)->columnWidths(),
+    const ExportResult result = ExportReportToXlsx(*modelFor(v), path, margin_text::title(), gridFor(v)->columnWidths(),
                                                    margin::ExportHeading(store, v, shown.narrowedTo, shown.from, shown.to));
     if (result.ok)
         say(status_text::exported(path));

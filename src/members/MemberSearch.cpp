@@ -37,6 +37,16 @@ const GridColumns& MemberListColumns()
     return columns;
 }
 
+const GridColumns& MemberGridDesignColumns()
+{
+    static const GridColumns columns{
+        {QStringLiteral("회원코드"), 66, CellKind::Code},   {QStringLiteral("회원명"), 54, CellKind::Text},
+        {QStringLiteral("집전화"), 54, CellKind::Code},     {QStringLiteral("핸드폰"), 54, CellKind::Code},
+        {QStringLiteral("전체적립금"), 78, CellKind::GroupedNumber}, {QStringLiteral("사용적립금"), 78, CellKind::GroupedNumber},
+        {QStringLiteral("가용적립금"), 78, CellKind::GroupedNumber}};
+    return columns;
+}
+
 MemberPointList ListAllMembers(TDM& dm, BackendKind backend)
 {
     MemberPointList list;

@@ -31,6 +31,10 @@ MemberPointList ListAllMembers(TDM& dm, BackendKind backend);
 // The list's seven columns (code, name, home phone, mobile, points total, used, left).
 const GridColumns& MemberListColumns();
 
+// The member grid as designed, before any search: the same seven roles under the designed captions,
+// every column at its design width (the tab widens the name once it is created).
+const GridColumns& MemberGridDesignColumns();
+
 // Shows the list in the member grid: its captions (the widths stay), every member from row 1 and the
 // sums in the last row (the member grid keeps its last row as a footer). Without members a header and
 // one empty row.

@@ -10,6 +10,7 @@
 #include "core/TabContext.h"
 #include "members/MemberLedger.h"
 #include "members/MemberSearch.h"
+#include "members/MemberTexts.h"
 #include "members/PointsCheckDialog.h"
 #include "picker/ShowPicker.h"
 
@@ -41,26 +42,19 @@ MemberTab::MemberTab(TabContext& context, QWidget* parent) : Tab(context, parent
     txtMBRNm = new QLineEdit(this);
     txtMBRNm->setObjectName(QStringLiteral("txtMBRNm"));
     MakeKoreanBox(txtMBRNm, {true, false, false});
-    btnSearchMB = new QPushButton(QStringLiteral("개인 조회"), this);
+    btnSearchMB = new QPushButton(member_text::searchOne(), this);
     btnSearchMB->setObjectName(QStringLiteral("btnSearchMB"));
-    btnSPoint = new QPushButton(QStringLiteral("전체 조회"), this);
+    btnSPoint = new QPushButton(member_text::searchAll(), this);
     btnSPoint->setObjectName(QStringLiteral("btnSPoint"));
-    btnPointsCheck = new QPushButton(QStringLiteral("포인트 점검"), this);
+    btnPointsCheck = new QPushButton(member_text::pointsCheck(), this);
     btnPointsCheck->setObjectName(QStringLiteral("btnPointsCheck"));
-    btnPointsCheck->setToolTip(QStringLiteral("회원마다 전표의 적립·사용 포인트와 회원 적립금(MBR_MILEAGE)을 맞춰 봅니다"));
+    btnPointsCheck->setToolTip(member_text::pointsCheckTip());
 
     // The grid as designed: the all-members header, whole-row selection, the last row (the totals)
     // kept in sight below the scrolling rows.
-    const QStringList headers{QStringLiteral("회원코드"), QStringLiteral("회원명"), QStringLiteral("집전화"),
-                              QStringLiteral("핸드폰"), QStringLiteral("전체적립금"), QStringLiteral("사용적립금"),
-                              QStringLiteral("가용적립금")};
-    const int widths[] = {66, 54, 54, 54, 78, 78, 78};
-    sgMBModel = new GridModel(2, static_cast<int>(headers.size()), this);
+    sgMBModel = new GridModel(2, static_cast<int>(MemberGridDesignColumns().size()), this);
     sgMBModel->setObjectName(QStringLiteral("sgMBModel"));
-    for (int c = 0; c < headers.size(); ++c) {
-        sgMBModel->setCell(c, 0, headers.at(c));
-        sgMBModel->setColWidth(c, widths[c]);
-    }
+    ApplyColumns(*sgMBModel, MemberGridDesignColumns());
     sgMBModel->setFooterRows(1);
     sgMB = new StringGrid(this);
     sgMB->setObjectName(QStringLiteral("sgMB"));
@@ -70,9 +64,9 @@ MemberTab::MemberTab(TabContext& context, QWidget* parent) : Tab(context, parent
     sgMB->setAutoFitColumns(true);
 
     auto* boxes = new QHBoxLayout;
-    boxes->addWidget(new QLabel(QStringLiteral("회원코드"), this));
+    boxes->addWidget(new QLabel(member_text::codeLabel(), this));
     boxes->addWidget(txtMBRCD);
-    boxes->addWidget(new QLabel(QStringLiteral("회원명"), this));
+    boxes->addWidget(new QLabel(member_text::nameLabel(), this));
     boxes->addWidget(txtMBRNm);
     boxes->addWidget(btnSearchMB);
     boxes->addWidget(btnSPoint);
@@ -95,10 +89,8 @@ void MemberTab::wire()
     connect(&context().shared(), &SharedState::memberLedgerWanted, this,
             [this](const QString& memberCode, bool withHeader, std::exception_ptr* failure) {
                 try {
-                    TDM* dm = context().dm();
-                    if (!dm)
-                        throw DbError(QStringLiteral("the data module does not exist yet"));
-                    BuildMemberLedger(*dm, context().shared().values().BackendKind, memberCode, withHeader, *sgMBModel);
+                    TDM& dm = context().openDm();
+                    BuildMemberLedger(dm, context().shared().values().BackendKind, memberCode, withHeader, *sgMBModel);
                 } catch (...) {
                     *failure = std::current_exception();
                 }
@@ -199,10 +191,8 @@ void MemberTab::SearchMemberByCode()
         return;
     const QString code = txtMBRCD->text();
     try {
-        TDM* dm = context().dm();
-        if (!dm)
-            throw DbError(QStringLiteral("the data module does not exist yet"));
-        const QueryResult rows = FindMembers(*dm, context().shared().values().BackendKind, member_sql::Match::Code, code);
+        TDM& dm = context().openDm();
+        const QueryResult rows = FindMembers(dm, context().shared().values().BackendKind, member_sql::Match::Code, code);
         if (rows.isEmpty()) {
             clearShown();
             showNothingFound();
@@ -244,10 +234,8 @@ void MemberTab::btnSearchMBClick()
     }
 
     try {
-        TDM* dm = context().dm();
-        if (!dm)
-            throw DbError(QStringLiteral("the data module does not exist yet"));
-        const QueryResult rows = FindMembers(*dm, shared.values().BackendKind, match, value);
+        TDM& dm = context().openDm();
+        const QueryResult rows = FindMembers(dm, shared.values().BackendKind, match, value);
         if (rows.isEmpty()) {
             showNothingFound();
             return;
@@ -281,13 +269,11 @@ bool MemberTab::pickMember(const QueryResult& rows, member_sql::Match match, con
     // The code search asks for a member; the name search keeps the picker's own caption and starts
     // its narrowing from the name typed.
     if (byCode)
-        request.title = QStringLiteral("회원 선택");
+        request.title = member_text::pickerTitle();
     else
         request.narrowing = {condition};
     request.conditionLabel = status_text::conditionLabel(condition);
-    const QString third = backend == backend::Firebird ? QStringLiteral("직장") : QStringLiteral("현금적립율");
-    request.personHeaders = {QStringLiteral("코드"), byCode ? QStringLiteral("회원명") : QStringLiteral("회원"), third,
-                             QStringLiteral("전화"), QStringLiteral("핸드폰"), QStringLiteral("주소")};
+    request.personHeaders = member_text::pickerHeaders(byCode, backend == backend::Firebird);
     const PickerPick pick = ShowPicker(*context().dm(), backend, rows, request, window());
     // An empty row chosen empties the boxes, which the callers read as no member.
     if (pick.outcome == PickerPick::Cancelled)
@@ -305,10 +291,8 @@ void MemberTab::btnSPointClick()
     // The list's header over an empty grid first: a failed query leaves it so.
     ShowMemberList(*sgMBModel, {});
     try {
-        TDM* dm = context().dm();
-        if (!dm)
-            throw DbError(QStringLiteral("the data module does not exist yet"));
-        const MemberPointList list = ListAllMembers(*dm, context().shared().values().BackendKind);
+        TDM& dm = context().openDm();
+        const MemberPointList list = ListAllMembers(dm, context().shared().values().BackendKind);
         ShowMemberList(*sgMBModel, list);
         if (list.rows.empty())
             showNothingFound();

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/GridBulkFill.h"
 #include "core/GridModel.h"
+#include "members/MemberTexts.h"
 #include "members/PointsSql.h"
 
 #include <QDate>
@@ -14,14 +15,12 @@
 namespace points_check {
 namespace {
 
-DbLink linkFor(BackendKind backend) { return backend == backend::Firebird ? DbLink::IB_Connection1 : DbLink::ZCon; }
-
 // A value the database gave that is no number is a fault of the data, not a zero.
 Points points(const QString& text, const QString& member)
 {
     const std::optional<Points> p = ParsePoints(text);
     if (!p)
-        throw DbError(QStringLiteral("회원 %1의 적립금 값 '%2'이(가) 숫자가 아닙니다.").arg(member, text));
+        throw DbError(member_text::notPoints(member, text));
     return *p;
 }
 
@@ -92,7 +91,7 @@ int Checker::prepare()
     QString first;
     QString last;
     int inBatch = 0;
-    m_dm.forEachRow(linkFor(m_backend), points_sql::memberCodes(m_backend), {}, [&](const RowView& row) {
+    m_dm.forEachRow(ReadLink(m_backend), points_sql::memberCodes(m_backend), {}, [&](const RowView& row) {
         const QString code = row.at(0);
         if (inBatch == 0)
             first = code;
@@ -110,7 +109,7 @@ int Checker::prepare()
 void Checker::runStep(int index)
 {
     const auto& [first, last] = m_batches.at(static_cast<size_t>(index));
-    const DbLink link = linkFor(m_backend);
+    const DbLink link = ReadLink(m_backend);
     const QueryResult members = m_dm.query(link, points_sql::membersInRange(m_backend), {first, last});
     const QueryResult sums = m_dm.query(link, points_sql::voucherSumsInRange(m_backend), {first, last});
     std::map<QString, const QStringList*> byCode;
@@ -136,7 +135,7 @@ void Checker::runStep(int index)
 
 std::optional<MemberPoints> CheckMember(TDM& dm, BackendKind backend, const QString& code)
 {
-    const DbLink link = linkFor(backend);
+    const DbLink link = ReadLink(backend);
     const QueryResult member = dm.query(link, points_sql::memberWithRow(backend), {code});
     if (member.isEmpty())
         return std::nullopt;
@@ -172,7 +171,7 @@ void ShowDiffering(GridModel& grid, const std::vector<MemberPoints>& members)
         const Triple& v = m.vouchers;
         rows.push_back({m.code, m.name, number(s.earned), number(s.used), number(s.left), number(v.earned), number(v.used),
                         number(v.left), number(s.earned - v.earned), number(s.used - v.used), number(s.left - v.left),
-                        m.hasRow ? QStringLiteral("있음") : QStringLiteral("없음"), QString()});
+                        member_text::rowThere(m.hasRow), QString()});
     }
     GridBulkFill bulk(grid);
     ApplyColumns(grid, DifferingColumns());
@@ -182,21 +181,17 @@ void ShowDiffering(GridModel& grid, const std::vector<MemberPoints>& members)
 
 QString ExportFileName(const QDate& day)
 {
-    return SafeFileName(QStringLiteral("포인트점검-%1.xlsx").arg(day.toString(QStringLiteral("yyyyMMdd"))));
+    return SafeFileName(member_text::checkFileName(day.toString(QStringLiteral("yyyyMMdd"))));
 }
 
 ExportResult ExportDiffering(const GridModel& grid, const QString& path)
 {
-    return ExportGridToXlsx(grid, DifferingColumns(), path, QStringLiteral("포인트점검"));
+    return ExportGridToXlsx(grid, DifferingColumns(), path, member_text::checkSheet());
 }
 
 QString CountsText(const Counts& c, bool stopped)
 {
-    QString text = QStringLiteral("회원 %1명: 맞음 %2명, 다름 %3명 (전표 없음 %4명, 적립금 행 없음 %5명)")
-                       .arg(c.members).arg(c.agree).arg(c.differ).arg(c.withoutVouchers).arg(c.withoutRow);
-    if (stopped)
-        text += QStringLiteral(" — 중지: 일부 회원만 점검했습니다");
-    return text;
+    return member_text::counts(c.members, c.agree, c.differ, c.withoutVouchers, c.withoutRow, stopped);
 }
 
 } // namespace points_check

@@ -11,6 +11,7 @@
 #include "core/StatusTexts.h"
 #include "core/StringGrid.h"
 #include "core/TabContext.h"
+#include "members/MemberTexts.h"
 #include "members/PointsFix.h"
 
 #include <QDate>
@@ -27,7 +28,7 @@ using points_check::MemberPoints;
 
 namespace {
 
-QString caption() { return QStringLiteral("포인트 점검"); }
+QString caption() { return member_text::pointsCheck(); }
 
 } // namespace
 
@@ -40,7 +41,7 @@ PointsCheckDialog::PointsCheckDialog(TabContext& context, QWidget* parent) : QDi
     lbCounts->setWordWrap(true);
     pbar = new QProgressBar(this);
     pbar->setObjectName(QStringLiteral("pbar"));
-    btnStop = new QPushButton(QStringLiteral("중지"), this);
+    btnStop = new QPushButton(member_text::stop(), this);
     btnStop->setObjectName(QStringLiteral("btnStop"));
     gridModel = new GridModel(1, 1, this);
     ApplyColumns(*gridModel, points_check::DifferingColumns());
@@ -51,14 +52,14 @@ PointsCheckDialog::PointsCheckDialog(TabContext& context, QWidget* parent) : QDi
     grid->setSortable(true);
     grid->setAutoFitColumns(true);
     grid->setGridModel(gridModel);
-    btnExport = new QPushButton(QStringLiteral("엑셀로"), this);
+    btnExport = new QPushButton(member_text::toWorkbook(), this);
     btnExport->setObjectName(QStringLiteral("btnExport"));
-    btnFix = new QPushButton(QStringLiteral("맞추기"), this);
+    btnFix = new QPushButton(member_text::fix(), this);
     btnFix->setObjectName(QStringLiteral("btnFix"));
-    btnFix->setToolTip(QStringLiteral("고른 회원의 적립금(MBR_MILEAGE)을 전표에 맞춰 고칩니다"));
-    btnUndo = new QPushButton(QStringLiteral("되돌리기"), this);
+    btnFix->setToolTip(member_text::fixTip());
+    btnUndo = new QPushButton(member_text::undo(), this);
     btnUndo->setObjectName(QStringLiteral("btnUndo"));
-    btnClose = new QPushButton(QStringLiteral("닫기"), this);
+    btnClose = new QPushButton(member_text::close(), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     for (QPushButton* b : {btnStop, btnExport, btnFix, btnUndo, btnClose})
         b->setAutoDefault(false);
@@ -145,7 +146,7 @@ void PointsCheckDialog::startCheck()
         say(status_text::searchFailed(e.message()));
         return;
     }
-    say(QStringLiteral("점검 중..."));
+    say(member_text::checking());
     LongRun::Job job;
     job.total = m_checker->steps();
     auto failure = std::make_shared<QString>();
@@ -171,7 +172,7 @@ void PointsCheckDialog::startCheck()
     setRunning(true);
     if (!m_context.runner().start(std::move(job))) {
         setRunning(false);
-        say(QStringLiteral("다른 작업이 진행 중입니다"));
+        say(member_text::otherRunGoing());
     }
 }
 
@@ -193,12 +194,10 @@ void PointsCheckDialog::btnFixClick()
     const BackendKind backend = m_context.shared().values().BackendKind;
     const std::vector<MemberPoints> members = chosen();
     if (!dm || members.empty()) {
-        say(QStringLiteral("맞출 회원을 목록에서 고르십시오 (여럿은 Ctrl·Shift, 모두는 Ctrl+A)"));
+        say(member_text::chooseMembers());
         return;
     }
-    const QString question = QStringLiteral("회원 %1명의 회원 적립금 MBR_MILEAGE(적립·사용·남은 적립금)를 전표대로 고칩니다. "
-                                            "고치기 전의 값은 되돌리기 파일에 남깁니다. 계속할까요?")
-                                 .arg(members.size());
+    const QString question = member_text::fixQuestion(static_cast<qsizetype>(members.size()));
     if (MessageBox::question(this, caption(), question) != QMessageBox::Yes)
         return;
     const DbLink link = backend == backend::Firebird ? DbLink::IB_Connection1 : DbLink::ZCon;
@@ -226,9 +225,7 @@ void PointsCheckDialog::btnFixClick()
             else
                 refused << r.code + QStringLiteral(": ") + text;
         }
-        QString summary = QStringLiteral("맞춤 %1명, 그대로 둠 %2명").arg(fixed).arg(refused.size());
-        if (outcome.stopped)
-            summary += QStringLiteral(" — 중지");
+        const QString summary = member_text::fixSummary(fixed, refused.size(), outcome.stopped);
         say(summary);
         if (!refused.isEmpty())
             MessageBox::warning(this, caption(), summary + QStringLiteral("\n\n") + refused.join(QLatin1Char('\n')));
@@ -245,7 +242,7 @@ void PointsCheckDialog::btnExportClick()
     if (folder.isEmpty())
         folder = ProgramDir();
     const QString path =
-        ChooseExportPath(this, QStringLiteral("엑셀로"), QDir(folder).filePath(points_check::ExportFileName(QDate::currentDate())));
+        ChooseExportPath(this, member_text::toWorkbook(), QDir(folder).filePath(points_check::ExportFileName(QDate::currentDate())));
     if (path.isEmpty())
         return;
     const ExportResult result = points_check::ExportDiffering(*gridModel, path);
@@ -260,12 +257,11 @@ void PointsCheckDialog::btnUndoClick()
     QString error;
     const std::optional<points_fix::LoadedUndo> undo = points_fix::LoadLastUndo(points_fix::UndoFolder(), &error);
     if (!undo) {
-        say(error.isEmpty() ? QStringLiteral("되돌릴 맞추기가 없습니다.") : error);
+        say(error.isEmpty() ? member_text::nothingToUndo() : error);
         return;
     }
-    const QString question = QStringLiteral("%1의 맞추기에서 고친 회원 %2명의 적립금을 전의 값으로 되돌립니다. 계속할까요?")
-                                 .arg(undo->run.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                                 .arg(undo->run.members.size());
+    const QString question = member_text::undoQuestion(undo->run.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                                          static_cast<qsizetype>(undo->run.members.size()));
     if (MessageBox::question(this, caption(), question) != QMessageBox::Yes)
         return;
     const points_fix::RestoreResult result = points_fix::RestoreUndo(*dm, m_context.shared().values().BackendKind, *undo);
@@ -273,9 +269,9 @@ void PointsCheckDialog::btnUndoClick()
         MessageBox::warning(this, caption(), result.refusal);
         return;
     }
-    QString summary = QStringLiteral("되돌림 %1명").arg(result.restored);
+    QString summary = member_text::undoSummary(result.restored);
     if (!result.refused.isEmpty()) {
-        summary += QStringLiteral(", 그대로 둠 %1명").arg(result.refused.size());
+        summary += member_text::undoLeft(result.refused.size());
         MessageBox::warning(this, caption(), summary + QStringLiteral("\n\n") + result.refused.join(QLatin1Char('\n')));
     }
     say(summary);

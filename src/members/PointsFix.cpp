@@ -4,6 +4,7 @@
 #include "core/DbErrorText.h"
 #include "core/Settings.h"
 #include "core/UndoFile.h"
+#include "members/MemberTexts.h"
 #include "members/PointsSql.h"
 
 #include <QDir>
@@ -100,7 +101,7 @@ bool UndoJournal::add(const UndoMember& member, QString* error)
 {
     const auto fail = [error](const QString& why) {
         if (error)
-            *error = QStringLiteral("되돌리기 파일을 쓰지 못했습니다: %1").arg(why);
+            *error = member_text::undoNotWritten(why);
         return false;
     };
     QString why;
@@ -176,14 +177,14 @@ std::optional<LoadedUndo> LoadLastUndo(const QString& folder, QString* error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("되돌리기 파일을 읽지 못했습니다: %1").arg(file.errorString());
+            *error = member_text::undoNotRead(file.errorString());
         return std::nullopt;
     }
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
     std::optional<UndoRun> run = doc.isObject() ? fromJson(doc.object()) : std::nullopt;
     if (!run) {
         if (error)
-            *error = QStringLiteral("되돌리기 파일의 내용이 올바르지 않습니다: %1").arg(path);
+            *error = member_text::undoBroken(path);
         return std::nullopt;
     }
     return LoadedUndo{path, std::move(*run)};
@@ -195,8 +196,7 @@ RestoreResult RestoreUndo(TDM& dm, BackendKind backend, const LoadedUndo& undo)
     const DbLink link = linkFor(backend);
     const QString here = dm.placeOf(link);
     if (undo.run.backend != backend || here.isEmpty() || here != undo.run.database) {
-        result.refusal = QStringLiteral("되돌리기 파일은 다른 데이터베이스(%1)의 것입니다. 지금 열린 데이터베이스: %2")
-                             .arg(undo.run.database, here.isEmpty() ? QStringLiteral("없음") : here);
+        result.refusal = member_text::undoOtherDatabase(undo.run.database, here.isEmpty() ? member_text::none() : here);
         return result;
     }
     for (const UndoMember& m : undo.run.members) {
@@ -229,11 +229,11 @@ RestoreResult RestoreUndo(TDM& dm, BackendKind backend, const LoadedUndo& undo)
 QString OutcomeText(Outcome outcome)
 {
     switch (outcome) {
-    case Outcome::Fixed: return QStringLiteral("맞춤");
-    case Outcome::RowChanged: return QStringLiteral("점검 뒤 적립금이 바뀌어 그대로 둠");
-    case Outcome::VouchersChanged: return QStringLiteral("점검 뒤 전표가 바뀌어 그대로 둠 (다시 점검하십시오)");
-    case Outcome::NoMember: return QStringLiteral("회원이 없어짐");
-    case Outcome::Failed: return QStringLiteral("실패");
+    case Outcome::Fixed: return member_text::fixed();
+    case Outcome::RowChanged: return member_text::rowChanged();
+    case Outcome::VouchersChanged: return member_text::vouchersChanged();
+    case Outcome::NoMember: return member_text::memberGone();
+    case Outcome::Failed: return member_text::failed();
     }
     return {};
 }

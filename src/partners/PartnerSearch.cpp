@@ -6,6 +6,7 @@
 
 #include "core/AppState.h"
 #include "core/DataModule.h"
+#include "core/StoreCodes.h"
 
 namespace {
 
@@ -33,13 +34,12 @@ QStringList selects(BackendKind backend, PartnerFilter filter)
 
 QString PartnerSearch::firebirdSql(PartnerFilter filter)
 {
-    return QStringLiteral("SELECT * FROM (%1) p ORDER BY NAME, CODE")
-        .arg(selects(backend::Firebird, filter).join(QStringLiteral(" UNION ALL ")));
+    return partner_select::Ordered(backend::Firebird, selects(backend::Firebird, filter));
 }
 
 QString PartnerSearch::sqlServerSql(PartnerFilter filter)
 {
-    return selects(backend::SqlServer, filter).join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY NAME, CODE");
+    return partner_select::Ordered(backend::SqlServer, selects(backend::SqlServer, filter));
 }
 
 QVariantList PartnerSearch::params(PartnerFilter filter, const QString& fragment)
@@ -57,9 +57,8 @@ QStringList PartnerSearch::sqlServerStatements()
 
 QueryResult PartnerSearch::run(TDM& dm, BackendKind backendKind, PartnerFilter filter, const QString& fragment)
 {
-    if (backendKind == backend::Firebird)
-        return dm.query(DbLink::IB_Connection1, firebirdSql(filter), params(filter, fragment));
-    return dm.query(DbLink::ZCon, sqlServerSql(filter), params(filter, fragment));
+    const QString sql = partner_select::Ordered(backendKind, selects(backendKind, filter));
+    return dm.query(ReadLink(backendKind), sql, params(filter, fragment));
 }
 
 SearchOutcome PartnerSearch::decide(const QueryResult& rows)
@@ -119,9 +118,9 @@ SearchOutcome PartnerSearch::decideFor(const QueryResult& rows, const QString& c
 
 LedgerKind PartnerSearch::ledgerKindFor(const QString& partnerKind, LedgerKind currentLedgerKind)
 {
-    if (partnerKind == QLatin1String("MC"))
+    if (partnerKind == QLatin1String(store_codes::SalesCustomer))
         return ledger_kind::SalesCustomer;
-    if (partnerKind == QLatin1String("MI"))
+    if (partnerKind == QLatin1String(store_codes::PurchaseSupplier))
         return ledger_kind::PurchaseSupplier;
     return currentLedgerKind;
 }

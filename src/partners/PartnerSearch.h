@@ -39,7 +39,7 @@ public:
     // Every SQL Server statement of the search, for syntax checks.
     static QStringList sqlServerStatements();
 
-    // Runs the search on IB_Connection1 on Firebird, on ZCon otherwise. Throws DbError.
+    // Runs the search through the back end's read link (IB_Connection1, ZCon). Throws DbError.
     static QueryResult run(TDM& dm, BackendKind backendKind, PartnerFilter filter, const QString& fragment);
 
     static SearchOutcome decide(const QueryResult& rows);

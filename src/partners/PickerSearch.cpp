@@ -4,6 +4,7 @@
 
 #include "core/AppState.h"
 #include "core/DataModule.h"
+#include "core/StoreCodes.h"
 #include "core/StoreTables.h"
 
 namespace {
@@ -12,45 +13,56 @@ using partner_select::AddressJoin;
 using partner_select::Side;
 using partner_select::WhereContains;
 
-QString firebirdPersons(int n)
+// The members' and the product details' columns on one back end (members under the alias a).
+struct PickerColumns
 {
-    const QString members = QStringLiteral(
-        "SELECT a.MBRCD AS CODE, a.MBRNM AS NAME, a.OFFICENM AS OFFNM, a.HOMETEL AS TELNO, a.MOBILENO AS FAXNO, "
-        "COALESCE(a.ADDRUP, '') || ' ' || COALESCE(a.ADDRDN, '') AS Address, 'MR' AS GB, '11' AS GGB "
-        "FROM %1 a").arg(QLatin1String(store_tables::Members)) + WhereContains(backend::Firebird, QStringLiteral("a.MBRNM"), n);
-    return QStringLiteral("SELECT * FROM (%1 UNION ALL %2 UNION ALL %3) p ORDER BY NAME, CODE")
-        .arg(members, partner_select::Select(backend::Firebird, Side::SalesCustomers, n, AddressJoin::Spaced),
-             partner_select::Select(backend::Firebird, Side::PurchaseSuppliers, n, AddressJoin::Spaced));
+    const char* memberCode;
+    const char* memberName;
+    const char* memberOffice;
+    const char* productColumns;
+    const char* productTable;
+    const char* productName;
+};
+
+// JRBY is a number; cast so that the union's third column stays text like SUJDRNO. SAL_PRODDETAIL
+// has no purchase unit price, so INDANGA reads 0 there.
+PickerColumns columnsOf(BackendKind backend)
+{
+    if (backend == backend::Firebird)
+        return {"a.MBRCD", "a.MBRNM", "a.OFFICENM", "BARCODE, PRODNM, DANWE, INDANGA, SILWONGA, SBJAMT, CRTDT, MODDT, SEQNO",
+                store_tables::ProductDetail, "PRODNM"};
+    return {"a.MemberID", "a.Name", "CAST(a.JRBY AS nvarchar(30))",
+            "BARCODE, ProductNM AS PRODNM, DW AS DANWE, 0 AS INDANGA, OriWG AS SILWONGA, SBJAMT, CreateDT AS CRTDT, "
+            "ModifyDT AS MODDT, SEQ AS SEQNO",
+            store_tables::SqlServerProductDetail, "ProductNM"};
 }
 
-// JRBY is a number; cast so that the union's third column stays text like SUJDRNO. ISNULL keeps one
-// address part when the other is NULL ("+" would blank both).
-QString sqlServerPersons(int n)
+QString persons(BackendKind backend, int n)
 {
-    const QString members = QStringLiteral(
-        "SELECT a.MemberID AS CODE, a.Name AS NAME, CAST(a.JRBY AS nvarchar(30)) AS OFFNM, a.HOMETEL AS TELNO, "
-        "a.MOBILENO AS FAXNO, ISNULL(a.ADDRUP, '') + ' ' + ISNULL(a.ADDRDN, '') AS Address, 'MR' AS GB, "
-        "'11' AS GGB FROM %1 a").arg(QLatin1String(store_tables::Members)) + WhereContains(backend::SqlServer, QStringLiteral("a.Name"), n);
-    return QStringLiteral("%1 UNION ALL %2 UNION ALL %3 ORDER BY NAME, CODE")
-        .arg(members, partner_select::Select(backend::SqlServer, Side::SalesCustomers, n, AddressJoin::Spaced),
-             partner_select::Select(backend::SqlServer, Side::PurchaseSuppliers, n, AddressJoin::Spaced));
+    const PickerColumns c = columnsOf(backend);
+    const QLatin1String name(c.memberName);
+    const QString members =
+        QStringLiteral("SELECT %1 AS CODE, %2 AS NAME, %3 AS OFFNM, a.HOMETEL AS TELNO, a.MOBILENO AS FAXNO, "
+                       "%4 AS Address, '%6' AS GB, '11' AS GGB FROM %5 a")
+            .arg(QLatin1String(c.memberCode), name, QLatin1String(c.memberOffice),
+                 partner_select::Address(backend, QStringLiteral("a"), AddressJoin::Spaced), QLatin1String(store_tables::Members),
+                 QLatin1String(store_codes::Member))
+        + WhereContains(backend, name, n);
+    return partner_select::Ordered(backend, {members, partner_select::Select(backend, Side::SalesCustomers, n, AddressJoin::Spaced),
+                                             partner_select::Select(backend, Side::PurchaseSuppliers, n, AddressJoin::Spaced)});
 }
 
-QString firebirdProducts(int n)
+QString products(BackendKind backend, int n)
 {
-    return QStringLiteral(
-               "SELECT BARCODE, PRODNM, DANWE, INDANGA, SILWONGA, SBJAMT, CRTDT, MODDT, SEQNO FROM %1")
-               .arg(QLatin1String(store_tables::ProductDetail))
-        + WhereContains(backend::Firebird, QStringLiteral("PRODNM"), n) + QStringLiteral(" ORDER BY PRODNM");
+    const PickerColumns c = columnsOf(backend);
+    const QLatin1String name(c.productName);
+    return QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(c.productColumns), QLatin1String(c.productTable))
+        + WhereContains(backend, name, n) + QStringLiteral(" ORDER BY ") + name;
 }
 
-QString sqlServerProducts(int n)
+QString sqlFor(BackendKind backend, PickerMode mode, int conditionCount)
 {
-    return QStringLiteral(
-               "SELECT BARCODE, ProductNM AS PRODNM, DW AS DANWE, 0 AS INDANGA, OriWG AS SILWONGA, SBJAMT, "
-               "CreateDT AS CRTDT, ModifyDT AS MODDT, SEQ AS SEQNO FROM %1")
-               .arg(QLatin1String(store_tables::SqlServerProductDetail))
-        + WhereContains(backend::SqlServer, QStringLiteral("ProductNM"), n) + QStringLiteral(" ORDER BY ProductNM");
+    return mode == PickerMode::Products ? products(backend, conditionCount) : persons(backend, conditionCount);
 }
 
 } // namespace
@@ -62,12 +74,12 @@ QString PickerSearch::conditionLabel(const QStringList& conditions)
 
 QString PickerSearch::firebirdSql(PickerMode mode, int conditionCount)
 {
-    return mode == PickerMode::Products ? firebirdProducts(conditionCount) : firebirdPersons(conditionCount);
+    return sqlFor(backend::Firebird, mode, conditionCount);
 }
 
 QString PickerSearch::sqlServerSql(PickerMode mode, int conditionCount)
 {
-    return mode == PickerMode::Products ? sqlServerProducts(conditionCount) : sqlServerPersons(conditionCount);
+    return sqlFor(backend::SqlServer, mode, conditionCount);
 }
 
 QVariantList PickerSearch::params(PickerMode mode, const QStringList& conditions)
@@ -88,8 +100,6 @@ QStringList PickerSearch::sqlServerStatements()
 
 QueryResult PickerSearch::run(TDM& dm, BackendKind backendKind, PickerMode mode, const QStringList& conditions)
 {
-    const int n = static_cast<int>(conditions.size());
-    if (backendKind == backend::Firebird)
-        return dm.query(DbLink::IB_Connection1, firebirdSql(mode, n), params(mode, conditions));
-    return dm.query(DbLink::ZCon, sqlServerSql(mode, n), params(mode, conditions));
+    const QString sql = sqlFor(backendKind, mode, static_cast<int>(conditions.size()));
+    return dm.query(ReadLink(backendKind), sql, params(mode, conditions));
 }

@@ -33,7 +33,7 @@ public:
     // Every SQL Server statement shape (both modes, one and three conditions), for syntax checks.
     static QStringList sqlServerStatements();
 
-    // Firebird form on IB_Connection1 on Firebird, the SQL Server form on ZCon otherwise.
+    // The back end's form through its read link (IB_Connection1 on Firebird, ZCon on SQL Server).
     // Throws DbError.
     static QueryResult run(TDM& dm, BackendKind backendKind, PickerMode mode, const QStringList& conditions);
 };

@@ -1,12 +1,13 @@
 #include "products/ProductExport.h"
 
 #include "products/ProductHistory.h"
+#include "products/ProductTexts.h"
 
 #include <QDir>
 
 QString ProductHistoryFileName(const QString& barcode, const QDate& day)
 {
-    return SafeFileName(QStringLiteral("상품입출고-%1-%2.xlsx").arg(barcode.trimmed(), day.toString(QStringLiteral("yyyyMMdd"))));
+    return SafeFileName(product_text::exportFileName(barcode.trimmed(), day.toString(QStringLiteral("yyyyMMdd"))));
 }
 
 ProductExport ExportProductHistory(const GridModel& grid, const QString& folder, const QString& barcode, const QDate& day)

@@ -2,8 +2,10 @@
 
 #include "core/Amounts.h"
 #include "core/DataModule.h"
+#include "core/GridBulkFill.h"
 #include "core/GridModel.h"
 #include "core/StoreCodes.h"
+#include "products/ProductTexts.h"
 
 #include <QStringView>
 
@@ -45,19 +47,6 @@ private:
     std::vector<std::pair<QString, QString>> m_words;
 };
 
-// Ends a bulk update however the fill ends.
-class Bulk
-{
-public:
-    explicit Bulk(GridModel& grid) : m_grid(grid) { m_grid.beginBulk(); }
-    ~Bulk() { m_grid.endBulk(); }
-    Bulk(const Bulk&) = delete;
-    Bulk& operator=(const Bulk&) = delete;
-
-private:
-    GridModel& m_grid;
-};
-
 } // namespace
 
 const GridColumns& ProductHistoryColumns()
@@ -85,7 +74,7 @@ int ListProductHistory(TDM& dm, const ProductHistoryRequest& request, GridModel&
     const QString sql = firebird ? product_sql::firebirdHistory(request.side, withPartner)
                                  : product_sql::sqlServerHistory(request.side, withPartner);
     const QVariantList params = product_sql::historyParams(request.barcode, request.detailNumber, request.partnerCode);
-    const QString sideWord = request.side == HistorySide::Sales ? QStringLiteral("매출") : QStringLiteral("매입");
+    const QString sideWord = product_text::sideWord(request.side == HistorySide::Sales);
     const CodeWords channels(CodeSet::SalesChannel);
     const CodeWords taxes(CodeSet::TaxKind);
     const GridColumns& columns = ProductHistoryColumns();
@@ -98,7 +87,7 @@ int ListProductHistory(TDM& dm, const ProductHistoryRequest& request, GridModel&
     size_t filled = 0;
     int listed = 0;
 
-    Bulk bulk(grid);
+    GridBulkFill bulk(grid);
     ClearProductHistory(grid);
     const auto flush = [&] {
         chunk.resize(filled);

@@ -73,7 +73,7 @@ ProductTab::ProductTab(TabContext& context, QWidget* parent) : Tab(context, pare
     cbProdBuyerGB = named<QComboBox>(this, "cbProdBuyerGB");
     cbProdBuyerGB->setEditable(true);
     cbProdBuyerGB->setInsertPolicy(QComboBox::NoInsert);
-    cbProdBuyerGB->addItems({QStringLiteral("매출처"), QStringLiteral("매입처")});
+    cbProdBuyerGB->addItems(product_text::sides());
     cbProdBuyerGB->setCurrentIndex(0);
     // An editable box is sized for a few letters otherwise: the entries are shown whole.
     cbProdBuyerGB->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -84,10 +84,10 @@ ProductTab::ProductTab(TabContext& context, QWidget* parent) : Tab(context, pare
     txtPRODNM = named<QLineEdit>(this, "txtPRODNM");
     // A double click takes the whole name (and, below, forgets the chosen product).
     MakeKoreanBox(txtPRODNM, {true, true, false});
-    btnSearchProd = named<QPushButton>(this, "btnSearchProd", QStringLiteral("조  회"));
-    btnProdToExcel = named<QPushButton>(this, "btnProdToExcel", QStringLiteral("엑셀로"));
+    btnSearchProd = named<QPushButton>(this, "btnSearchProd", product_text::search());
+    btnProdToExcel = named<QPushButton>(this, "btnProdToExcel", product_text::toExcel());
     btnProdToExcel->setEnabled(false);
-    btnProdSearchAll = named<QPushButton>(this, "btnProdSearchAll", QStringLiteral("전체 조회"));
+    btnProdSearchAll = named<QPushButton>(this, "btnProdSearchAll", product_text::searchAll());
     btnProdSearchAll->hide();
 
     sgPRODModel = new GridModel(2, static_cast<int>(ProductHistoryColumns().size()), this);
@@ -103,11 +103,11 @@ ProductTab::ProductTab(TabContext& context, QWidget* parent) : Tab(context, pare
 
     auto* top = new QHBoxLayout;
     top->addWidget(cbProdBuyerGB);
-    top->addWidget(new QLabel(QStringLiteral("업체명"), this));
+    top->addWidget(new QLabel(product_text::partnerLabel(), this));
     top->addWidget(txtBuyerNm2, 1);
-    top->addWidget(new QLabel(QStringLiteral("바코드"), this));
+    top->addWidget(new QLabel(product_text::barcodeLabel(), this));
     top->addWidget(txtBARCODE, 1);
-    top->addWidget(new QLabel(QStringLiteral("상품명"), this));
+    top->addWidget(new QLabel(product_text::nameLabel(), this));
     top->addWidget(txtPRODNM, 2);
     top->addWidget(btnSearchProd);
     top->addWidget(btnProdToExcel);
@@ -183,25 +183,20 @@ bool ProductTab::eventFilter(QObject* watched, QEvent* event)
     return Tab::eventFilter(watched, event);
 }
 
-bool ProductTab::txtBARCODEKeyPress(int key)
-{
-    forgetProduct();
-    if (isEnter(key)) {
-        lookUp(product_lookup::By::Barcode);
-        return true;
-    }
-    txtPRODNM->clear();
-    return false;
-}
+bool ProductTab::txtBARCODEKeyPress(int key) { return productBoxKeyPress(product_lookup::By::Barcode, key); }
 
-bool ProductTab::txtPRODNMKeyPress(int key)
+bool ProductTab::txtPRODNMKeyPress(int key) { return productBoxKeyPress(product_lookup::By::Name, key); }
+
+// A key in the barcode or the name box: Enter looks the product up by that box, typing empties the
+// other box; either way the product chosen before is forgotten.
+bool ProductTab::productBoxKeyPress(product_lookup::By by, int key)
 {
     forgetProduct();
     if (isEnter(key)) {
-        lookUp(product_lookup::By::Name);
+        lookUp(by);
         return true;
     }
-    txtBARCODE->clear();
+    (by == product_lookup::By::Barcode ? txtPRODNM : txtBARCODE)->clear();
     return false;
 }
 
@@ -396,7 +391,7 @@ void ProductTab::btnProdToExcelClick()
     if (folder.isEmpty())
         folder = ProgramDir();
     const QString barcode = m_listedBarcode.isEmpty() ? txtBARCODE->text() : m_listedBarcode;
-    const QString path = ChooseExportPath(window(), QStringLiteral("엑셀로"),
+    const QString path = ChooseExportPath(window(), product_text::toExcel(),
                                           QDir(folder).filePath(ProductHistoryFileName(barcode, QDate::currentDate())));
     if (path.isEmpty()) {
         say(status_text::notExported());

@@ -59,6 +59,7 @@ private:
     void wire();
     void clearHistory(bool forgetProduct);
     void lookUp(product_lookup::By by);
+    bool productBoxKeyPress(product_lookup::By by, int key);
     void choose(const product_lookup::Chosen& product);
     // The history search itself (the lookups end with it).
     void searchHistory();

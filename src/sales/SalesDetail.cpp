@@ -6,6 +6,7 @@
 #include "core/QueryResult.h"
 #include "core/XlsxExport.h"
 #include "sales/SalesDetailSql.h"
+#include "sales/SalesTexts.h"
 
 #include <QDir>
 
@@ -100,7 +101,7 @@ void Builder::resolve(const RowView& row)
     for (int s = 0; s < SourceCount; ++s) {
         m_at[static_cast<size_t>(s)] = row.column(QString::fromLatin1(kSourceNames[s]));
         if (m_at[static_cast<size_t>(s)] < 0)
-            throw DbError(QStringLiteral("매출상세 조회 결과에 %1 열이 없습니다.").arg(QString::fromLatin1(kSourceNames[s])));
+            throw DbError(sales_text::columnMissing(QString::fromLatin1(kSourceNames[s])));
     }
 }
 
@@ -170,7 +171,7 @@ Report Run(TDM& dm, BackendKind backend, const QString& customerCode, const QDat
 QString ExportPath(const QString& folder, const QString& partnerName, const QDate& from, const QDate& to)
 {
     // No partner chosen yet still gives a visible name rather than a hidden ".xlsx".
-    const QString name = partnerName.trimmed().isEmpty() ? QStringLiteral("매출상세내역") : partnerName.trimmed();
+    const QString name = partnerName.trimmed().isEmpty() ? sales_text::workbookTitle() : partnerName.trimmed();
     return QDir(folder).filePath(SafeFileName(name + QLatin1Char(' ') + ExportPeriodText(from, to)) + QStringLiteral(".xlsx"));
 }
 
@@ -179,7 +180,7 @@ QString ExportHeading(const QString& storeName, const QString& partnerName, cons
     QStringList parts;
     if (!storeName.trimmed().isEmpty())
         parts << storeName.trimmed();
-    parts << QStringLiteral("매출상세내역");
+    parts << sales_text::workbookTitle();
     if (!partnerName.trimmed().isEmpty())
         parts << partnerName.trimmed();
     parts << ExportPeriodText(from, to);

@@ -2,10 +2,14 @@
 
 #include "core/DateFormat.h"
 #include "core/StoreCodes.h"
+#include "core/StoreTables.h"
 
 namespace sales_detail_sql {
 
 namespace {
+
+using namespace store_codes;
+using store_tables::Name;
 
 // The outer select: every inner column but the tax kind, with the short voucher number.
 const QString kOuter = QStringLiteral(
@@ -23,22 +27,24 @@ QString firstLine(const QString& expression, const QString& name)
     return QStringLiteral("Case When j1.JPSEQ = 1 Then %1 Else 0 End As %2").arg(expression, name);
 }
 
-const QString kReturn = QStringLiteral("a.JPGB In ('MJBP', 'CABP')");
+const QString kSale = QStringLiteral("a.JPGB In (%1)").arg(SqlLiterals({WholesaleSale, CashSale}));
+const QString kReturn = QStringLiteral("a.JPGB In (%1)").arg(SqlLiterals({WholesaleReturn, CashReturn}));
 
 QString firebirdOpening()
 {
     return QStringLiteral(
-        "Select First 1 '11' As GB, '' As JPNO, '' As MCGB, '' As JPGB, '전잔금' As JPNY, "
-        "Cast(? As VarChar(10)) As ILJA, '' As TAXGB, '' As BUYERCD, '' As BUYERNM, '' As DEPTNM, '' As GUBUN, "
-        "0 As SALEAMT, 0 As BPAMT, 0 As MSAMT, 0 As TOTALAMT, 0 As GGGAMT, 0 As TAXAMT, 0 As IGCASH, "
-        "0 As IGCARD, 0 As IGSPG, 0 As IGJRG, 0 As IGCP1, 0 As IGCP2, 0 As MISUAMT, 0 As DCAMT, 0 As CUTAMT, "
-        "0 As DMIGAMT, 0 As IGAMT, 0 As IGBANK, 0 As IGEE, "
-        "Coalesce((Select j.DIJA From SAL_JAINFO j Where j.BUYERCD = ? And j.JAGB In ('MC', 'CA') "
-        "And j.SALEDT = (Select Max(m.SALEDT) From SAL_JAINFO m Where m.BUYERCD = ? And m.JAGB = 'MC' "
-        "And m.SALEDT < ?)), 0) As HMSAMT, "
-        "'N' As CASHYSJBH, 'N' As TAXBHGB, 0 As JPSEQ, '' As PDCODE, 0 As SEQNO, '' As BARCODE, "
-        "'전잔금' As PRODNM, '' As DANWE, 0 As QTY, 0 As DANGA1, 0 As DTOTALAMT "
-        "From SAL_JAINFO Where SALEDT < ?");
+               "Select First 1 '11' As GB, '' As JPNO, '' As MCGB, '' As JPGB, '전잔금' As JPNY, "
+               "Cast(? As VarChar(10)) As ILJA, '' As TAXGB, '' As BUYERCD, '' As BUYERNM, '' As DEPTNM, '' As GUBUN, "
+               "0 As SALEAMT, 0 As BPAMT, 0 As MSAMT, 0 As TOTALAMT, 0 As GGGAMT, 0 As TAXAMT, 0 As IGCASH, "
+               "0 As IGCARD, 0 As IGSPG, 0 As IGJRG, 0 As IGCP1, 0 As IGCP2, 0 As MISUAMT, 0 As DCAMT, 0 As CUTAMT, "
+               "0 As DMIGAMT, 0 As IGAMT, 0 As IGBANK, 0 As IGEE, "
+               "Coalesce((Select j.DIJA From %1 j Where j.BUYERCD = ? And j.JAGB In (%2) "
+               "And j.SALEDT = (Select Max(m.SALEDT) From %1 m Where m.BUYERCD = ? And m.JAGB = %3 "
+               "And m.SALEDT < ?)), 0) As HMSAMT, "
+               "'N' As CASHYSJBH, 'N' As TAXBHGB, 0 As JPSEQ, '' As PDCODE, 0 As SEQNO, '' As BARCODE, "
+               "'전잔금' As PRODNM, '' As DANWE, 0 As QTY, 0 As DANGA1, 0 As DTOTALAMT "
+               "From %1 Where SALEDT < ?")
+        .arg(Name(store_tables::DailyBalances), SqlLiterals({SalesSide, SalesSideOther}), SqlLiterals({SalesSide}));
 }
 
 // `given`: the join as first written, which Firebird drives from the period's detail lines of every
@@ -47,14 +53,14 @@ QString firebirdOpening()
 // NOT NULL test, so the rows are those of the inner join): the customer's index, then the lines.
 QString firebirdSales(const QString& kind, const QString& channel, bool given = false)
 {
-    const QString join = given ? QStringLiteral("From SAL_SALEMASTER a Inner Join SAL_SALEDETAIL j1 On j1.JPNO = a.JPNO "
-                                                "Where a.JPNO Between ? And ?")
-                               : QStringLiteral("From SAL_SALEMASTER a Left Join SAL_SALEDETAIL j1 On j1.JPNO = a.JPNO "
-                                                "Where j1.JPNO Is Not Null And a.JPNO Between ? And ?");
+    const QString join = (given ? QStringLiteral("From %1 a Inner Join %2 j1 On j1.JPNO = a.JPNO Where a.JPNO Between ? And ?")
+                                : QStringLiteral("From %1 a Left Join %2 j1 On j1.JPNO = a.JPNO "
+                                                 "Where j1.JPNO Is Not Null And a.JPNO Between ? And ?"))
+                             .arg(Name(store_tables::SaleMaster), Name(store_tables::SaleDetail));
     return QStringLiteral(
                "Select '%1' As GB, a.JPNO, a.MCGB, a.JPGB, a.JPNY, a.ILJA, a.TAXGB, a.BUYERCD, a.BUYERNM, a.DEPTNM, "
-               "Case When a.JPGB In ('MJMC', 'CAMC') Then '' When %2 Then '반품' Else Null End As GUBUN, ")
-               .arg(kind, kReturn)
+               "Case When %3 Then '' When %2 Then '반품' Else Null End As GUBUN, ")
+               .arg(kind, kReturn, kSale)
         + QStringList{firstLine(QStringLiteral("(Case When %1 Then 0 Else a.SALEAMT End)").arg(kReturn), QStringLiteral("SALEAMT")),
                       firstLine(QStringLiteral("(Case When %1 Then a.BPAMT Else Abs(a.BPAMT) End)").arg(kReturn), QStringLiteral("BPAMT")),
                       firstLine(QStringLiteral("a.MSAMT"), QStringLiteral("MSAMT")),
@@ -91,24 +97,25 @@ QString firebirdCollections()
                "0 As DMIGAMT, (IGCASH + IGCARD + IGBANK + IGEE) As IGAMT, IGBANK, IGEE, 0 As HMSAMT, CASHYSJBH, "
                "'N' As TAXBHGB, 0 As JPSEQ, '' As PDCODE, 0 As SEQNO, '' As BARCODE, %1 As PRODNM, '' As DANWE, "
                "0 As QTY, 0 As DANGA1, 0 As DTOTALAMT "
-               "From SAL_IGJG Where JPNO Between ? And ? And BUYERCD = ? And IOGB = 'IG'")
-        .arg(words);
+               "From %2 Where JPNO Between ? And ? And BUYERCD = ? And IOGB = %3")
+        .arg(words, Name(store_tables::Payments), SqlLiterals({Receipt}));
 }
 
 QString sqlServerOpening()
 {
     return QStringLiteral(
-        "Select Top 1 '11' As GB, '' As JPNO, '' As MCGB, '' As JPGB, N'전잔금' As JPNY, "
-        "Cast(? As VarChar(10)) As ILJA, '' As TAXGB, '' As BUYERCD, '' As BUYERNM, '' As DEPTNM, '' As GUBUN, "
-        "0 As SALEAMT, 0 As BPAMT, 0 As MSAMT, 0 As TOTALAMT, 0 As GGGAMT, 0 As TAXAMT, 0 As IGCASH, "
-        "0 As IGCARD, 0 As IGSPG, 0 As IGJRG, 0 As IGCP1, 0 As IGCP2, 0 As MISUAMT, 0 As DCAMT, 0 As CUTAMT, "
-        "0 As DMIGAMT, 0 As IGAMT, 0 As IGBANK, 0 As IGEE, "
-        "Coalesce((Select j.DIJA From SAL_JAINFO j Where j.BuyerCD = ? And j.JAGB In ('MC', 'CA') "
-        "And j.JYDate = (Select Max(m.JYDate) From SAL_JAINFO m Where m.BuyerCD = ? And m.JAGB = 'MC' "
-        "And m.JYDate < ?)), 0) As HMSAMT, "
-        "'N' As CASHYSJBH, 'N' As TAXBHGB, 0 As JPSEQ, '' As PDCODE, 0 As SEQNO, '' As BARCODE, "
-        "N'전잔금' As PRODNM, '' As DANWE, 0 As QTY, 0 As DANGA1, 0 As DTOTALAMT "
-        "From SAL_JAINFO Where JYDate < ?");
+               "Select Top 1 '11' As GB, '' As JPNO, '' As MCGB, '' As JPGB, N'전잔금' As JPNY, "
+               "Cast(? As VarChar(10)) As ILJA, '' As TAXGB, '' As BUYERCD, '' As BUYERNM, '' As DEPTNM, '' As GUBUN, "
+               "0 As SALEAMT, 0 As BPAMT, 0 As MSAMT, 0 As TOTALAMT, 0 As GGGAMT, 0 As TAXAMT, 0 As IGCASH, "
+               "0 As IGCARD, 0 As IGSPG, 0 As IGJRG, 0 As IGCP1, 0 As IGCP2, 0 As MISUAMT, 0 As DCAMT, 0 As CUTAMT, "
+               "0 As DMIGAMT, 0 As IGAMT, 0 As IGBANK, 0 As IGEE, "
+               "Coalesce((Select j.DIJA From %1 j Where j.BuyerCD = ? And j.JAGB In (%2) "
+               "And j.JYDate = (Select Max(m.JYDate) From %1 m Where m.BuyerCD = ? And m.JAGB = %3 "
+               "And m.JYDate < ?)), 0) As HMSAMT, "
+               "'N' As CASHYSJBH, 'N' As TAXBHGB, 0 As JPSEQ, '' As PDCODE, 0 As SEQNO, '' As BARCODE, "
+               "N'전잔금' As PRODNM, '' As DANWE, 0 As QTY, 0 As DANGA1, 0 As DTOTALAMT "
+               "From %1 Where JYDate < ?")
+        .arg(Name(store_tables::DailyBalances), SqlLiterals({SalesSide, SalesSideOther}), SqlLiterals({SalesSide}));
 }
 
 } // namespace
@@ -118,8 +125,8 @@ QString sqlServerSalesPart(const QString& channel, const QString& kind)
     return QStringLiteral(
                "Select '%1' As GB, a.JPNO, a.MCGB, a.JPGB, a.JPNYGRPNM As JPNY, a.MCDate As ILJA, '' As TAXGB, "
                "a.BUYERCD, a.BUYERNM, '' As DEPTNM, "
-               "Case When a.JPGB In ('MJMC', 'CAMC') Then '' When %2 Then N'반품' Else Null End As GUBUN, ")
-               .arg(kind, kReturn)
+               "Case When %3 Then '' When %2 Then N'반품' Else Null End As GUBUN, ")
+               .arg(kind, kReturn, kSale)
         + QStringList{firstLine(QStringLiteral("(Case When %1 Then 0 Else a.PMAMT End)").arg(kReturn), QStringLiteral("SALEAMT")),
                       firstLine(QStringLiteral("(Case When %1 Then a.BPAMT Else Abs(a.BPAMT) End)").arg(kReturn), QStringLiteral("BPAMT")),
                       firstLine(QStringLiteral("a.MSAMT"), QStringLiteral("MSAMT")),
@@ -142,30 +149,31 @@ QString sqlServerSalesPart(const QString& channel, const QString& kind)
               ", 0 As IGBANK, 0 As IGEE, 0 As HMSAMT, 'N' As CASHYSJBH, 'N' As TAXBHGB, j1.JPSEQ, '' As PDCODE, "
               "j1.SEQ As SEQNO, j1.BARCODE, j1.ProductNM As PRODNM, j1.DW As DANWE, j1.QTY, j1.DANGA As DANGA1, "
               "j1.TOTALAMT As DTOTALAMT "
-              "From SAL_SALEMASTER a Inner Join (Select l.JPNO, l.SEQ, l.BARCODE, l.ProductNM, l.DW, l.QTY, l.DANGA, "
+              "From %2 a Inner Join (Select l.JPNO, l.SEQ, l.BARCODE, l.ProductNM, l.DW, l.QTY, l.DANGA, "
               "l.TOTALAMT, Row_Number() Over (Partition By l.JPNO Order By l.SEQ, l.BARCODE) As JPSEQ "
-              "From SAL_SALEDETAIL l Where l.JPNO Between ? And ?) j1 On j1.JPNO = a.JPNO "
+              "From %3 l Where l.JPNO Between ? And ?) j1 On j1.JPNO = a.JPNO "
               "Where a.JPNO Between ? And ? And a.MCGB = '%1' And a.BUYERCD = ?")
-              .arg(channel);
+              .arg(channel, Name(store_tables::SaleMaster), Name(store_tables::SaleDetail));
 }
 
 QString sqlServerCollectionPart()
 {
     return QStringLiteral(
-        "Select '31' As GB, '' As JPNO, '' As MCGB, 'IGJG' As JPGB, N'외상수금' As JPNY, IGDate As ILJA, "
-        "'' As TAXGB, BuyerCD As BUYERCD, '' As BUYERNM, '' As DEPTNM, '' As GUBUN, 0 As SALEAMT, 0 As BPAMT, "
-        "0 As MSAMT, IGTOTAMT As TOTALAMT, 0 As GGGAMT, 0 As TAXAMT, CASHAMT As IGCASH, CARDAMT As IGCARD, "
-        "0 As IGSPG, 0 As IGJRG, 0 As IGCP1, 0 As IGCP2, 0 As MISUAMT, DCAMT, CUTAMT, 0 As DMIGAMT, "
-        "(CASHAMT + CARDAMT + BANKAMT + EEAMT) As IGAMT, BANKAMT As IGBANK, EEAMT As IGEE, 0 As HMSAMT, "
-        "'N' As CASHYSJBH, 'N' As TAXBHGB, 0 As JPSEQ, '' As PDCODE, 0 As SEQNO, '' As BARCODE, "
-        "N'외상수금' As PRODNM, '' As DANWE, 0 As QTY, 0 As DANGA1, 0 As DTOTALAMT "
-        "From SAL_IGJG Where IGDate Between ? And ? And BuyerCD = ?");
+               "Select '31' As GB, '' As JPNO, '' As MCGB, 'IGJG' As JPGB, N'외상수금' As JPNY, IGDate As ILJA, "
+               "'' As TAXGB, BuyerCD As BUYERCD, '' As BUYERNM, '' As DEPTNM, '' As GUBUN, 0 As SALEAMT, 0 As BPAMT, "
+               "0 As MSAMT, IGTOTAMT As TOTALAMT, 0 As GGGAMT, 0 As TAXAMT, CASHAMT As IGCASH, CARDAMT As IGCARD, "
+               "0 As IGSPG, 0 As IGJRG, 0 As IGCP1, 0 As IGCP2, 0 As MISUAMT, DCAMT, CUTAMT, 0 As DMIGAMT, "
+               "(CASHAMT + CARDAMT + BANKAMT + EEAMT) As IGAMT, BANKAMT As IGBANK, EEAMT As IGEE, 0 As HMSAMT, "
+               "'N' As CASHYSJBH, 'N' As TAXBHGB, 0 As JPSEQ, '' As PDCODE, 0 As SEQNO, '' As BARCODE, "
+               "N'외상수금' As PRODNM, '' As DANWE, 0 As QTY, 0 As DANGA1, 0 As DTOTALAMT "
+               "From %1 Where IGDate Between ? And ? And BuyerCD = ?")
+        .arg(Name(store_tables::Payments));
 }
 
 QString firebird()
 {
-    static const QString sql = kOuter.arg(QStringList{firebirdOpening(), firebirdSales(QStringLiteral("21"), QStringLiteral("SM")),
-                                                      firebirdSales(QStringLiteral("23"), QStringLiteral("DM")),
+    static const QString sql = kOuter.arg(QStringList{firebirdOpening(), firebirdSales(QStringLiteral("21"), QLatin1String(Retail)),
+                                                      firebirdSales(QStringLiteral("23"), QLatin1String(Wholesale)),
                                                       firebirdCollections()}
                                               .join(QStringLiteral(" Union All ")));
     return sql;
@@ -173,8 +181,8 @@ QString firebird()
 
 QString firebirdGiven()
 {
-    static const QString sql = kOuter.arg(QStringList{firebirdOpening(), firebirdSales(QStringLiteral("21"), QStringLiteral("SM"), true),
-                                                      firebirdSales(QStringLiteral("23"), QStringLiteral("DM"), true),
+    static const QString sql = kOuter.arg(QStringList{firebirdOpening(), firebirdSales(QStringLiteral("21"), QLatin1String(Retail), true),
+                                                      firebirdSales(QStringLiteral("23"), QLatin1String(Wholesale), true),
                                                       firebirdCollections()}
                                               .join(QStringLiteral(" Union All ")));
     return sql;
@@ -182,8 +190,8 @@ QString firebirdGiven()
 
 QString sqlServer()
 {
-    static const QString sql = kOuter.arg(QStringList{sqlServerOpening(), sqlServerSalesPart(QStringLiteral("SM"), QStringLiteral("21")),
-                                                      sqlServerSalesPart(QStringLiteral("DM"), QStringLiteral("23")),
+    static const QString sql = kOuter.arg(QStringList{sqlServerOpening(), sqlServerSalesPart(QLatin1String(Retail), QStringLiteral("21")),
+                                                      sqlServerSalesPart(QLatin1String(Wholesale), QStringLiteral("23")),
                                                       sqlServerCollectionPart()}
                                               .join(QStringLiteral(" Union All ")));
     return sql;
@@ -212,7 +220,7 @@ QVariantList sqlServerParams(const QString& customerCode, const QDate& from, con
 
 QStringList sqlServerStatements()
 {
-    return {sqlServer(), sqlServerSalesPart(QStringLiteral("SM"), QStringLiteral("21")), sqlServerCollectionPart()};
+    return {sqlServer(), sqlServerSalesPart(QLatin1String(Retail), QStringLiteral("21")), sqlServerCollectionPart()};
 }
 
 } // namespace sales_detail_sql

@@ -21,6 +21,7 @@
 #include "partners/PartnerSearch.h"
 #include "picker/PartnerChooser.h"
 #include "sales/SalesDetail.h"
+#include "sales/SalesTexts.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -39,10 +40,10 @@ SalesDetailTab::SalesDetailTab(TabContext& context, QWidget* parent) : Tab(conte
     NxButton2->setObjectName(QStringLiteral("NxButton2"));
     txtBuyerNm3 = named<QLineEdit>(this, "txtBuyerNm3");
     MakeKoreanBox(txtBuyerNm3, {true, true, true});
-    btnMCMIDetail = named<QPushButton>(this, "btnMCMIDetail", QStringLiteral("조  회"));
-    btnMCDetailToExel = named<QPushButton>(this, "btnMCDetailToExel", QStringLiteral("엑셀로"));
-    btnPrintDetail = named<QPushButton>(this, "btnPrintDetail", QStringLiteral("인쇄"));
-    btnPdfDetail = named<QPushButton>(this, "btnPdfDetail", QStringLiteral("PDF로 저장"));
+    btnMCMIDetail = named<QPushButton>(this, "btnMCMIDetail", sales_text::search());
+    btnMCDetailToExel = named<QPushButton>(this, "btnMCDetailToExel", sales_text::toExcel());
+    btnPrintDetail = named<QPushButton>(this, "btnPrintDetail", sales_text::print());
+    btnPdfDetail = named<QPushButton>(this, "btnPdfDetail", sales_text::savePdf());
 
     detailModel = new ReportModel(this);
     detailModel->setObjectName(QStringLiteral("detailModel"));
@@ -54,7 +55,7 @@ SalesDetailTab::SalesDetailTab(TabContext& context, QWidget* parent) : Tab(conte
     auto* top = new QHBoxLayout;
     AddPeriodRow(top, dtFDate, dtTDate, NxButton2);
     top->addSpacing(12);
-    top->addWidget(new QLabel(QStringLiteral("업체명"), this));
+    top->addWidget(new QLabel(sales_text::partnerLabel(), this));
     top->addWidget(txtBuyerNm3, 1);
     top->addWidget(btnMCMIDetail);
     top->addWidget(btnMCDetailToExel);
@@ -194,7 +195,7 @@ void SalesDetailTab::btnMCDetailToExelClick()
     const QString name = searched ? m_shown.partnerName : context().shared().values().PartnerName;
     const QDate from = searched ? m_shown.from : dtFDate->date();
     const QDate to = searched ? m_shown.to : dtTDate->date();
-    const QString path = ChooseExportPath(window(), QStringLiteral("엑셀로"),
+    const QString path = ChooseExportPath(window(), sales_text::toExcel(),
                                           sales_detail::ExportPath(context().settings().exportFolder, name, from, to));
     if (path.isEmpty()) {
         say(status_text::notExported());
@@ -202,7 +203,7 @@ void SalesDetailTab::btnMCDetailToExelClick()
     }
     TDM* dm = context().dm();
     const QString store = dm ? ReadStoreName(*dm, context().shared().values().BackendKind) : QString();
-    const ExportResult result = ExportReportToXlsx(*detailModel, path, QStringLiteral("매출상세내역"), grdTVDetail->columnWidths(),
+    const ExportResult result = ExportReportToXlsx(*detailModel, path, sales_text::workbookTitle(), grdTVDetail->columnWidths(),
                                                    sales_detail::ExportHeading(store, name, from, to));
     if (result.ok)
         say(status_text::exported(path));
@@ -213,7 +214,7 @@ void SalesDetailTab::btnMCDetailToExelClick()
 Statement SalesDetailTab::statement() const
 {
     Statement st;
-    st.title = QStringLiteral("매출상세");
+    st.title = sales_text::title();
     st.printed = QDate::currentDate();
     if (TDM* dm = context().dm()) {
         st.store = ReadStoreHeading(*dm, context().shared().values().BackendKind, context().settings());
@@ -236,11 +237,11 @@ Statement SalesDetailTab::statement() const
         st.rows.push_back(cells);
     }
     if (detailModel->rowTotal() > 0) {
-        st.opening = QStringLiteral("전잔금: ") + detailModel->text(0, sales_detail::kBalance);
+        st.opening = sales_text::opening(detailModel->text(0, sales_detail::kBalance));
         for (int c = 0; c < detailModel->columnCount(); ++c)
             st.totals << detailModel->footerText(c);
-        st.totals[0] = QStringLiteral("합계");
+        st.totals[0] = sales_text::totals();
     }
-    st.closing = QStringLiteral("현미수금: ") + FormatAmount(m_balance);
+    st.closing = sales_text::closing(FormatAmount(m_balance));
     return st;
 }

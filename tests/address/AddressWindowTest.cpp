@@ -5,6 +5,7 @@
 
 #include "address/AddressSql.h"
 #include "address/AddressTab.h"
+#include "address/AddressTexts.h"
 #include "address/SysSujForm.h"
 #include "app/MainWindow.h"
 #include "core/Cp949.h"
@@ -415,7 +416,7 @@ private slots:
         const qsizetype requests = m_http->requests.size();
         tab().txtAdd->setText(QStringLiteral("우동 123"));
         QTest::mouseClick(tab().btnFindZip, Qt::LeftButton);
-        QCOMPARE(status(), AddressTab::noPostalHost());
+        QCOMPARE(status(), address_text::noPostalHost());
         QCOMPARE(m_http->requests.size(), requests);
         QVERIFY(tab().btnFindZip->isEnabled());
 

@@ -1,5 +1,6 @@
 #include "LoopbackHttp.h"
 
+#include "address/AddressTexts.h"
 #include "address/PostalClient.h"
 #include "address/PostalReply.h"
 #include "address/PostalRequest.h"
@@ -172,7 +173,7 @@ private slots:
         QFETCH(bool, refused);
         const SearchReply reply = ParseSearchReply(body);
         if (refused) {
-            QCOMPARE(reply.error, reply_text::tooDeep());
+            QCOMPARE(reply.error, address_text::replyTooDeep(MaxDepth));
             QVERIFY(reply.children.empty());
         } else {
             QVERIFY2(reply.ok(), qPrintable(reply.error));
@@ -295,7 +296,7 @@ private slots:
         LoopbackHttp http;
         http.setMode(LoopbackHttp::Mode::Silent);
         const SearchReply reply = search(http, QStringLiteral("우동"), SearchKind::Road, 1);
-        QCOMPARE(reply.error, text::failed(text::timedOut(1)));
+        QCOMPARE(reply.error, address_text::postalFailed(address_text::postalTimedOut(1)));
     }
 
     void hugeReplyRefused()
@@ -303,7 +304,7 @@ private slots:
         LoopbackHttp http;
         http.setReply(200, "<r>" + QByteArray(Client::MaxReplyBytes + 10, 'x') + "</r>");
         const SearchReply reply = search(http, QStringLiteral("우동"));
-        QCOMPARE(reply.error, text::failed(text::tooLarge()));
+        QCOMPARE(reply.error, address_text::postalFailed(address_text::postalTooLarge(Client::MaxReplyBytes)));
     }
 
     // The nested-element bomb from a real server ends as a message, not a crash.
@@ -311,7 +312,7 @@ private slots:
     {
         LoopbackHttp http;
         http.setReply(200, nestedBomb());
-        QCOMPARE(search(http, QStringLiteral("우동")).error, text::failed(reply_text::tooDeep()));
+        QCOMPARE(search(http, QStringLiteral("우동")).error, address_text::postalFailed(address_text::replyTooDeep(MaxDepth)));
     }
 
     void eucKrReplyFromTheServer()
@@ -346,7 +347,7 @@ private slots:
                          -1, status);
         const SearchReply reply = search(http, QStringLiteral("우동"));
         QVERIFY(other.requests.isEmpty());
-        QCOMPARE(reply.error, text::failed(text::redirectedElsewhere(QStringLiteral("127.0.0.1:%1").arg(other.port()))));
+        QCOMPARE(reply.error, address_text::postalFailed(address_text::postalRedirectedElsewhere(QStringLiteral("127.0.0.1:%1").arg(other.port()))));
     }
 
     // On the same server a redirect is followed, a bounded number of times; what a failure says
@@ -368,7 +369,7 @@ private slots:
         QVERIFY2(!reply.error.contains(QLatin1Char('?')) && !reply.error.contains(QStringLiteral("ab%2"), Qt::CaseInsensitive)
                      && !reply.error.contains(QStringLiteral("ab/cd")),
                  qPrintable(reply.error));
-        QCOMPARE(reply.error, text::failed(text::tooManyRedirects()));
+        QCOMPARE(reply.error, address_text::postalFailed(address_text::postalTooManyRedirects(http_redirect::MaxRedirects)));
         // The first request, the redirects followed, and at most one GET that Qt sends again on a
         // connection the server closed.
         QVERIFY2(loop.requests.size() <= 2 + http_redirect::MaxRedirects, QByteArray::number(loop.requests.size()));
@@ -380,7 +381,7 @@ private slots:
         QSignalSpy spy(&client, &Client::finished);
         QVERIFY(client.search({QString(), 80, 10, kKey}, QStringLiteral("우동"), SearchKind::Road));
         QVERIFY(spy.wait(5000));
-        QCOMPARE(spy.at(0).at(0).value<SearchReply>().error, text::failed(text::notConfigured()));
+        QCOMPARE(spy.at(0).at(0).value<SearchReply>().error, address_text::postalFailed(address_text::postalNotConfigured()));
     }
 };
 

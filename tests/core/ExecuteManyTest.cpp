@@ -1,6 +1,7 @@
 #include "TestDb.h"
 
 #include "core/DataModule.h"
+#include "core/ValueBinder.h"
 
 #include <QTest>
 
@@ -16,7 +17,13 @@ private slots:
         m_target = testdb::create(QStringLiteral("executemany"), {});
         testdb::run(m_target, QStringLiteral(
             "CREATE TABLE T_BULK (ID INTEGER NOT NULL PRIMARY KEY, NM VARCHAR(40) CHARACTER SET ISO8859_1,"
-            " AMT NUMERIC(18,2), CODE VARCHAR(10) CHARACTER SET ISO8859_1);\n"));
+            " AMT NUMERIC(18,2), CODE VARCHAR(10) CHARACTER SET ISO8859_1);\n"
+            "CREATE TABLE T_LOOSE (CODE VARCHAR(10) CHARACTER SET ISO8859_1, NM VARCHAR(40) CHARACTER SET ISO8859_1);\n"
+            "CREATE TABLE T_LOGGED (CODE VARCHAR(10) CHARACTER SET ISO8859_1);\n"
+            "CREATE TABLE T_LOG (CODE VARCHAR(10) CHARACTER SET ISO8859_1);\n"
+            "SET TERM ^ ;\n"
+            "CREATE TRIGGER T_LOGGED_AU FOR T_LOGGED AFTER UPDATE AS BEGIN INSERT INTO T_LOG VALUES (NEW.CODE); END^\n"
+            "SET TERM ; ^\n"));
         m_dm.OpenFirebird(m_target);
     }
 
@@ -69,6 +76,99 @@ private slots:
         DbTransaction tx(m_dm, DbLink::IB_Connection1);
         QVERIFY_THROWS_EXCEPTION(DbError, m_dm.executeMany(DbLink::IB_Connection1,
             QStringLiteral("INSERT INTO T_BULK (ID, NM) VALUES (?, ?)"), rows));
+    }
+
+    // The rows touched are counted without asking after every run: by the statement's kind for an
+    // insert of values, by the connection's write counts otherwise. Both must give what the server did,
+    // also for runs that touch none or several rows.
+    void rowsTouchedAreCounted_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");  // one list per run
+        QTest::addColumn<long long>("touched");
+        QTest::addColumn<int>("rowsAfter");
+        const auto runs = [](std::initializer_list<QVariantList> lists) {
+            QVariantList out;
+            for (const QVariantList& l : lists)
+                out << QVariant(l);
+            return out;
+        };
+        const QString x = QStringLiteral("X"), y = QStringLiteral("Y"), n = QStringLiteral("n");
+        QTest::newRow("insert of values") << QStringLiteral("INSERT INTO T_LOOSE (CODE, NM) VALUES (?, ?)")
+                                          << runs({{QStringLiteral("A"), n}, {QStringLiteral("B"), n}}) << 2LL << 5;
+        QTest::newRow("update of two, none and one") << QStringLiteral("UPDATE T_LOOSE SET NM = ? WHERE CODE = ?")
+                                                     << runs({{n, x}, {n, QStringLiteral("Z")}, {n, y}}) << 3LL << 3;
+        QTest::newRow("update or insert matching two")
+            << QStringLiteral("UPDATE OR INSERT INTO T_LOOSE (CODE, NM) VALUES (?, ?) MATCHING (CODE)")
+            << runs({{x, n}, {QStringLiteral("W"), n}}) << 3LL << 4;
+        QTest::newRow("delete of two and none") << QStringLiteral("DELETE FROM T_LOOSE WHERE CODE = ?")
+                                                << runs({{x}, {QStringLiteral("Q")}}) << 2LL << 1;
+        QTest::newRow("insert of selected rows")
+            << QStringLiteral("INSERT INTO T_LOOSE (CODE, NM) SELECT CODE, ? FROM T_LOOSE WHERE CODE = ?")
+            << runs({{n, x}, {n, y}, {n, QStringLiteral("Q")}}) << 3LL << 6;
+    }
+
+    void rowsTouchedAreCounted()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QFETCH(long long, touched);
+        QFETCH(int, rowsAfter);
+        std::vector<QVariantList> rows;
+        for (const QVariant& v : values)
+            rows.push_back(v.toList());
+        const QString seed = QStringLiteral("INSERT INTO T_LOOSE (CODE, NM) VALUES (?, ?)");
+        const std::vector<QVariantList> seedRows{{QStringLiteral("X"), QStringLiteral("a")},
+                                                 {QStringLiteral("X"), QStringLiteral("b")},
+                                                 {QStringLiteral("Y"), QStringLiteral("c")}};
+        m_dm.execute(DbLink::IB_Connection1, QStringLiteral("DELETE FROM T_LOOSE"));
+        m_dm.executeMany(DbLink::IB_Connection1, seed, seedRows);
+        QCOMPARE(m_dm.executeMany(DbLink::IB_Connection1, sql, rows), touched);
+        QCOMPARE(m_dm.query(DbLink::IB_Connection1, QStringLiteral("SELECT COUNT(*) FROM T_LOOSE")).value(0, 0).toInt(),
+                 rowsAfter);
+        // In a transaction of the caller too, where nothing is committed between the runs.
+        DbTransaction tx(m_dm, DbLink::IB_Connection1);
+        m_dm.execute(DbLink::IB_Connection1, QStringLiteral("DELETE FROM T_LOOSE"));
+        m_dm.executeMany(DbLink::IB_Connection1, seed, seedRows);
+        QCOMPARE(m_dm.executeMany(DbLink::IB_Connection1, sql, rows), touched);
+        tx.commit();
+    }
+
+    // Several runs of an update are counted by the connection's write counts, in which the rows its
+    // triggers write count too; one run is counted by the server's count of that run alone.
+    void triggerWritesCountInABulkUpdateOnly()
+    {
+        m_dm.execute(DbLink::IB_Connection1, QStringLiteral("DELETE FROM T_LOGGED"));
+        m_dm.executeMany(DbLink::IB_Connection1, QStringLiteral("INSERT INTO T_LOGGED (CODE) VALUES (?)"),
+                         {{QStringLiteral("A")}, {QStringLiteral("B")}});
+        const QString update = QStringLiteral("UPDATE T_LOGGED SET CODE = CODE WHERE CODE = ?");
+        QCOMPARE(m_dm.executeMany(DbLink::IB_Connection1, update, {{QStringLiteral("A")}, {QStringLiteral("B")}}), 4LL);
+        QCOMPARE(m_dm.execute(DbLink::IB_Connection1, update, {QStringLiteral("A")}), 1LL);
+        QCOMPARE(m_dm.query(DbLink::IB_Connection1, QStringLiteral("SELECT COUNT(*) FROM T_LOG")).value(0, 0), QStringLiteral("3"));
+    }
+
+    void onlyAnInsertOfValuesWritesOneRowEachRun_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("oneRow");
+        QTest::newRow("values") << QStringLiteral("INSERT INTO T (A, B) VALUES (?, ?)") << true;
+        QTest::newRow("lower case after a comment") << QStringLiteral("/* x */ -- y\n insert into t values (?)") << true;
+        QTest::newRow("subquery in a value") << QStringLiteral("INSERT INTO T (A) VALUES ((SELECT MAX(A) FROM U))") << true;
+        QTest::newRow("default values") << QStringLiteral("INSERT INTO T DEFAULT VALUES") << true;
+        QTest::newRow("select") << QStringLiteral("INSERT INTO T (A) SELECT A FROM U") << false;
+        QTest::newRow("update or insert") << QStringLiteral("UPDATE OR INSERT INTO T (A) VALUES (?) MATCHING (A)") << false;
+        QTest::newRow("merge") << QStringLiteral("MERGE INTO T USING U ON T.A = U.A WHEN NOT MATCHED THEN INSERT (A) VALUES (U.A)") << false;
+        QTest::newRow("a word in quotes") << QStringLiteral("INSERT INTO T (A) VALUES ('SELECT')") << true;
+        QTest::newRow("a name in quotes") << QStringLiteral("INSERT INTO \"SELECT\" (A) VALUES (?)") << true;
+        QTest::newRow("two statements") << QStringLiteral("INSERT INTO T VALUES (1); DELETE FROM T") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void onlyAnInsertOfValuesWritesOneRowEachRun()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, oneRow);
+        QCOMPARE(InsertsOneRowEachRun(sql.toStdString()), oneRow);
     }
 
     void nothingToWriteIsNoStatement()

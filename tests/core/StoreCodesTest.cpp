@@ -102,6 +102,14 @@ private slots:
         QCOMPARE(SetCodes(CodeSet::SaleVoucherKind), QStringList({"MJMC", "CAMC", "MJBP", "CABP"}));
     }
 
+    void sqlLiterals()
+    {
+        // What the sales and margin statements put in their IN lists and comparisons.
+        QCOMPARE(store_codes::SqlLiterals({store_codes::WholesaleSale, store_codes::CashSale}), QStringLiteral("'MJMC', 'CAMC'"));
+        QCOMPARE(store_codes::SqlLiterals({store_codes::SalesSide}), QStringLiteral("'MC'"));
+        QCOMPARE(store_codes::SqlLiterals({}), QString());
+    }
+
     void bounds_data()
     {
         QTest::addColumn<QDate>("first");

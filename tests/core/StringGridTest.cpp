@@ -267,6 +267,8 @@ private slots:
         QTest::newRow("automatically after a bulk fill") << "bulk";
         QTest::newRow("when asked") << "asked";
         QTest::newRow("automatically, cell by cell") << "cells";
+        // Measured a text once however many lines repeat it: the widest line sits alone in the middle.
+        QTest::newRow("a long grid of repeated texts") << "long";
     }
 
     void fittedColumnsShowWholeTexts()
@@ -278,12 +280,17 @@ private slots:
             {QStringLiteral("비고"), 200, CellKind::Text},
             {QStringLiteral("숨김"), 0, CellKind::Text},  // width 0: a hidden column
         };
-        const std::vector<GridRow> rows{
+        std::vector<GridRow> rows{
             {qint64(2159000000), qint64(1), QStringLiteral("짧은 글"), QStringLiteral("a text no one sees here")},
             {qint64(-2159000000), qint64(22), QString(), QString()},
             {qint64(9999999999999), qint64(-3), QStringLiteral("x"), QString()},
             {qint64(15), qint64(0), QString(), QString()},
         };
+        if (how == QLatin1String("long")) {
+            std::vector<GridRow> many(1500, GridRow{qint64(15), qint64(0), QStringLiteral("짧은 글"), QString()});
+            many.insert(many.begin() + 777, rows.begin(), rows.end());
+            rows = std::move(many);
+        }
         GridModel model(1, 1);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         ApplyColumns(model, columns);
@@ -294,7 +301,7 @@ private slots:
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
 
-        if (how == QLatin1String("bulk")) {
+        if (how == QLatin1String("bulk") || how == QLatin1String("long")) {
             grid.setAutoFitColumns(true);
             FillRows(model, columns, rows);
         } else if (how == QLatin1String("asked")) {

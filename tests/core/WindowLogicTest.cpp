@@ -1,3 +1,4 @@
+#include "app/WindowTexts.h"
 #include "core/AppState.h"
 #include "core/BackendChoice.h"
 #include "core/DateFormat.h"
@@ -33,6 +34,30 @@ private slots:
         QFETCH(QDateTime, when);
         QFETCH(QString, expected);
         QCOMPARE(FormatLogLine(when, QStringLiteral("Open DB(x) completed successfully")), expected);
+    }
+
+    // The activity log's lines, put together from the database or the port.
+    void logTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Firebird opened") << window_text::dbOpened(QStringLiteral("/data/KIVOII.FDB"))
+                                         << QStringLiteral("Open DB(/data/KIVOII.FDB) completed successfully");
+        QTest::newRow("SQL Server opened") << window_text::dbOpened(window_text::sqlServerDatabase())
+                                           << QStringLiteral("Open DB(KIVODB) completed successfully");
+        QTest::newRow("closed") << window_text::dbClosed(QStringLiteral("D:\\KIVO\\KIVOII.FDB"))
+                                << QStringLiteral("Close DB(D:\\KIVO\\KIVOII.FDB) completed successfully");
+        QTest::newRow("socket opened") << window_text::socketOpened(58085) << QStringLiteral("Open Socket(58085) completed successfully");
+        QTest::newRow("socket closed") << window_text::socketClosed(58085) << QStringLiteral("Close Socket(58085) completed successfully");
+        QTest::newRow("port taken") << window_text::socketNotBound(1051, QStringLiteral("The bound address is already in use"))
+                                    << QStringLiteral("Could not bind socket on port 1051: The bound address is already in use");
+    }
+
+    void logTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(text, expected);
     }
 
     void backendFromAppName_data()

@@ -6,6 +6,7 @@
 // recursion.
 #include "FuzzCheck.h"
 
+#include "address/AddressTexts.h"
 #include "address/PostalReply.h"
 #include "address/PostalRequest.h"
 
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QByteArray deep = QByteArray("<a>").repeated(postal::MaxDepth) + "<b>" + text.toUtf8();
         const postal::SearchReply refused = postal::ParseSearchReply(deep);
         FUZZ_CHECK(refused.children.empty(), show(bytes));
-        FUZZ_CHECK(refused.error == postal::reply_text::tooDeep(), show(bytes) + " gives " + show(refused.error));
+        FUZZ_CHECK(refused.error == address_text::replyTooDeep(postal::MaxDepth), show(bytes) + " gives " + show(refused.error));
     }
     return 0;
 }

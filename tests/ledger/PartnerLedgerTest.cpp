@@ -14,6 +14,8 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -108,6 +110,22 @@ void fillWithOldLedger(GridModel& grid)
             grid.setCell(c, r, QStringLiteral("old"));
 }
 
+// A ledger of one row whose amounts all differ, so that each shows where it lands.
+std::int64_t distinctAmount(int amount) { return (amount + 1) * 1000; }
+
+PartnerLedgerRows distinctAmounts(LedgerKind kind)
+{
+    PartnerLedgerRows ledger;
+    ledger.kind = kind;
+    PartnerLedgerRow row;
+    row.date = QStringLiteral("2024-01-02");
+    row.description = QStringLiteral("매입전표");
+    for (int a = 0; a < PartnerLedgerRow::AmountCount; ++a)
+        row.amounts[static_cast<size_t>(a)] = distinctAmount(a);
+    ledger.rows.push_back(row);
+    return ledger;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<Rec>)
@@ -141,6 +159,56 @@ private slots:
         QCOMPARE(customer.cell(5, 0), QStringLiteral("순매출"));
         QCOMPARE(customer.cell(14, 0), QStringLiteral("현미수금"));
         QCOMPARE(customer.colWidth(1), customer.colWidth(20));  // the customer ledger sets no widths
+    }
+
+    // Each amount of a ledger row lands in the column whose caption names it, over either kind.
+    void amountsUnderTheirCaptions_data()
+    {
+        QTest::addColumn<int>("amount");
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<QString>("customer");
+        using A = PartnerLedgerRow;
+        const struct { A::Amount amount; const char* supplier; const char* customer; } captions[] = {
+            {A::Before, "전잔금", "전미수금"}, {A::Bought, "매입", "매출"},       {A::Returns, "반품", "반품"},
+            {A::Net, "순매입", "순매출"},      {A::Cash, "현금지불", "현금지불"}, {A::Card, "카드지불", "카드지불"},
+            {A::Bank, "은행지불", "은행지불"}, {A::Bill, "어음지불", "어음지불"}, {A::Reserve, "적립금지불", "적립금지불"},
+            {A::Discount, "지불할인", "지불할인"}, {A::RoundOff, "지불에누리", "지불에누리"},
+            {A::Payments, "지불총액", "지불총액"}, {A::After, "현잔금", "현미수금"},
+        };
+        for (const auto& c : captions)
+            QTest::newRow(c.supplier) << int(c.amount) << QString::fromUtf8(c.supplier) << QString::fromUtf8(c.customer);
+    }
+
+    void amountsUnderTheirCaptions()
+    {
+        QFETCH(int, amount);
+        QFETCH(QString, supplier);
+        QFETCH(QString, customer);
+        for (const auto& [kind, caption] : {std::pair{ledger_kind::PurchaseSupplier, supplier}, std::pair{ledger_kind::SalesCustomer, customer}}) {
+            const PartnerLedgerRows ledger = distinctAmounts(kind);
+            GridModel grid(2, 31);
+            ShowPartnerLedger(grid, ledger);
+            const int column = LedgerAmountColumn(static_cast<PartnerLedgerRow::Amount>(amount));
+            QCOMPARE(grid.cell(column, 0), caption);
+            QCOMPARE(grid.cell(column, 1), FormatAmount(distinctAmount(amount)));
+            QVERIFY(grid.colAlignment(column) & Qt::AlignRight);
+        }
+    }
+
+    // The carried-over amount moves the balances only: every other amount keeps its cell.
+    void balancesMoveOnlyTheBalanceColumns()
+    {
+        PartnerLedgerRows ledger = distinctAmounts(ledger_kind::PurchaseSupplier);
+        GridModel grid(2, 31);
+        ShowPartnerLedger(grid, ledger);
+        for (std::optional<std::int64_t>& a : ledger.rows.front().amounts)
+            *a += 7;
+        ShowLedgerBalances(grid, ledger);
+        for (int a = 0; a < PartnerLedgerRow::AmountCount; ++a) {
+            const bool balance = a == PartnerLedgerRow::Before || a == PartnerLedgerRow::After;
+            const std::int64_t shown = distinctAmount(a) + (balance ? 7 : 0);
+            QCOMPARE(grid.cell(LedgerAmountColumn(static_cast<PartnerLedgerRow::Amount>(a)), 1), FormatAmount(shown));
+        }
     }
 
     void emptyResultKeepsAnEmptyRowOne_data()

@@ -105,6 +105,23 @@ private slots:
 
     void cleanup() { m_fx.reset(); }
 
+    // Before any search the grid shows its designed header over one empty row; the name column is
+    // widened once the tab is created, and auto-fit only ever widens.
+    void theGridOpensAsDesigned()
+    {
+        QCOMPARE(grid().rowCount(), 2);
+        const QStringList captions{QStringLiteral("회원코드"), QStringLiteral("회원명"), QStringLiteral("집전화"),
+                                   QStringLiteral("핸드폰"), QStringLiteral("전체적립금"), QStringLiteral("사용적립금"),
+                                   QStringLiteral("가용적립금")};
+        const int widths[] = {66, 200, 54, 54, 78, 78, 78};
+        QCOMPARE(grid().colCount(), static_cast<int>(captions.size()));
+        for (int c = 0; c < grid().colCount(); ++c) {
+            QCOMPARE(grid().cell(c, 0), captions.at(c));
+            QVERIFY2(grid().colWidth(c) >= widths[c], qPrintable(QStringLiteral("column %1: %2").arg(c).arg(grid().colWidth(c))));
+            QVERIFY(grid().cell(c, 1).isEmpty());
+        }
+    }
+
     void enterOnOneMembersCodeBuildsItsLedger()
     {
         bool dialogSeen = false;
