@@ -5,8 +5,10 @@
 //   rebuild_partner_api   the same against the client library doing the rebuild's work: the delete,
 //                         the source query fetched to its end and the inserts, prepared once
 //                         (bench/support/fb_api_floor.c)
-//   repair_all_partners   AllPartnerRepair over 2,000 suppliers (times the bench scale) against the sum of their single
-//                         rebuilds, timed back to back
+//   repair_all_partners   AllPartnerRepair over 2,000 suppliers (times the bench scale) against the sum of their
+//                         single rebuilds, timed back to back; both as the ledger tab runs them, keeping the
+//                         replaced rows for "되돌리기" (the repair in one file of the run, each single
+//                         rebuild in a file of its own)
 #include "BenchSupport.h"
 #include "LedgerBenchSupport.h"
 
@@ -15,13 +17,16 @@
 #include "core/GridModel.h"
 #include "ledger/AllPartnerRepair.h"
 #include "ledger/BalanceRebuild.h"
+#include "ledger/BalanceUndo.h"
 #include "ledger/LedgerSql.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -95,13 +100,14 @@ QString fillScript(int rows)
              paymentValues(day.arg(1), code, QStringLiteral(":p")));
 }
 
-RebuildResult rebuild(TDM& dm, const QString& code, GridModel& sgMI, QString& label, QString& memo)
+RebuildResult rebuild(TDM& dm, const QString& code, GridModel& sgMI, QString& label, QString& memo,
+                      const KeepOldRows& keepOldRows = {})
 {
     // As the ledger tab does it: the written days shown in the record grid afterwards.
     std::vector<DayRecord> written;
     const RebuildResult r = RebuildDailyBalances(
         dm, code, ledger_kind::PurchaseSupplier, [&written](const DayRecord& day) { written.push_back(day); },
-        [&label](const QString& t) { label = t; }, [&memo](const QString& t) { memo = t; });
+        [&label](const QString& t) { label = t; }, [&memo](const QString& t) { memo = t; }, keepOldRows);
     if (!r.ok)
         throw std::runtime_error("rebuild failed: " + r.message.toStdString());
     ShowRecordGrid(sgMI, written);
@@ -175,26 +181,40 @@ void benchRepair(TDM& dm)
     callbacks.partnerDone = [&progress](const AllPartnerRepair::Step& step, const LedgerBuildResult&) {
         progress = step.progress;
     };
-    AllPartnerRepair repair(dm, state,
-                            LedgerTargets{sgMI, {}, [&label](const QString& t) { label = t; },
-                                          [&memo](const QString& t) { memo = t; }, {}},
-                            callbacks);
+    // As the ledger tab runs it: the replaced rows of every partner kept in one undo file of the run.
+    QTemporaryDir undoFolder;
+    if (!undoFolder.isValid())
+        throw std::runtime_error("no folder for the undo files");
+    std::unique_ptr<UndoJournal> journal;
+    LedgerTargets targets{sgMI, {}, [&label](const QString& t) { label = t; }, [&memo](const QString& t) { memo = t; }, {}};
+    targets.keepOldRows = [&journal](const PartnerBalanceSnapshot& oldRows, QString* error) {
+        return journal->add(oldRows, error);
+    };
+    AllPartnerRepair repair(dm, state, targets, callbacks);
 
     int processed = 0;
     auto runRepair = [&] {
         listed.clear();
         const double s = bench::seconds([&] {
+            journal = std::make_unique<UndoJournal>(undoFolder.path(), backend::SqlServer, UndoDatabaseName(dm, DbLink::ZCon1));
             const AllPartnerRepair::Result r = repair.start(ledger_kind::PurchaseSupplier, true);
             if (!r.error.isEmpty() || !r.listError.isEmpty() || r.processed != kRepairPartners)
                 throw std::runtime_error("repair failed: " + (r.error + r.listError).toStdString());
             processed = r.processed;
+            if (journal->partnerCount() != kRepairPartners)
+                throw std::runtime_error("the undo file does not hold every partner");
         });
         return s;
+    };
+    // Each single rebuild as the ledger tab runs it: the replaced rows kept in an undo file of its own.
+    const KeepOldRows keepSingle = [&](const PartnerBalanceSnapshot& oldRows, QString* error) {
+        UndoJournal single(undoFolder.path(), backend::SqlServer, UndoDatabaseName(dm, DbLink::ZCon1));
+        return single.add(oldRows, error);
     };
     auto runSingles = [&] {
         return bench::seconds([&] {
             for (const QString& code : listed)
-                rebuild(dm, code, sgMI, label, memo);
+                rebuild(dm, code, sgMI, label, memo, keepSingle);
         });
     };
     // Each pass deletes what the one before wrote. A first repair lists the partners for the singles

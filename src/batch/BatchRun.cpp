@@ -154,8 +154,8 @@ int RunRepair(const Request& request, QTextStream& out, QTextStream& err)
     std::unique_ptr<UndoJournal> journal;
     if (state.BackendKind == backend::SqlServer) {
         journal = std::make_unique<UndoJournal>(UndoFolder(), backend::SqlServer, UndoDatabaseName(dm, DbLink::ZCon1));
-        targets.keepOldRows = [&](const QString& code, LedgerKind kind, QString* error) {
-            return KeepSqlServerRows(dm, *journal, code, kind, error);
+        targets.keepOldRows = [&](const PartnerBalanceSnapshot& oldRows, QString* error) {
+            return journal->add(oldRows, error);
         };
     }
     AllPartnerRepair repair(dm, state, targets, {});

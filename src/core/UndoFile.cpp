@@ -22,12 +22,17 @@ QString NewPath(const QString& folder, const QDateTime& created, QString* why)
 
 bool Write(const QString& path, const QJsonObject& run, QString* why)
 {
+    return Write(path, QJsonDocument(run).toJson(QJsonDocument::Compact), why);
+}
+
+bool Write(const QString& path, const QByteArray& json, QString* why)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *why = file.errorString();
         return false;
     }
-    file.write(QJsonDocument(run).toJson(QJsonDocument::Compact));
+    file.write(json);
     if (!file.commit()) {
         *why = file.errorString();
         return false;

@@ -18,5 +18,7 @@ QString NewPath(const QString& folder, const QDateTime& created, QString* why);
 
 // The whole run written in place, all or nothing; false with `why` when it could not be.
 bool Write(const QString& path, const QJsonObject& run, QString* why);
+// The same for a run already turned into its JSON text.
+bool Write(const QString& path, const QByteArray& json, QString* why);
 
 } // namespace undo_file

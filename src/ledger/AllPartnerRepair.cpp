@@ -14,6 +14,12 @@
 AllPartnerRepair::AllPartnerRepair(TDM& dm, AppState& state, LedgerTargets targets, Callbacks callbacks)
     : m_dm(dm), m_state(state), m_targets(std::move(targets)), m_callbacks(std::move(callbacks))
 {
+    m_targets.keepOldRows = [this, keep = std::move(m_targets.keepOldRows)](const PartnerBalanceSnapshot& oldRows,
+                                                                            QString* error) {
+        m_before = StoredBalancesOf(oldRows, backend::SqlServer);
+        m_beforeRead = true;
+        return !keep || keep(oldRows, error);
+    };
 }
 
 AllPartnerRepair::Result AllPartnerRepair::start(LedgerKind kind, bool showWrittenRows)
@@ -97,22 +103,29 @@ bool AllPartnerRepair::step(int i)
             m_callbacks.partnerFailed(step, reason);
     };
     LedgerBuildResult built;
-    std::vector<StoredBalance> before;
     try {
         m_result.lastStamp = {};
-        before = ReadStoredBalances(m_dm, code, m_kind, m_state.BackendKind);
+        // On SQL Server the rebuild reads the rows it replaces (m_before, through keepOldRows); on
+        // Firebird nothing is written and the stored rows are read here.
+        m_before.clear();
+        m_beforeRead = false;
+        if (!sqlServer)
+            m_before = ReadStoredBalances(m_dm, code, m_kind, m_state.BackendKind);
         built = BuildLedger(m_dm, request, m_targets);
         if (built.outcome == LedgerBuildResult::RebuildFailed) {
             // Rolled back: the partner keeps its old rows.
             failed(built.message);
             return true;
         }
-        // What changed: on SQL Server the rows the rebuild wrote, on Firebird the rows "기록" would
-        // write from the ledger built (the repair itself writes nothing there).
-        const BalanceComparison comparison =
-            sqlServer ? CompareBalances(before, ReadStoredBalances(m_dm, code, m_kind, m_state.BackendKind))
-                      : CompareBalances(before, BalanceRowsFromLedger(built.partnerLedger, code, name, 0));
-        outcome.changedDays = ChangedDays(comparison);
+        // What changed: on SQL Server the rows the rebuild wrote (committed in the transaction that
+        // deleted the old ones, so they are the side's rows now; a rebuild that did not run changed
+        // nothing), on Firebird the rows "기록" would write from the ledger built (the repair itself
+        // writes nothing there).
+        if (!sqlServer)
+            outcome.changedDays = ChangedDays(CompareBalances(std::move(m_before),
+                                                              BalanceRowsFromLedger(built.partnerLedger, code, name, 0)));
+        else if (m_beforeRead)
+            outcome.changedDays = ChangedDays(CompareBalances(std::move(m_before), StoredBalancesOf(built.writtenDays)));
         outcome.state = outcome.changedDays > 0 ? PartnerOutcome::Changed : PartnerOutcome::Same;
     } catch (const DbError& e) {
         failed(e.message());

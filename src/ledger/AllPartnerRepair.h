@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppState.h"
+#include "ledger/BalanceComparison.h"
 #include "ledger/LedgerBuilder.h"
 #include "ledger/LedgerStamp.h"
 
@@ -95,7 +96,11 @@ public:
 private:
     TDM& m_dm;
     AppState& m_state;
+    // The caller's targets, except that on SQL Server the rows the rebuild replaces also give the
+    // partner's balances before it (m_before), so that one read serves the undo file and the comparison.
     LedgerTargets m_targets;
+    std::vector<StoredBalance> m_before;
+    bool m_beforeRead = false;
     Callbacks m_callbacks;
     bool m_stopRequested = false;
     bool m_showWrittenRows = true;

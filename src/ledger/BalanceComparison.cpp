@@ -2,6 +2,9 @@
 
 #include "core/Amounts.h"
 #include "core/DataModule.h"
+#include "core/StoreTables.h"
+#include "ledger/BalanceRebuild.h"
+#include "ledger/BalanceUndo.h"
 #include "ledger/LedgerSql.h"
 #include "ledger/LedgerTexts.h"
 
@@ -64,6 +67,12 @@ int ChangedDays(const BalanceComparison& comparison)
     return comparison.different + comparison.added + comparison.removed;
 }
 
+namespace {
+
+std::int64_t storedAmount(const QString& text) { return text.isEmpty() ? 0 : AmountShown(text); }
+
+} // namespace
+
 std::vector<StoredBalance> ReadStoredBalances(TDM& dm, const QString& partnerCode, LedgerKind ledgerKind, BackendKind backend)
 {
     const bool sqlServer = backend == backend::SqlServer;
@@ -71,9 +80,36 @@ std::vector<StoredBalance> ReadStoredBalances(TDM& dm, const QString& partnerCod
     dm.forEachRow(ReadLink(backend),
                   sqlServer ? ledger_sql::sqlServerStoredBalances(ledgerKind) : ledger_sql::firebirdStoredBalances(ledgerKind),
                   {partnerCode},
-                  [&](const RowView& row) {
-                      const auto amount = [](const QString& text) { return text.isEmpty() ? 0 : AmountShown(text); };
-                      rows.push_back({row.at(0), amount(row.at(1)), amount(row.at(2))});
-                  });
+                  [&](const RowView& row) { rows.push_back({row.at(0), storedAmount(row.at(1)), storedAmount(row.at(2))}); });
     return rows;
+}
+
+std::vector<StoredBalance> StoredBalancesOf(const PartnerBalanceSnapshot& rows, BackendKind backend)
+{
+    // A partner without rows has no columns either (they come with the first row).
+    if (rows.rows.empty())
+        return {};
+    const auto position = [&](const QString& name) {
+        for (qsizetype c = 0; c < rows.columns.size(); ++c)
+            if (rows.columns.at(c).compare(name, Qt::CaseInsensitive) == 0)
+                return c;
+        throw DbError(QStringLiteral("%1: no column %2").arg(QString::fromLatin1(store_tables::DailyBalances), name));
+    };
+    const qsizetype date = position(backend == backend::SqlServer ? QStringLiteral("JYDate") : QStringLiteral("SALEDT"));
+    const qsizetype opening = position(QStringLiteral("JIJA"));
+    const qsizetype closing = position(QStringLiteral("DIJA"));
+    std::vector<StoredBalance> out;
+    out.reserve(rows.rows.size());
+    for (const QStringList& row : rows.rows)
+        out.push_back({row.value(date), storedAmount(row.value(opening)), storedAmount(row.value(closing))});
+    return out;
+}
+
+std::vector<StoredBalance> StoredBalancesOf(const std::vector<DayRecord>& written)
+{
+    std::vector<StoredBalance> out;
+    out.reserve(written.size());
+    for (const DayRecord& day : written)
+        out.push_back({day.JYDate, day[DayRecord::JIJA], day[DayRecord::DIJA]});
+    return out;
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 class TDM;
+struct DayRecord;
+struct PartnerBalanceSnapshot;
 
 // A day's balance as SAL_JAINFO holds it (Firebird layout): the opening and closing balance.
 struct StoredBalance
@@ -53,6 +55,12 @@ BalanceComparison CompareBalances(std::vector<StoredBalance> stored, std::vector
 // Server on ZCon. Throws DbError.
 std::vector<StoredBalance> ReadStoredBalances(TDM& dm, const QString& partnerCode, LedgerKind ledgerKind,
                                               BackendKind backend = BackendKind::Firebird);
+
+// The same balances taken from rows already read: a snapshot of the side's rows (as kept for
+// "되돌리기", every column as text) or the day records a rebuild wrote. A snapshot of rows without
+// their date, JIJA or DIJA column throws DbError.
+std::vector<StoredBalance> StoredBalancesOf(const PartnerBalanceSnapshot& rows, BackendKind backend);
+std::vector<StoredBalance> StoredBalancesOf(const std::vector<DayRecord>& written);
 
 // How many days a rewrite changes (different, new and removed days together).
 int ChangedDays(const BalanceComparison& comparison);

@@ -6,6 +6,7 @@
 #include "core/GridModel.h"
 #include "core/StoreTables.h"
 #include "ledger/AmountLimits.h"
+#include "ledger/BalanceUndo.h"
 #include "core/GridBulkFill.h"
 #include "ledger/LedgerSql.h"
 #include "ledger/LedgerTexts.h"
@@ -312,7 +313,8 @@ constexpr size_t kInsertBatch = 256;
 RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, LedgerKind ledgerKind,
                                    const std::function<void(const DayRecord&)>& onDay,
                                    const std::function<void(const QString&)>& onBalance,
-                                   const std::function<void(const QString&)>& onStatement)
+                                   const std::function<void(const QString&)>& onStatement,
+                                   const KeepOldRows& keepOldRows)
 {
     RebuildResult result;
 
@@ -322,6 +324,23 @@ RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, LedgerKi
     bool writing = false;  // tells a failing write from a failing source query
     try {
         DbTransaction transaction(dm, WriteLink(backend::SqlServer));
+        if (keepOldRows) {
+            PartnerBalanceSnapshot oldRows;
+            try {
+                oldRows = SnapshotBalances(dm, WriteLink(backend::SqlServer), backend::SqlServer, partnerCode, ledgerKind);
+            } catch (const DbError& e) {
+                if (e.connectionGone())
+                    throw;
+                result.ok = false;
+                result.message = e.message();
+                return result;
+            }
+            if (QString notKept; !keepOldRows(oldRows, &notKept)) {
+                result.ok = false;
+                result.message = notKept;
+                return result;
+            }
+        }
         writing = true;
         dm.execute(WriteLink(backend::SqlServer), ledger_sql::sqlServerBalanceDelete(ledgerKind), {partnerCode});
         writing = false;

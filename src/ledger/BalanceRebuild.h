@@ -16,6 +16,11 @@ class AmountLimits;
 class GridModel;
 class RowView;
 class TDM;
+struct PartnerBalanceSnapshot;
+
+// Keeps a partner's daily balance rows before a rewrite replaces them; false, with the reason, when
+// they could not be kept (the rewrite must not go on then).
+using KeepOldRows = std::function<bool(const PartnerBalanceSnapshot& oldRows, QString* error)>;
 
 // One SAL_JAINFO row of the SQL Server layout: the day record of the rebuild. Amounts in 64 bits.
 struct DayRecord
@@ -128,7 +133,11 @@ struct RebuildResult
 // and its DbError is thrown on to the caller.
 // onDay gets every day as it is queued for writing (the record grid shows them once all are written);
 // onBalance gets "현재잔금: " + DIJA after every day; onStatement the insert statement text.
+// keepOldRows, when given, gets the side's rows as they stand, read inside the transaction just before
+// the delete (so they are exactly the rows it replaces); a failing read (not a lost server, which
+// throws) or a false from it rolls back with its reason as the message.
 RebuildResult RebuildDailyBalances(TDM& dm, const QString& partnerCode, LedgerKind ledgerKind,
                                    const std::function<void(const DayRecord&)>& onDay,
                                    const std::function<void(const QString&)>& onBalance,
-                                   const std::function<void(const QString&)>& onStatement);
+                                   const std::function<void(const QString&)>& onStatement,
+                                   const KeepOldRows& keepOldRows = {});

@@ -27,23 +27,29 @@ BackendKind backendFromName(const QString& name)
     return name == QLatin1String("firebird") ? backend::Firebird : name == QLatin1String("sqlserver") ? backend::SqlServer : backend::None;
 }
 
+QJsonObject toJson(const PartnerBalanceSnapshot& p)
+{
+    QJsonArray rows;
+    for (const QStringList& row : p.rows)
+        rows.append(QJsonArray::fromStringList(row));
+    return {{QStringLiteral("code"), p.code},
+            {QStringLiteral("kind"), static_cast<int>(p.kind)},
+            {QStringLiteral("columns"), QJsonArray::fromStringList(p.columns)},
+            {QStringLiteral("rows"), rows}};
+}
+
 QJsonObject toJson(const UndoRun& run)
 {
     QJsonArray partners;
-    for (const PartnerBalanceSnapshot& p : run.partners) {
-        QJsonArray rows;
-        for (const QStringList& row : p.rows)
-            rows.append(QJsonArray::fromStringList(row));
-        partners.append(QJsonObject{{QStringLiteral("code"), p.code},
-                                    {QStringLiteral("kind"), static_cast<int>(p.kind)},
-                                    {QStringLiteral("columns"), QJsonArray::fromStringList(p.columns)},
-                                    {QStringLiteral("rows"), rows}});
-    }
+    for (const PartnerBalanceSnapshot& p : run.partners)
+        partners.append(toJson(p));
     return {{QStringLiteral("backend"), backendName(run.backend)},
             {QStringLiteral("database"), run.database},
             {QStringLiteral("created"), run.created.toString(Qt::ISODate)},
             {QStringLiteral("partners"), partners}};
 }
+
+QByteArray compact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 // A column name of our own file goes into an insert statement: only plain names are taken.
 bool plainName(const QString& name)
@@ -215,16 +221,6 @@ std::optional<PreparedPartner> prepare(const PartnerBalanceSnapshot& p, BackendK
 
 QString UndoDatabaseName(const TDM& dm, DbLink link) { return dm.placeOf(link); }
 
-bool KeepSqlServerRows(TDM& dm, UndoJournal& journal, const QString& partnerCode, LedgerKind kind, QString* error)
-{
-    try {
-        return journal.add(SnapshotBalances(dm, DbLink::ZCon, backend::SqlServer, partnerCode, kind), error);
-    } catch (const DbError& e) {
-        *error = e.message();
-        return false;
-    }
-}
-
 
 PartnerBalanceSnapshot SnapshotBalances(TDM& dm, DbLink link, BackendKind backend, const QString& partnerCode,
                                         LedgerKind kind)
@@ -244,6 +240,13 @@ UndoJournal::UndoJournal(QString folder, BackendKind backend, QString database) 
     m_run.backend = backend;
     m_run.database = std::move(database);
     m_run.created = QDateTime::currentDateTime();
+    // The object's keys come out sorted, "partners" last: the run without partners ends in "[]}",
+    // and the partners' texts go between the brackets.
+    m_head = compact(toJson(m_run));
+    if (m_head.endsWith("[]}"))
+        m_head.chop(2);
+    else
+        m_head.clear();
 }
 
 bool UndoJournal::add(PartnerBalanceSnapshot snapshot, QString* error)
@@ -260,9 +263,22 @@ bool UndoJournal::add(PartnerBalanceSnapshot snapshot, QString* error)
     QString why;
     if (m_path.isEmpty() && (m_path = undo_file::NewPath(m_folder, m_run.created, &why)).isEmpty())
         return fail(why);
+    if (m_head.isEmpty()) {
+        m_run.partners.push_back(std::move(snapshot));
+        if (!undo_file::Write(m_path, toJson(m_run), &why))
+            return m_run.partners.pop_back(), fail(why);
+        return true;
+    }
+    const QByteArray partner = compact(toJson(snapshot));
+    const qsizetype kept = m_partnersJson.size();
+    if (kept > 0)
+        m_partnersJson += ',';
+    m_partnersJson += partner;
+    if (!undo_file::Write(m_path, m_head + m_partnersJson + "]}", &why)) {
+        m_partnersJson.truncate(kept);
+        return fail(why);
+    }
     m_run.partners.push_back(std::move(snapshot));
-    if (!undo_file::Write(m_path, toJson(m_run), &why))
-        return m_run.partners.pop_back(), fail(why);
     return true;
 }
 

@@ -61,11 +61,12 @@ private:
     QString m_folder;
     QString m_path;
     UndoRun m_run;
+    // The file's text so far: the run's fields up to the list of partners, and the partners kept,
+    // each turned into JSON once (a long run rewrites the file once per partner).
+    QByteArray m_head;
+    QByteArray m_partnersJson;
 };
 
-// Keeps a partner's SQL Server rows in `journal` before the rebuild rewrites them (the rebuild's
-// keepOldRows); false, with the reason, when they could not be read or kept.
-bool KeepSqlServerRows(TDM& dm, UndoJournal& journal, const QString& partnerCode, LedgerKind kind, QString* error);
 
 
 // The newest run of the folder that has not been restored; nullopt when there is none. A file that

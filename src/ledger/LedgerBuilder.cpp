@@ -56,22 +56,13 @@ LedgerBuildResult BuildLedger(TDM& dm, const LedgerRequest& request, const Ledge
         } else {
             // The record grid shows the written days after the rebuild; a rebuild that fails leaves it
             // empty (the partner keeps its old rows).
+            // The written days are kept whether shown or not: they are what the table now holds.
             std::vector<DayRecord> written;
             auto onDay = [&written](const DayRecord& day) { written.push_back(day); };
             RebuildResult rebuilt;
-            QString notKept;
-            if (targets.keepOldRows && !targets.keepOldRows(request.PartnerCode, kind, &notKept)) {
-                ShowRecordGrid(targets.ledgerGrid, {});
-                result.outcome = LedgerBuildResult::RebuildFailed;
-                result.message = notKept;
-                stamp.built = false;
-                result.stamp = stamp;
-                return result;
-            }
             try {
-                rebuilt = RebuildDailyBalances(dm, request.PartnerCode, kind,
-                                               request.showWrittenRows ? onDay : std::function<void(const DayRecord&)>(),
-                                               targets.setBalanceLabel, targets.showStatement);
+                rebuilt = RebuildDailyBalances(dm, request.PartnerCode, kind, onDay, targets.setBalanceLabel,
+                                               targets.showStatement, targets.keepOldRows);
             } catch (...) {
                 ShowRecordGrid(targets.ledgerGrid, {});
                 throw;
@@ -85,7 +76,11 @@ LedgerBuildResult BuildLedger(TDM& dm, const LedgerRequest& request, const Ledge
                 result.stamp = stamp;
                 return result;
             }
-            ShowRecordGrid(targets.ledgerGrid, written);
+            if (request.showWrittenRows)
+                ShowRecordGrid(targets.ledgerGrid, written);
+            else
+                ShowRecordGrid(targets.ledgerGrid, {});
+            result.writtenDays = std::move(written);
         }
         break;
     default:

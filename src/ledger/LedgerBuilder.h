@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/AppState.h"
+#include "ledger/BalanceRebuild.h"
 #include "ledger/LedgerStamp.h"
 #include "ledger/PartnerLedgerRows.h"
 
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class GridModel;
 class TDM;
@@ -32,9 +34,10 @@ struct LedgerTargets
     std::function<void(const QString& memberCode, bool withHeader)> showMemberLedger;
     std::function<void(const QString&)> setBalanceLabel;  // the running balance as the rebuild goes, shown at once
     std::function<void(const QString&)> showStatement;    // the statement run, for diagnosis
-    // Called before the SQL Server rebuild rewrites a partner's rows, to keep the old ones for
-    // "되돌리기"; false (with the reason) stops that partner's rebuild before anything is written.
-    std::function<bool(const QString& partnerCode, LedgerKind kind, QString* error)> keepOldRows;
+    // The SQL Server rebuild hands it the partner's rows it is about to replace, read in its own
+    // transaction, to keep them for "되돌리기"; false (with the reason) stops that partner's rebuild
+    // before anything is written (see RebuildDailyBalances).
+    KeepOldRows keepOldRows;
 };
 
 struct LedgerBuildResult
@@ -46,6 +49,9 @@ struct LedgerBuildResult
     Outcome outcome = Unchanged;
     LedgerStamp stamp;
     int rowsWritten = 0;  // SQL Server rebuild
+    // SQL Server rebuild that was committed: the rows written, which are then the partner's rows of
+    // the side in the table (the rebuild deletes the side's rows and writes these in one transaction).
+    std::vector<DayRecord> writtenDays;
     QString message;
     // Firebird SalesCustomer and PurchaseSupplier: the ledger shown, which the carried-over balance and the record step use.
     PartnerLedgerRows partnerLedger;

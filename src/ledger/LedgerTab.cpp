@@ -376,15 +376,11 @@ LedgerTargets LedgerTab::targets()
                     {}};
     // The SQL Server rebuild keeps the rows it replaces: in the repair's file while a repair runs,
     // else in a file of this one rebuild.
-    t.keepOldRows = [this](const QString& code, LedgerKind kind, QString* error) {
-        TDM& dm = *context().dm();
-        std::unique_ptr<UndoJournal> single;
-        UndoJournal* journal = m_repairJournal.get();
-        if (!journal) {
-            single = std::make_unique<UndoJournal>(UndoFolder(), backend::SqlServer, UndoDatabaseName(dm, DbLink::ZCon1));
-            journal = single.get();
-        }
-        return KeepSqlServerRows(dm, *journal, code, kind, error);
+    t.keepOldRows = [this](const PartnerBalanceSnapshot& oldRows, QString* error) {
+        if (m_repairJournal)
+            return m_repairJournal->add(oldRows, error);
+        UndoJournal single(UndoFolder(), backend::SqlServer, UndoDatabaseName(*context().dm(), DbLink::ZCon1));
+        return single.add(oldRows, error);
     };
     return t;
 }

@@ -1,5 +1,9 @@
 #include "ledger/BalanceComparison.h"
 
+#include "core/DbError.h"
+#include "ledger/BalanceUndo.h"
+
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -102,6 +106,40 @@ private slots:
         QCOMPARE(c.days[0].stored->DIJA, 2000);
         QCOMPARE(c.days[0].written->DIJA, 2500);
         QCOMPARE(c.days[0].written->JIJA, 100);
+    }
+
+    // Rows kept for "되돌리기" give the same balances as the table's: the date, JIJA and DIJA found by
+    // name in whatever order and case the table lists them, an empty (NULL) amount as 0.
+    void balancesOfKeptRows_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QStringList>("row");
+        QTest::newRow("SQL Server layout") << int(backend::SqlServer)
+                                           << QStringList{"BUYERCD", "JYDATE", "JAGB", "JIJA", "DIMC", "DIJA"}
+                                           << QStringList{"S1", "2024-03-01", "MI", "", "700", "-1200"};
+        QTest::newRow("Firebird layout, other order") << int(backend::Firebird)
+                                                      << QStringList{"DIJA", "buyercd", "SALEDT", "jija"}
+                                                      << QStringList{"-1200", "S1", "2024-03-01", "0"};
+    }
+    void balancesOfKeptRows()
+    {
+        QFETCH(int, backend);
+        QFETCH(QStringList, columns);
+        QFETCH(QStringList, row);
+        PartnerBalanceSnapshot kept{QStringLiteral("S1"), ledger_kind::PurchaseSupplier, columns, {row}};
+        const std::vector<StoredBalance> balances = StoredBalancesOf(kept, static_cast<BackendKind>(backend));
+        QCOMPARE(balances.size(), size_t(1));
+        QCOMPARE(balances[0].date, QStringLiteral("2024-03-01"));
+        QCOMPARE(balances[0].JIJA, 0);
+        QCOMPARE(balances[0].DIJA, -1200);
+
+        // Without rows there are no columns either; rows without the date column are refused.
+        QVERIFY(StoredBalancesOf(PartnerBalanceSnapshot{QStringLiteral("S1"), ledger_kind::PurchaseSupplier, {}, {}},
+                                 static_cast<BackendKind>(backend))
+                    .empty());
+        kept.columns.replace(kept.columns.indexOf(QRegularExpression(QStringLiteral("^(JYDATE|SALEDT)$"))), QStringLiteral("X"));
+        QVERIFY_THROWS_EXCEPTION(DbError, StoredBalancesOf(kept, static_cast<BackendKind>(backend)));
     }
 };
 

@@ -322,6 +322,50 @@ private slots:
                  QStringLiteral("0"));
     }
 
+    // After every partner the file is the whole run as compact JSON (what LoadLastUndo reads back),
+    // the partners in the order kept; a write that fails leaves the file as the last good one.
+    void theFileHoldsTheRunAfterEveryPartner()
+    {
+        UndoJournal journal(folder(), backend::Firebird, m_fb->database());
+        QString error;
+        std::vector<PartnerBalanceSnapshot> added;
+        QByteArray last;
+        for (const char* code : {"S1", "S9", "S2"}) {
+            added.push_back(m_fb->snapshot(QString::fromLatin1(code)));
+            QVERIFY2(journal.add(added.back(), &error), qPrintable(error));
+            QFile f(journal.path());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            last = f.readAll();
+            QCOMPARE(last, QJsonDocument::fromJson(last).toJson(QJsonDocument::Compact));
+            const std::optional<LoadedUndo> undo = LoadLastUndo(folder(), &error);
+            QVERIFY2(undo, qPrintable(error));
+            QCOMPARE(undo->run.backend, backend::Firebird);
+            QCOMPARE(undo->run.database, m_fb->database());
+            QCOMPARE(undo->run.partners.size(), added.size());
+            for (size_t i = 0; i < added.size(); ++i) {
+                QCOMPARE(undo->run.partners[i].code, added[i].code);
+                QCOMPARE(undo->run.partners[i].columns, added[i].columns);
+                QCOMPARE(undo->run.partners[i].rows, added[i].rows);
+            }
+        }
+        QVERIFY(!added[0].rows.empty());
+
+        // The file's place taken by a folder: the next partner cannot be kept, the file stays whole.
+        const QString path = journal.path();
+        QVERIFY(QFile::rename(path, path + QStringLiteral(".moved")));
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(!journal.add(m_fb->snapshot(QStringLiteral("S3")), &error));
+        QCOMPARE(journal.partnerCount(), 3);
+        QVERIFY(QDir().rmdir(path));
+        QVERIFY(QFile::rename(path + QStringLiteral(".moved"), path));
+        QVERIFY2(journal.add(m_fb->snapshot(QStringLiteral("S3")), &error), qPrintable(error));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonArray partners = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("partners")).toArray();
+        QCOMPARE(partners.size(), 4);
+        QCOMPARE(partners.at(3).toObject().value(QStringLiteral("code")).toString(), QStringLiteral("S3"));
+    }
+
     // A partner a run named twice (a partner list with a code twice) gets the rows from before the
     // run back, not the ones the run itself wrote the first time.
     void aPartnerNamedTwiceKeepsItsFirstRows()

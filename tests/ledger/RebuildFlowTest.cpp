@@ -4,6 +4,8 @@
 #include "core/DataModule.h"
 #include "core/GridModel.h"
 #include "ledger/AllPartnerRepair.h"
+#include "ledger/BalanceComparison.h"
+#include "ledger/BalanceUndo.h"
 #include "ledger/LedgerBuilder.h"
 #include "ledger/LedgerSql.h"
 #include "ledger/LedgerTexts.h"
@@ -259,6 +261,69 @@ private slots:
         QVERIFY2(failed->reason.contains(QStringLiteral("refused by the test")), qPrintable(failed->reason));
         QCOMPARE(result.count(AllPartnerRepair::PartnerOutcome::Failed), 1);
         QCOMPARE(rows(QStringLiteral("S2")), QStringList{"2023-12-31 MI 0 0 0 0 888"});
+    }
+
+    // The days the repair reports changed are those between the table before the run and after it,
+    // though it reads the partner's rows once (handing the same rows to the undo keeper); a second run
+    // finds every partner the same.
+    void changedDaysAreThoseBetweenTheTableBeforeAndAfter()
+    {
+        testdb::run(m_target, QStringLiteral("INSERT INTO SAL_JAINFO (BuyerCD, JYDate, JAGB, JIJA, DIJA) VALUES ('S3', '2001-01-01', 'MI', 0, 0);"));
+        const QStringList codes{"S1", "S2", "S3"};
+        std::map<QString, std::vector<StoredBalance>> before;
+        for (const QString& code : codes)
+            before[code] = ReadStoredBalances(*m_dm, code, ledger_kind::PurchaseSupplier, backend::SqlServer);
+        std::map<QString, int> kept;
+        LedgerTargets t = targets();
+        t.keepOldRows = [&](const PartnerBalanceSnapshot& oldRows, QString*) {
+            kept[oldRows.code] = static_cast<int>(oldRows.rows.size());
+            return true;
+        };
+        AppState state{backend::SqlServer, LedgerKind::None, {}, {}};
+        AllPartnerRepair repair(*m_dm, state, t, {});
+        const AllPartnerRepair::Result first = repair.start(ledger_kind::PurchaseSupplier);
+        QVERIFY2(first.error.isEmpty(), qPrintable(first.error));
+        QCOMPARE(first.outcomes.size(), size_t(3));
+        // S1: two old days gone, three new; S2: one gone, two new; S3: its opening day the same, one new.
+        const std::map<QString, int> expected{{"S1", 5}, {"S2", 3}, {"S3", 1}};
+        for (const AllPartnerRepair::PartnerOutcome& o : first.outcomes) {
+            const auto after = ReadStoredBalances(*m_dm, o.code, ledger_kind::PurchaseSupplier, backend::SqlServer);
+            QCOMPARE(o.state, AllPartnerRepair::PartnerOutcome::Changed);
+            QCOMPARE(o.changedDays, ChangedDays(CompareBalances(before[o.code], after)));
+            QCOMPARE(o.changedDays, expected.at(o.code));
+            QCOMPARE(kept[o.code], static_cast<int>(before[o.code].size()));
+        }
+
+        const AllPartnerRepair::Result second = repair.start(ledger_kind::PurchaseSupplier);
+        QCOMPARE(second.outcomes.size(), size_t(3));
+        QCOMPARE(second.count(AllPartnerRepair::PartnerOutcome::Same), 3);
+        QCOMPARE(kept[QStringLiteral("S1")], 3);
+    }
+
+    // Rows that could not be kept for "되돌리기" are not replaced: that partner is listed as failed with
+    // the keeper's reason and the run goes on.
+    void rowsThatCannotBeKeptAreNotReplaced()
+    {
+        const QStringList before = rows(QStringLiteral("S2"));
+        LedgerTargets t = targets();
+        t.keepOldRows = [](const PartnerBalanceSnapshot& oldRows, QString* error) {
+            if (oldRows.code != QLatin1String("S2"))
+                return true;
+            *error = QStringLiteral("no room for the undo file");
+            return false;
+        };
+        AppState state{backend::SqlServer, LedgerKind::None, {}, {}};
+        AllPartnerRepair repair(*m_dm, state, t, {});
+        const AllPartnerRepair::Result result = repair.start(ledger_kind::PurchaseSupplier);
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.processed, 2);
+        QCOMPARE(result.count(AllPartnerRepair::PartnerOutcome::Failed), 1);
+        const auto failed = std::find_if(result.outcomes.begin(), result.outcomes.end(),
+                                         [](const auto& o) { return o.state == AllPartnerRepair::PartnerOutcome::Failed; });
+        QCOMPARE(failed->code, QStringLiteral("S2"));
+        QCOMPARE(failed->reason, QStringLiteral("no room for the undo file"));
+        QCOMPARE(rows(QStringLiteral("S2")), before);
+        QCOMPARE(rows(QStringLiteral("S3")).size(), 2);
     }
 
     void allSelectedDoesNothing()
