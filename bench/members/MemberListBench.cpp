@@ -1,6 +1,8 @@
-// member_list: "전체 조회" of the member tab (every member with its points into the member grid, the
-// totals summed) against isql-fb fetching the same rows. The bench data holds the members that
-// bench/run asks the demo generator for (KIVOADD_BENCH_MEMBERS).
+// The member tab's "전체 조회" on the bench database, whose members bench/run asks the demo generator
+// for (KIVOADD_BENCH_MEMBERS):
+//   member_list         every member with its points into the member grid, the totals summed, against
+//                       isql-fb fetching the same rows
+//   member_list_memory  peak memory of that listing, in a process of its own
 #include "BenchSupport.h"
 
 #include "core/DataModule.h"
@@ -10,6 +12,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -19,11 +22,29 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     try {
         const FirebirdTarget target = bench::target();
+        // First, while this process is still small: the child inherits what the parent holds. The
+        // child also tells what a member costs: its growth from before the listing to the peak.
+        bench::reportMegabytes(QStringLiteral("member_list_memory"), bench::peakMegabytesOf([&] {
+                                   const double before = bench::residentMegabytes();
+                                   TDM own;
+                                   own.OpenFirebird(target);
+                                   GridModel rows(2, 7);
+                                   rows.setFooterRows(1);
+                                   const int listed = ListAllMembers(own, backend::Firebird, rows);
+                                   const double peak = bench::peakMegabytes();
+                                   std::fprintf(stderr,
+                                                "member_list_memory: %d members, %.1f MB before, peak %.1f MB, "
+                                                "%.0f bytes a member (the model holds %.0f)\n",
+                                                listed, before, peak, (peak - before) * 1048576.0 / std::max(listed, 1),
+                                                double(rows.bytesHeld()) / std::max(listed, 1));
+                               }),
+                               300.0);
+
         TDM dm;
         dm.OpenFirebird(target);
         GridModel grid(2, 7);
         grid.setFooterRows(1);
-        auto list = [&] { ShowMemberList(grid, ListAllMembers(dm, backend::Firebird)); };
+        auto list = [&] { ListAllMembers(dm, backend::Firebird, grid); };
         // A first pass warms the server's page cache for both sides.
         list();
         const int members = grid.rowCount() - 2;

@@ -34,18 +34,6 @@ namespace {
 
 const QDate kDay(2024, 12, 31);
 
-// What the process holds now (VmRSS), in megabytes.
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,7 +57,7 @@ int main(int argc, char** argv)
         // First, while this process is still small: the child inherits what the parent holds. The
         // child also tells what a line costs: its growth from before the listing to the peak, by line.
         bench::reportMegabytes(QStringLiteral("product_history_memory"), bench::peakMegabytesOf([&] {
-                                   const double before = residentMegabytes();
+                                   const double before = bench::residentMegabytes();
                                    TDM own;
                                    own.OpenFirebird(target);
                                    GridModel rows(2, static_cast<int>(ProductHistoryColumns().size()));

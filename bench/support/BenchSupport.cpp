@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -206,17 +207,27 @@ double apiFloorSeconds(const FirebirdTarget& t, const ApiScript& script)
     return seconds;
 }
 
-double peakMegabytes()
+namespace {
+
+// A memory line of /proc/self/status ("VmHWM", "VmRSS"), in megabytes.
+double statusMegabytes(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read /proc/self/status");
+    const QByteArray key = QByteArray(field) + ':';
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
-    throw std::runtime_error("no VmHWM in /proc/self/status");
+    throw std::runtime_error(std::string("no ") + field + " in /proc/self/status");
 }
+
+} // namespace
+
+double peakMegabytes() { return statusMegabytes("VmHWM"); }
+
+double residentMegabytes() { return statusMegabytes("VmRSS"); }
 
 double peakMegabytesOf(const std::function<void()>& work)
 {

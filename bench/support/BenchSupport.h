@@ -89,6 +89,8 @@ double apiFloorSeconds(const FirebirdTarget& target, const ApiScript& script);
 
 // Peak resident memory of this process so far (VmHWM of /proc/self/status), in megabytes.
 double peakMegabytes();
+// What this process holds now (VmRSS), in megabytes.
+double residentMegabytes();
 // Peak resident memory in megabytes of `work` run in a child process of its own (fork), so that
 // what the caller allocated before does not count. Throws when the child fails.
 double peakMegabytesOf(const std::function<void()>& work);

@@ -5,9 +5,6 @@
 #include "core/QueryResult.h"
 #include "members/MemberSql.h"
 
-#include <array>
-#include <cstdint>
-#include <vector>
 
 class GridModel;
 class TDM;
@@ -16,17 +13,15 @@ class TDM;
 // IB_Connection1, SQL Server on ZCon. Throws DbError.
 QueryResult FindMembers(TDM& dm, BackendKind backend, member_sql::Match match, const QString& value);
 
-// The all-members list ("전체 조회"): one row per member in the order of the list statement, the point
-// values as the store keeps them (a trailing ".00" dropped; a member without a point record has empty
-// point cells), and the 64-bit sums of the three point columns (an empty value counts as 0).
-struct MemberPointList
-{
-    std::vector<GridRow> rows;
-    std::array<std::int64_t, 3> totals{};  // total, used, left
-};
-
-// Throws DbError, and AmountOverflow when a sum leaves 64 bits.
-MemberPointList ListAllMembers(TDM& dm, BackendKind backend);
+// The all-members list ("전체 조회") in the member grid: its captions (the widths stay), one row per
+// member from row 1 in the order of the list statement, the point values as the store keeps them (a
+// trailing ".00" dropped; a member without a point record has empty point cells), and in the last row
+// (the member grid keeps it as a footer) the 64-bit sums of the three point columns (an empty value
+// counts as 0). Without members a header and one empty row. The members go into the grid as they
+// arrive, a few hundred rows at a time, so that a long list is never held twice. Returns the number
+// of members. Throws DbError, and AmountOverflow when a sum leaves 64 bits; the grid is then left as
+// ClearMemberList leaves it.
+int ListAllMembers(TDM& dm, BackendKind backend, GridModel& grid);
 
 // The list's seven columns (code, name, home phone, mobile, points total, used, left).
 const GridColumns& MemberListColumns();
@@ -35,7 +30,5 @@ const GridColumns& MemberListColumns();
 // every column at its design width (the tab widens the name once it is created).
 const GridColumns& MemberGridDesignColumns();
 
-// Shows the list in the member grid: its captions (the widths stay), every member from row 1 and the
-// sums in the last row (the member grid keeps its last row as a footer). Without members a header and
-// one empty row.
-void ShowMemberList(GridModel& grid, const MemberPointList& list);
+// The list's header over one empty row: the member grid before a listing, and after a failed one.
+void ClearMemberList(GridModel& grid);

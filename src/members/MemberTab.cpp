@@ -289,12 +289,10 @@ void MemberTab::btnSPointClick()
     if (busy())
         return;
     // The list's header over an empty grid first: a failed query leaves it so.
-    ShowMemberList(*sgMBModel, {});
+    ClearMemberList(*sgMBModel);
     try {
         TDM& dm = context().openDm();
-        const MemberPointList list = ListAllMembers(dm, context().shared().values().BackendKind);
-        ShowMemberList(*sgMBModel, list);
-        if (list.rows.empty())
+        if (ListAllMembers(dm, context().shared().values().BackendKind, *sgMBModel) == 0)
             showNothingFound();
     } catch (const DbError& e) {
         showFailure(e.message());
