@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <stdexcept>
@@ -51,8 +52,13 @@ void PlaceCell(SheetCells& sheet, int row, int col, QString text, bool number)
     if (sheet.rows.size() <= static_cast<size_t>(row))
         sheet.rows.resize(static_cast<size_t>(row) + 1);
     QStringList& cells = sheet.rows[static_cast<size_t>(row)];
-    if (cells.size() <= col)
+    if (cells.size() <= col) {
+        // A row is mostly as wide as the one above: one allocation a row, not one a cell, and
+        // memory still follows the cells the rows hold.
+        if (cells.capacity() <= col && row > 0)
+            cells.reserve(std::max<qsizetype>(col + 1, sheet.rows[static_cast<size_t>(row) - 1].size()));
         cells.resize(col + 1);
+    }
     cells[col] = std::move(text);
     sheet.colCount = static_cast<int>(cols);
     // The first row holds the headings, which a written-back sheet keeps as its header.

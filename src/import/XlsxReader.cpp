@@ -285,8 +285,9 @@ SheetCells ReadXlsx(const QString& path)
     XmlScan xml(file.device());
     int rowIndex = -1;
     int colIndex = -1;
-    // Kept across tokens, so copied out of the scanner's window.
-    std::string type;
+    // The cell's t attribute; anything else than these reads as a number.
+    enum class Type { Number, Shared, Str, Error, Inline, Bool, Date };
+    Type type = Type::Number;
     int style = 0;
     QString value;
     // A <v> of plain text stays bytes until the cell's kind says what it is.
@@ -321,12 +322,13 @@ SheetCells ReadXlsx(const QString& path)
                 colIndex = -1;
             } else if (name == "c") {
                 std::string_view ref, styleText;
-                type.clear();
+                type = Type::Number;
                 xml.attributes([&](std::string_view name, std::string_view v) {
                     if (name == "r")
                         ref = v;
                     else if (name == "t")
-                        type.assign(v.substr(0, 16));
+                        type = v == "s" ? Type::Shared : v == "str" ? Type::Str : v == "e" ? Type::Error
+                             : v == "inlineStr" ? Type::Inline : v == "b" ? Type::Bool : v == "d" ? Type::Date : Type::Number;
                     else if (name == "s")
                         styleText = v;
                 });
@@ -354,22 +356,22 @@ SheetCells ReadXlsx(const QString& path)
         } else if (t == XmlScan::Token::End && xml.name() == "c") {
             if (!hasValue)
                 continue;
-            if (rawPlain && type != "s" && (type == "str" || type == "e" || type == "inlineStr" || type == "b" || type == "d"))
+            if (rawPlain && type != Type::Shared && type != Type::Number)
                 value = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
-            if (type == "s") {
+            if (type == Type::Shared) {
                 const std::string_view index = rawPlain ? std::string_view(raw) : std::string_view();
                 long long i = -1;
                 const auto [end, ec] = std::from_chars(index.data(), index.data() + index.size(), i);
                 if (ec != std::errc() || end != index.data() + index.size() || i < 0 || static_cast<size_t>(i) >= strings.size())
                     fail(import_text::noSharedString(rawPlain ? QString::fromUtf8(raw.data(), qsizetype(raw.size())) : value));
                 place(strings[static_cast<size_t>(i)]);
-            } else if (type == "inlineStr") {
+            } else if (type == Type::Inline) {
                 place(value);
-            } else if (type == "str" || type == "e") {
+            } else if (type == Type::Str || type == Type::Error) {
                 place(unescapeOoxml(value));
-            } else if (type == "b") {
+            } else if (type == Type::Bool) {
                 place(value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-            } else if (type == "d") {
+            } else if (type == Type::Date) {
                 place(value.left(10));
             } else {
                 double number = 0;

@@ -23,7 +23,9 @@ public:
     PartDevice(const QString& path, quint64 dataOffset, quint64 compressedSize, quint64 size, quint32 crc, bool deflated)
         : m_file(path), m_remaining(compressedSize), m_left(size), m_crc(crc), m_deflated(deflated)
     {
-        if (!m_file.open(QIODevice::ReadOnly) || !m_file.seek(static_cast<qint64>(dataOffset)))
+        // Both unbuffered: the readers ask for large blocks, which would otherwise pass through
+        // QIODevice's ring buffer, allocated afresh for each.
+        if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !m_file.seek(static_cast<qint64>(dataOffset)))
             fail(import_text::zipCannotReopen());
         m_stream.zalloc = Z_NULL;
         m_stream.zfree = Z_NULL;
@@ -33,7 +35,7 @@ public:
         m_input.resize(64 * 1024);
         // Lets a reader size its buffer once.
         setProperty("partSize", QVariant::fromValue(static_cast<qlonglong>(size)));
-        open(QIODevice::ReadOnly);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     ~PartDevice() override
     {
