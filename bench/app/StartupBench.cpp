@@ -1,6 +1,6 @@
 // startup_window: the time from starting the program to its main window shown with the database
 // open, without the 2.5 s the start-up window holds, against a bare Qt Widgets program showing a
-// window (bench/app/startup_floor.cpp). Both are timed from the process start to the line "shown"
+// window with one line of Korean (bench/app/startup_floor.cpp). Both are timed from the process start to the line "shown"
 // they print once the window is up.
 //
 // The measured program is this benchmark itself started as a child ("--child") from a copy in a
@@ -9,6 +9,7 @@
 #include "BenchSupport.h"
 
 #include "app/MainWindow.h"
+#include "app/QtTranslation.h"
 #include "app/Startup.h"
 
 #include <QApplication>
@@ -45,7 +46,9 @@ public:
 
 int runChild(int argc, char** argv)
 {
+    // As main() starts the program, without the 2.5 s the start-up window holds.
     QApplication app(argc, argv);
+    qt_translation::InstallKorean(app);
     ShownWatch watch;
     app.installEventFilter(&watch);
     StartupOptions options;
