@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -100,9 +101,16 @@ int main(int argc, char** argv)
         writeFile(dir.filePath(QStringLiteral("Environment.ini")),
                   QByteArray("[SYSTEM]\r\nAPPName=KIVOII.exe\r\nDBSvrIP=") + target.server.toUtf8() +
                       "\r\nDBPathDB=" + target.path.toUtf8() + "\r\n\r\n[SYSTEMLogin]\r\nUSERID=999\r\n");
+        // An idle listener of its own: the default port may be held by a program already running,
+        // whose error box would stop the start.
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            throw std::runtime_error("no free port");
+        const QByteArray listenPort = QByteArray::number(probe.serverPort());
+        probe.close();
         writeFile(dir.filePath(QStringLiteral("KivoAdd.ini")),
                   QByteArray("[Firebird]\r\nUser=") + target.user.toUtf8() + "\r\nPassword=" + target.password.toUtf8() +
-                      "\r\n");
+                      "\r\n[Socket]\r\nListenPort=" + listenPort + "\r\n");
         const QString floor = QStringLiteral(KIVOADD_STARTUP_FLOOR);
         // A first start of each warms the file cache.
         untilShown(program, {QStringLiteral("--child")});

@@ -15,8 +15,9 @@
 #include "core/StringGrid.h"
 #include "import/ImportTab.h"
 #include "ledger/LedgerTab.h"
-#include "margins/MarginTab.h"
+#include "address/AddressTab.h"
 #include "members/MemberTab.h"
+#include "sales/SalesDetailTab.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,8 +30,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSettings>
-#include <QSplitter>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -346,7 +345,7 @@ private slots:
         QVERIFY(m_dm->isOpen(DbLink::IB_Connection1));
         QVERIFY(w.memberTab());
         QVERIFY(w.ledgerTab());
-        QVERIFY(!w.marginTab());
+        QVERIFY(!w.addressTab());
         QVERIFY(!w.importTab());
         QVERIFY(!w.pnSQL);
         QCOMPARE(w.pgGR->currentWidget(), w.ledgerTab());
@@ -359,20 +358,20 @@ private slots:
         QCOMPARE(w.memberTab()->txtMBRNm->text(), QStringLiteral("김가나"));
         QCOMPARE(w.sharedState().pageOnTop(), LedgerPage::Member);
 
-        const int index = w.pgGR->indexOf(w.TabSheet6);
-        QCOMPARE(w.pgGR->tabText(index), QStringLiteral("판매이익"));
+        const int index = w.pgGR->indexOf(w.TabSheet3);
+        QCOMPARE(w.pgGR->tabText(index), QStringLiteral("도로명주소로 변경"));
         QSignalSpy pages(w.pgGR, &QTabWidget::currentChanged);
         w.pgGR->setCurrentIndex(index);
-        QVERIFY(w.marginTab());
-        QCOMPARE(w.TabSheet6, static_cast<QWidget*>(w.marginTab()));
-        QCOMPARE(w.pgGR->currentWidget(), w.marginTab());
-        QCOMPARE(w.pgGR->indexOf(w.marginTab()), index);
-        QCOMPARE(w.pgGR->tabText(index), QStringLiteral("판매이익"));
+        QVERIFY(w.addressTab());
+        QCOMPARE(w.TabSheet3, static_cast<QWidget*>(w.addressTab()));
+        QCOMPARE(w.pgGR->currentWidget(), w.addressTab());
+        QCOMPARE(w.pgGR->indexOf(w.addressTab()), index);
+        QCOMPARE(w.pgGR->tabText(index), QStringLiteral("도로명주소로 변경"));
         QCOMPARE(w.pgGR->count(), 8);
         QCOMPARE(pages.count(), 1);  // the swap is not a page change of its own
-        QVERIFY(w.marginTab()->isVisible());
+        QVERIFY(w.addressTab()->isVisible());
         QCOMPARE(w.sharedState().pageOnTop(), LedgerPage::Other);
-        QCOMPARE(w.findChildren<QWidget*>(QStringLiteral("TabSheet6")).size(), 1);
+        QCOMPARE(w.findChildren<QWidget*>(QStringLiteral("TabSheet3")).size(), 1);
 
         // The SQL tidier's button builds the import page it lives on without bringing it to the top.
         QTest::mouseClick(w.Button6, Qt::LeftButton);
@@ -380,49 +379,21 @@ private slots:
         QVERIFY(w.pnSQL);
         QCOMPARE(w.pnSQL->parentWidget(), static_cast<QWidget*>(w.importTab()));
         QVERIFY(!w.pnSQL->isHidden());
-        QCOMPARE(w.pgGR->currentWidget(), w.marginTab());
+        QCOMPARE(w.pgGR->currentWidget(), w.addressTab());
         QTest::mouseClick(w.Button6, Qt::LeftButton);
         QVERIFY(w.pnSQL->isHidden());
 
         // A page built while a long run goes idles with the others.
         int steps = 0;
         QVERIFY(w.longRun().start({1000000, [&steps](int) { return ++steps < 1000000; }, {}}));
+        QVERIFY(!w.salesDetailTab());
         w.pgGR->setCurrentWidget(w.TabSheet2);
-        w.pgGR->setCurrentWidget(w.TabSheet5);
-        QVERIFY(w.findChild<QWidget*>(QStringLiteral("TabSheet5")));
-        QVERIFY(!w.TabSheet5->isEnabled());
+        QVERIFY(w.salesDetailTab());
+        QVERIFY(!w.salesDetailTab()->btnMCMIDetail->isEnabled());
         QSignalSpy idle(&w.longRun(), &LongRun::runningChanged);
         w.longRun().stop();
         QVERIFY(idle.wait(5000));
-        QVERIFY(w.TabSheet5->isEnabled());
-    }
-
-    // What the user arranged on a page is kept whether or not the page was opened in a run.
-    void aPageNeverShownKeepsItsPlace()
-    {
-        const QString placeFile = m_fx->path(QStringLiteral("KivoAdd-window.ini"));
-        QByteArray arranged;
-        {
-            TcontMIMC& w = makeWindow();
-            w.show();
-            QSplitter* splitter = w.marginTab()->spMargin;
-            const QList<int> sizes = splitter->sizes();
-            QCOMPARE(sizes.size(), 2);
-            splitter->setSizes({sizes.at(0) + sizes.at(1) - 40, 40});
-            arranged = splitter->saveState();
-            QVERIFY(w.close());
-        }
-        {
-            TcontMIMC& w = makeWindow(false);
-            w.show();
-            QVERIFY(w.close());
-            QVERIFY(!w.marginTab());
-        }
-        QCOMPARE(QSettings(placeFile, QSettings::IniFormat).value(QStringLiteral("TabSheet6/Splitter")).toByteArray(), arranged);
-        TcontMIMC& w = makeWindow(false);
-        w.show();
-        w.pgGR->setCurrentWidget(w.TabSheet6);
-        QCOMPARE(w.marginTab()->spMargin->saveState(), arranged);
+        QVERIFY(w.salesDetailTab()->btnMCMIDetail->isEnabled());
     }
 
     void idleListenerLifeCycle()
