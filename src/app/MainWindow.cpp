@@ -270,8 +270,8 @@ void TcontMIMC::buildUi()
     });
 
     // Pages, in the store product's order. The two the shared partner moves between are built now
-    // (the ledger is on top, the member tab follows the partner and shows a member's ledger), and the
-    // margin tab; the others when first shown.
+    // (the ledger is on top, the member tab follows the partner and shows a member's ledger); the
+    // others when first shown.
     TabContext& context = *this;
     pgGR = new QTabWidget;
     pgGR->setObjectName(QStringLiteral("pgGR"));
@@ -301,12 +301,9 @@ void TcontMIMC::buildUi()
         return m_addressTab = named<AddressTab>(nullptr, "TabSheet3", tabContext());
     });
     addLazyPage(TabSheet5, "TabSheet5", window_text::bulkPage(), [this] { return named<BulkTab>(nullptr, "TabSheet5", tabContext()); });
-    // Built with the window: its splitter takes its first split from the window's first layout, which
-    // a page made later would not share.
-    TabSheet6 = m_marginTab = named<MarginTab>(nullptr, "TabSheet6", context);
-    m_tabs.push_back(m_marginTab);
-    m_parts.push_back(m_marginTab);
-    pgGR->addTab(TabSheet6, window_text::marginPage());
+    addLazyPage(TabSheet6, "TabSheet6", window_text::marginPage(), [this] {
+        return m_marginTab = named<MarginTab>(nullptr, "TabSheet6", tabContext());
+    });
     pgGR->setCurrentWidget(tsMIMC);
     // The tabs read the page on top and the top bar's switch from the shared state.
     const auto pageOnTop = [this] {

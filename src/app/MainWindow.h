@@ -60,7 +60,7 @@ public:
     // "KivoAdd.ini" as last read: at creation, and again by every database open.
     const AppSettings& settings() const override { return m_settings; }
 
-    // The member, ledger and margin pages are built with the window; the others when first shown, which keeps
+    // The member and ledger pages are built with the window; the others when first shown, which keeps
     // the start short. Until then their tab pointers are null and their page is an empty stand-in with
     // the page's name. This builds every page now (a test reaching the widgets of a page never shown).
     void buildAllPages();

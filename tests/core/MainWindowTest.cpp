@@ -16,6 +16,7 @@
 #include "import/ImportTab.h"
 #include "ledger/LedgerTab.h"
 #include "address/AddressTab.h"
+#include "margins/MarginTab.h"
 #include "members/MemberTab.h"
 #include "sales/SalesDetailTab.h"
 
@@ -30,6 +31,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QSplitter>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -394,6 +397,34 @@ private slots:
         w.longRun().stop();
         QVERIFY(idle.wait(5000));
         QVERIFY(w.salesDetailTab()->btnMCMIDetail->isEnabled());
+    }
+
+    // What the user arranged on a page is kept whether or not the page was opened in a run.
+    void aPageNeverShownKeepsItsPlace()
+    {
+        const QString placeFile = m_fx->path(QStringLiteral("KivoAdd-window.ini"));
+        QByteArray arranged;
+        {
+            TcontMIMC& w = makeWindow();
+            w.show();
+            QSplitter* splitter = w.marginTab()->spMargin;
+            const QList<int> sizes = splitter->sizes();
+            QCOMPARE(sizes.size(), 2);
+            splitter->setSizes({sizes.at(0) + sizes.at(1) - 40, 40});
+            arranged = splitter->saveState();
+            QVERIFY(w.close());
+        }
+        {
+            TcontMIMC& w = makeWindow(false);
+            w.show();
+            QVERIFY(w.close());
+            QVERIFY(!w.marginTab());
+        }
+        QCOMPARE(QSettings(placeFile, QSettings::IniFormat).value(QStringLiteral("TabSheet6/Splitter")).toByteArray(), arranged);
+        TcontMIMC& w = makeWindow(false);
+        w.show();
+        w.pgGR->setCurrentWidget(w.TabSheet6);
+        QCOMPARE(w.marginTab()->spMargin->saveState(), arranged);
     }
 
     void idleListenerLifeCycle()
