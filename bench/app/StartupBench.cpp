@@ -1,6 +1,6 @@
 // startup_window: the time from starting the program to its main window shown with the database
 // open, without the 2.5 s the start-up window holds, against a bare Qt Widgets program showing a
-// window (bench/app/startup_floor.cpp). Both are timed from the process start to the line "shown"
+// window with one line of Korean (bench/app/startup_floor.cpp). Both are timed from the process start to the line "shown"
 // they print once the window is up.
 //
 // The measured program is this benchmark itself started as a child ("--child") from a copy in a
@@ -9,6 +9,7 @@
 #include "BenchSupport.h"
 
 #include "app/MainWindow.h"
+#include "app/QtTranslation.h"
 #include "app/Startup.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -45,7 +47,9 @@ public:
 
 int runChild(int argc, char** argv)
 {
+    // As main() starts the program, without the 2.5 s the start-up window holds.
     QApplication app(argc, argv);
+    qt_translation::InstallKorean(app);
     ShownWatch watch;
     app.installEventFilter(&watch);
     StartupOptions options;
@@ -97,9 +101,16 @@ int main(int argc, char** argv)
         writeFile(dir.filePath(QStringLiteral("Environment.ini")),
                   QByteArray("[SYSTEM]\r\nAPPName=KIVOII.exe\r\nDBSvrIP=") + target.server.toUtf8() +
                       "\r\nDBPathDB=" + target.path.toUtf8() + "\r\n\r\n[SYSTEMLogin]\r\nUSERID=999\r\n");
+        // An idle listener of its own: the default port may be held by a program already running,
+        // whose error box would stop the start.
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            throw std::runtime_error("no free port");
+        const QByteArray listenPort = QByteArray::number(probe.serverPort());
+        probe.close();
         writeFile(dir.filePath(QStringLiteral("KivoAdd.ini")),
                   QByteArray("[Firebird]\r\nUser=") + target.user.toUtf8() + "\r\nPassword=" + target.password.toUtf8() +
-                      "\r\n");
+                      "\r\n[Socket]\r\nListenPort=" + listenPort + "\r\n");
         const QString floor = QStringLiteral(KIVOADD_STARTUP_FLOOR);
         // A first start of each warms the file cache.
         untilShown(program, {QStringLiteral("--child")});

@@ -47,6 +47,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QSettings>
 #include <QTabWidget>
@@ -54,6 +55,7 @@
 #include <QTcpSocket>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -141,6 +143,60 @@ void TcontMIMC::saveWindowPlace()
         part->savePlace(file);
 }
 
+void TcontMIMC::addLazyPage(QWidget*& field, const char* name, const QString& caption, std::function<Tab*()> make)
+{
+    auto* standIn = new QWidget;
+    standIn->setObjectName(QLatin1String(name));
+    field = standIn;
+    pgGR->addTab(standIn, caption);
+    m_lazyPages.push_back({standIn, &field, std::move(make)});
+}
+
+void TcontMIMC::adoptPart(TabPart* part)
+{
+    m_parts.push_back(part);
+    part->restorePlace(windowPlaceFile());
+    if (m_runner.running())
+        part->setBusy(true);
+}
+
+void TcontMIMC::buildPage(QWidget* page)
+{
+    const auto it = std::find_if(m_lazyPages.begin(), m_lazyPages.end(), [page](const LazyPage& p) { return p.standIn == page; });
+    if (it == m_lazyPages.end())
+        return;
+    const LazyPage lazy = std::move(*it);
+    m_lazyPages.erase(it);
+
+    Tab* tab = lazy.make();
+    *lazy.field = tab;
+    m_tabs.push_back(tab);
+    adoptPart(tab);
+    // The tab takes the stand-in's place; the page control says nothing of it, the page on top stays.
+    const int index = pgGR->indexOf(lazy.standIn);
+    {
+        const QSignalBlocker quiet(pgGR);
+        const bool onTop = pgGR->currentIndex() == index;
+        pgGR->insertTab(index + 1, tab, pgGR->tabText(index));
+        if (onTop)
+            pgGR->setCurrentIndex(index + 1);
+        pgGR->removeTab(index);
+    }
+    lazy.standIn->setParent(nullptr);
+    lazy.standIn->deleteLater();
+    // What the start-up did for the tabs it had.
+    if (m_tabsCreated)
+        RunReportingErrors(this, [tab] { tab->created(); });
+    if (m_tabsShown)
+        RunReportingErrors(this, [tab] { tab->shown(); });
+}
+
+void TcontMIMC::buildAllPages()
+{
+    while (!m_lazyPages.empty())
+        buildPage(m_lazyPages.front().standIn);
+}
+
 TcontMIMC::~TcontMIMC()
 {
     quit_signals::SetHandler({});
@@ -213,28 +269,41 @@ void TcontMIMC::buildUi()
             m_settings = AppSettings::load();
     });
 
-    // Pages, in the store product's order.
+    // Pages, in the store product's order. The two the shared partner moves between are built now
+    // (the ledger is on top, the member tab follows the partner and shows a member's ledger); the
+    // others when first shown.
     TabContext& context = *this;
     pgGR = new QTabWidget;
     pgGR->setObjectName(QStringLiteral("pgGR"));
     tsMBR = m_memberTab = named<MemberTab>(nullptr, "tsMBR", context);
     tsMIMC = m_ledgerTab = named<LedgerTab>(nullptr, "tsMIMC", context);
-    TabSheet1 = m_productTab = named<ProductTab>(nullptr, "TabSheet1", context);
-    TabSheet2 = m_salesDetailTab = named<SalesDetailTab>(nullptr, "TabSheet2", context);
-    TabSheet3 = m_addressTab = named<AddressTab>(nullptr, "TabSheet3", context);
-    TabSheet4 = m_importTab = named<ImportTab>(nullptr, "TabSheet4", context);
-    auto* bulkTab = named<BulkTab>(nullptr, "TabSheet5", context);
-    TabSheet5 = bulkTab;
-    TabSheet6 = m_marginTab = named<MarginTab>(nullptr, "TabSheet6", context);
-    m_tabs = {m_memberTab, m_ledgerTab, m_productTab, m_salesDetailTab, m_addressTab, m_importTab, bulkTab, m_marginTab};
+    m_tabs = {m_memberTab, m_ledgerTab};
+    m_parts.assign(m_tabs.begin(), m_tabs.end());
     pgGR->addTab(tsMBR, window_text::memberPage());
     pgGR->addTab(tsMIMC, window_text::ledgerPage());
-    pgGR->addTab(TabSheet1, window_text::productPage());
-    pgGR->addTab(TabSheet2, window_text::salesDetailPage());
-    pgGR->addTab(TabSheet4, window_text::importPage());
-    pgGR->addTab(TabSheet3, window_text::addressPage());
-    pgGR->addTab(TabSheet5, window_text::bulkPage());
-    pgGR->addTab(TabSheet6, window_text::marginPage());
+    addLazyPage(TabSheet1, "TabSheet1", window_text::productPage(), [this] {
+        return m_productTab = named<ProductTab>(nullptr, "TabSheet1", tabContext());
+    });
+    addLazyPage(TabSheet2, "TabSheet2", window_text::salesDetailPage(), [this] {
+        return m_salesDetailTab = named<SalesDetailTab>(nullptr, "TabSheet2", tabContext());
+    });
+    addLazyPage(TabSheet4, "TabSheet4", window_text::importPage(), [this] {
+        m_importTab = named<ImportTab>(nullptr, "TabSheet4", tabContext());
+        // The SQL tidier's panel lives on the import tab and starts hidden.
+        auto* sqlPanel = named<SqlPanel>(nullptr, "pnSQL", tabContext());
+        pnSQL = sqlPanel;
+        m_importTab->placeSqlPanel(pnSQL);
+        pnSQL->hide();
+        adoptPart(sqlPanel);
+        return m_importTab;
+    });
+    addLazyPage(TabSheet3, "TabSheet3", window_text::addressPage(), [this] {
+        return m_addressTab = named<AddressTab>(nullptr, "TabSheet3", tabContext());
+    });
+    addLazyPage(TabSheet5, "TabSheet5", window_text::bulkPage(), [this] { return named<BulkTab>(nullptr, "TabSheet5", tabContext()); });
+    addLazyPage(TabSheet6, "TabSheet6", window_text::marginPage(), [this] {
+        return m_marginTab = named<MarginTab>(nullptr, "TabSheet6", tabContext());
+    });
     pgGR->setCurrentWidget(tsMIMC);
     // The tabs read the page on top and the top bar's switch from the shared state.
     const auto pageOnTop = [this] {
@@ -242,17 +311,12 @@ void TcontMIMC::buildUi()
         m_shared.setPageOnTop(page == tsMIMC ? LedgerPage::Ledger : page == tsMBR ? LedgerPage::Member : LedgerPage::Other);
     };
     pageOnTop();
-    connect(pgGR, &QTabWidget::currentChanged, this, pageOnTop);
+    connect(pgGR, &QTabWidget::currentChanged, this, [this, pageOnTop] {
+        buildPage(pgGR->currentWidget());
+        pageOnTop();
+    });
     m_shared.setShowWrittenRows(cbMiss->isChecked());
     connect(cbMiss, &QCheckBox::toggled, this, [this](bool on) { m_shared.setShowWrittenRows(on); });
-
-    // The SQL tidier's panel lives on the import tab and starts hidden.
-    auto* sqlPanel = named<SqlPanel>(nullptr, "pnSQL", context);
-    pnSQL = sqlPanel;
-    m_parts.assign(m_tabs.begin(), m_tabs.end());
-    m_parts.push_back(sqlPanel);
-    m_importTab->placeSqlPanel(pnSQL);
-    pnSQL->hide();
 
     lstLog = new QListWidget;
     lstLog->setObjectName(QStringLiteral("lstLog"));
@@ -364,6 +428,7 @@ void TcontMIMC::FormCreate()
             throw std::runtime_error(m_servDb.error().toStdString());
         m_servDbPath = servDbPath;
 
+        m_tabsCreated = true;
         for (Tab* tab : m_tabs)
             tab->created();
     });
@@ -382,6 +447,7 @@ void TcontMIMC::FormShow()
     RunReportingErrors(this, [this] {
         requireGlobal().Load();
 
+        m_tabsShown = true;
         for (Tab* tab : m_tabs)
             tab->shown();
 
@@ -529,6 +595,7 @@ void TcontMIMC::ActionCloseSocketExecute()
 
 void TcontMIMC::Button6Click()
 {
+    buildPage(TabSheet4);  // the panel lives on the import tab
     pnSQL->setHidden(!pnSQL->isHidden());
 }
 

@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <vector>
 
 class AddressTab;
@@ -58,6 +59,11 @@ public:
     void setDataModule(TDM* dm);
     // "KivoAdd.ini" as last read: at creation, and again by every database open.
     const AppSettings& settings() const override { return m_settings; }
+
+    // The member and ledger pages are built with the window; the others when first shown, which keeps
+    // the start short. Until then their tab pointers are null and their page is an empty stand-in with
+    // the page's name. This builds every page now (a test reaching the widgets of a page never shown).
+    void buildAllPages();
 
     LedgerTab* ledgerTab() const { return m_ledgerTab; }
     MemberTab* memberTab() const { return m_memberTab; }
@@ -140,9 +146,21 @@ private:
     void log(const QString& message) override { WriteLog(message); }
     void showStatus(const QString& text, int milliseconds) override;
     LongRun& runner() override { return m_runner; }
+    TabContext& tabContext() { return *this; }
 
     void setBusy(bool busy);
     void buildUi();
+    // A page built when first shown: the stand-in on the page control and how to make the tab.
+    struct LazyPage
+    {
+        QWidget* standIn = nullptr;
+        QWidget** field = nullptr;
+        std::function<Tab*()> make;
+    };
+    void addLazyPage(QWidget*& field, const char* name, const QString& caption, std::function<Tab*()> make);
+    void buildPage(QWidget* page);
+    // A part made after the window: it gets what the window gave the others at its start.
+    void adoptPart(TabPart* part);
     void wireActions();
     void wireHostBox();
     // Size and position as the user left them, kept between starts.
@@ -156,6 +174,9 @@ private:
     TDM* m_dm = nullptr;
     std::vector<Tab*> m_tabs;
     std::vector<TabPart*> m_parts;  // the tabs and the panels they place
+    std::vector<LazyPage> m_lazyPages;  // not built yet
+    bool m_tabsCreated = false;  // the start-up reached the tabs' created() and shown()
+    bool m_tabsShown = false;
     AppSettings m_settings;
     LedgerTab* m_ledgerTab = nullptr;
     MemberTab* m_memberTab = nullptr;

@@ -5,14 +5,20 @@
 #include "core/DataModule.h"
 #include "core/Global.h"
 #include "core/GridModel.h"
+#include "core/LongRun.h"
+#include "core/SharedState.h"
 #include "app/MainWindow.h"
 #include "core/ProfileFile.h"
 #include "core/RegistryKey.h"
 #include "core/SecretStore.h"
 #include "core/ServDbFile.h"
 #include "core/StringGrid.h"
+#include "import/ImportTab.h"
 #include "ledger/LedgerTab.h"
+#include "address/AddressTab.h"
+#include "margins/MarginTab.h"
 #include "members/MemberTab.h"
+#include "sales/SalesDetailTab.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,6 +31,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QSplitter>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -60,9 +68,13 @@ private:
         SetGlobal(new TGlobal);
     }
 
-    TcontMIMC& makeWindow()
+    // Every page built, as the tests below reach widgets of pages never shown; false leaves the
+    // pages to be built when shown, as the program does.
+    TcontMIMC& makeWindow(bool allPages = true)
     {
         m_window = std::make_unique<TcontMIMC>();
+        if (allPages)
+            m_window->buildAllPages();
         m_window->setDataModule(m_dm.get());
         return *m_window;
     }
@@ -325,6 +337,94 @@ private slots:
         w.menuBar()->findChild<QAction*>(QStringLiteral("ActionSettings"))->trigger();
         QVERIFY(opened);
         QCOMPARE(w.settings().reconnectPort, 3051);
+    }
+
+    // The pages off the start are built when first shown, in the place of a stand-in of the same name
+    // and caption, and get then what the start-up gave the others.
+    void pagesAreBuiltWhenFirstShown()
+    {
+        TcontMIMC& w = makeWindow(false);
+        w.show();
+        QVERIFY(m_dm->isOpen(DbLink::IB_Connection1));
+        QVERIFY(w.memberTab());
+        QVERIFY(w.ledgerTab());
+        QVERIFY(!w.addressTab());
+        QVERIFY(!w.importTab());
+        QVERIFY(!w.pnSQL);
+        QCOMPARE(w.pgGR->currentWidget(), w.ledgerTab());
+        QCOMPARE(w.sharedState().pageOnTop(), LedgerPage::Ledger);
+
+        // A partner chosen before the member page is ever shown is on it when it is.
+        w.sharedState().setPartner(QStringLiteral("M0001"), QStringLiteral("김가나"));
+        w.pgGR->setCurrentWidget(w.tsMBR);
+        QCOMPARE(w.memberTab()->txtMBRCD->text(), QStringLiteral("M0001"));
+        QCOMPARE(w.memberTab()->txtMBRNm->text(), QStringLiteral("김가나"));
+        QCOMPARE(w.sharedState().pageOnTop(), LedgerPage::Member);
+
+        const int index = w.pgGR->indexOf(w.TabSheet3);
+        QCOMPARE(w.pgGR->tabText(index), QStringLiteral("도로명주소로 변경"));
+        QSignalSpy pages(w.pgGR, &QTabWidget::currentChanged);
+        w.pgGR->setCurrentIndex(index);
+        QVERIFY(w.addressTab());
+        QCOMPARE(w.TabSheet3, static_cast<QWidget*>(w.addressTab()));
+        QCOMPARE(w.pgGR->currentWidget(), w.addressTab());
+        QCOMPARE(w.pgGR->indexOf(w.addressTab()), index);
+        QCOMPARE(w.pgGR->tabText(index), QStringLiteral("도로명주소로 변경"));
+        QCOMPARE(w.pgGR->count(), 8);
+        QCOMPARE(pages.count(), 1);  // the swap is not a page change of its own
+        QVERIFY(w.addressTab()->isVisible());
+        QCOMPARE(w.sharedState().pageOnTop(), LedgerPage::Other);
+        QCOMPARE(w.findChildren<QWidget*>(QStringLiteral("TabSheet3")).size(), 1);
+
+        // The SQL tidier's button builds the import page it lives on without bringing it to the top.
+        QTest::mouseClick(w.Button6, Qt::LeftButton);
+        QVERIFY(w.importTab());
+        QVERIFY(w.pnSQL);
+        QCOMPARE(w.pnSQL->parentWidget(), static_cast<QWidget*>(w.importTab()));
+        QVERIFY(!w.pnSQL->isHidden());
+        QCOMPARE(w.pgGR->currentWidget(), w.addressTab());
+        QTest::mouseClick(w.Button6, Qt::LeftButton);
+        QVERIFY(w.pnSQL->isHidden());
+
+        // A page built while a long run goes idles with the others.
+        int steps = 0;
+        QVERIFY(w.longRun().start({1000000, [&steps](int) { return ++steps < 1000000; }, {}}));
+        QVERIFY(!w.salesDetailTab());
+        w.pgGR->setCurrentWidget(w.TabSheet2);
+        QVERIFY(w.salesDetailTab());
+        QVERIFY(!w.salesDetailTab()->btnMCMIDetail->isEnabled());
+        QSignalSpy idle(&w.longRun(), &LongRun::runningChanged);
+        w.longRun().stop();
+        QVERIFY(idle.wait(5000));
+        QVERIFY(w.salesDetailTab()->btnMCMIDetail->isEnabled());
+    }
+
+    // What the user arranged on a page is kept whether or not the page was opened in a run.
+    void aPageNeverShownKeepsItsPlace()
+    {
+        const QString placeFile = m_fx->path(QStringLiteral("KivoAdd-window.ini"));
+        QByteArray arranged;
+        {
+            TcontMIMC& w = makeWindow();
+            w.show();
+            QSplitter* splitter = w.marginTab()->spMargin;
+            const QList<int> sizes = splitter->sizes();
+            QCOMPARE(sizes.size(), 2);
+            splitter->setSizes({sizes.at(0) + sizes.at(1) - 40, 40});
+            arranged = splitter->saveState();
+            QVERIFY(w.close());
+        }
+        {
+            TcontMIMC& w = makeWindow(false);
+            w.show();
+            QVERIFY(w.close());
+            QVERIFY(!w.marginTab());
+        }
+        QCOMPARE(QSettings(placeFile, QSettings::IniFormat).value(QStringLiteral("TabSheet6/Splitter")).toByteArray(), arranged);
+        TcontMIMC& w = makeWindow(false);
+        w.show();
+        w.pgGR->setCurrentWidget(w.TabSheet6);
+        QCOMPARE(w.marginTab()->spMargin->saveState(), arranged);
     }
 
     void idleListenerLifeCycle()

@@ -72,6 +72,7 @@ private:
         SetGlobal(new TGlobal);
         m_dm = std::make_unique<TDM>();
         m_window = std::make_unique<TcontMIMC>();
+        m_window->buildAllPages();
         m_window->setDataModule(m_dm.get());
         m_window->show();
         QVERIFY(m_dm->isOpen(DbLink::IB_Connection1));

@@ -97,6 +97,8 @@ TcontMIMC& WindowFixture::openWindow(const QString& dbPath, const QString& appNa
     m_window.reset();
     m_dm = std::make_unique<TDM>();
     m_window = std::make_unique<TcontMIMC>();
+    // Tests reach the widgets of pages a user has not opened yet.
+    m_window->buildAllPages();
     m_window->setDataModule(m_dm.get());
     m_window->show();
     return *m_window;

@@ -36,7 +36,7 @@ public:
 
     // The main window as the program opens it on a database of the test server: the settings files
     // (Environment.ini for appName, KivoAdd.ini with the server password and `extraKivoAdd` appended),
-    // fresh settings, a data module, shown. The fixture owns both; they go before its folder does.
+    // fresh settings, a data module, every page built, shown. The fixture owns both; they go before its folder does.
     TcontMIMC& openWindow(const QString& dbPath, const QString& appName = QStringLiteral("KIVOII.exe"),
                           const QString& extraKivoAdd = {});
     TcontMIMC& window() const { return *m_window; }
