@@ -9,7 +9,6 @@
 #include <atomic>
 
 #ifdef Q_OS_WIN
-#include <io.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -25,7 +24,15 @@ std::atomic<qint64> g_written{0};
 bool syncToDisk(QFile& file)
 {
 #ifdef Q_OS_WIN
-    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()))) != 0;
+    // QFile keeps a file opened by name behind a handle of its own: a second one flushes the same
+    // cached data.
+    const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(file.fileName()).utf16()), GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    const bool synced = FlushFileBuffers(h) != 0;
+    CloseHandle(h);
+    return synced;
 #else
     return ::fsync(file.handle()) == 0;
 #endif
