@@ -201,6 +201,8 @@ void benchRepair(TDM& dm)
             if (!r.error.isEmpty() || !r.listError.isEmpty() || r.processed != kRepairPartners)
                 throw std::runtime_error("repair failed: " + (r.error + r.listError).toStdString());
             processed = r.processed;
+            if (!journal->finish())
+                throw std::runtime_error("the undo file could not be finished");
             if (journal->partnerCount() != kRepairPartners)
                 throw std::runtime_error("the undo file does not hold every partner");
         });

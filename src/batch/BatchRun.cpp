@@ -174,6 +174,8 @@ int RunRepair(const Request& request, QTextStream& out, QTextStream& err)
             break;
     }
     AllPartnerRepair::Result result = repair.result();
+    if (journal)
+        journal->finish();
 
     if (recording && result.error.isEmpty()) {
         RepairRecording rec(dm, request.kind, RepairRecording::differing(result), UndoFolder());

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -249,6 +250,8 @@ UndoJournal::UndoJournal(QString folder, BackendKind backend, QString database) 
         m_head.clear();
 }
 
+UndoJournal::~UndoJournal() { finish(); }
+
 bool UndoJournal::add(PartnerBalanceSnapshot snapshot, QString* error)
 {
     const auto fail = [&](const QString& why) {
@@ -256,9 +259,9 @@ bool UndoJournal::add(PartnerBalanceSnapshot snapshot, QString* error)
             *error = ledger_text::undoWriteFailed(why);
         return false;
     };
-    for (const PartnerBalanceSnapshot& kept : m_run.partners)
-        if (kept.code == snapshot.code && kept.kind == snapshot.kind)
-            return true;
+    const QPair<QString, int> key{snapshot.code, static_cast<int>(snapshot.kind)};
+    if (m_kept.contains(key))
+        return true;
     // One file per run.
     QString why;
     if (m_path.isEmpty() && (m_path = undo_file::NewPath(m_folder, m_run.created, &why)).isEmpty())
@@ -267,19 +270,68 @@ bool UndoJournal::add(PartnerBalanceSnapshot snapshot, QString* error)
         m_run.partners.push_back(std::move(snapshot));
         if (!undo_file::Write(m_path, toJson(m_run), &why))
             return m_run.partners.pop_back(), fail(why);
+        m_kept.insert(key);
+        ++m_count;
         return true;
     }
     const QByteArray partner = compact(toJson(snapshot));
-    const qsizetype kept = m_partnersJson.size();
-    if (kept > 0)
+    if (m_count == 0) {
+        const QByteArray text = m_head + partner + "]}";
+        if (!undo_file::Write(m_path, text, &why))
+            return fail(why);
+        m_partnersJson = partner;
+        m_fileBytes = text.size();
+    } else {
+        // A part beside no file is read by nobody: the partner would not be kept.
+        if (!QFileInfo(m_path).isFile())
+            return fail(QDir::toNativeSeparators(m_path));
+        if (!undo_file::Append(m_path + QLatin1String(undo_file::PartSuffix), m_partBytes, partner + '\n', &why))
+            return fail(why);
+        m_partBytes += partner.size() + 1;
         m_partnersJson += ',';
-    m_partnersJson += partner;
-    if (!undo_file::Write(m_path, m_head + m_partnersJson + "]}", &why)) {
-        m_partnersJson.truncate(kept);
-        return fail(why);
+        m_partnersJson += partner;
+        // Folding each time the part outgrows the file keeps the bytes written in proportion to the
+        // run. A fold that fails leaves the part, which is read with the file.
+        if (m_partBytes > m_fileBytes)
+            fold(&why);
     }
-    m_run.partners.push_back(std::move(snapshot));
+    m_kept.insert(key);
+    ++m_count;
     return true;
+}
+
+bool UndoJournal::fold(QString* why)
+{
+    const QString part = m_path + QLatin1String(undo_file::PartSuffix);
+    if (m_head.isEmpty() || m_count == 0 || (m_partBytes == 0 && !QFile::exists(part)))
+        return true;
+    // A file gone (restored, or taken away) is not made again.
+    if (!QFileInfo(m_path).isFile()) {
+        *why = QDir::toNativeSeparators(m_path);
+        return false;
+    }
+    const QByteArray text = m_head + m_partnersJson + "]}";
+    if (!undo_file::Write(m_path, text, why))
+        return false;
+    m_fileBytes = text.size();
+    // The file holds the part's partners now: a part that stays only repeats them.
+    if (!QFile::remove(part) && QFile::exists(part)) {
+        m_partBytes = QFileInfo(part).size();
+        *why = QDir::toNativeSeparators(part);
+        return false;
+    }
+    m_partBytes = 0;
+    return true;
+}
+
+bool UndoJournal::finish(QString* error)
+{
+    QString why;
+    if (fold(&why))
+        return true;
+    if (error)
+        *error = ledger_text::undoWriteFailed(why);
+    return false;
 }
 
 std::optional<LoadedUndo> LoadLastUndo(const QString& folder, QString* error)
@@ -304,8 +356,37 @@ std::optional<LoadedUndo> LoadLastUndo(const QString& folder, QString* error)
         return fail(ledger_text::undoFileRefused(shown, ledger_text::undoNotJson(parse.offset, parse.errorString())));
     if (!doc.isObject())
         return fail(ledger_text::undoFileRefused(shown, ledger_text::undoNoObject()));
+    QJsonObject top = doc.object();
+
+    // The partners a run appended after the file was last written whole, one line each. A last line
+    // cut off or unreadable is one whose add() never returned true: that partner was not rewritten.
+    QFile part(path + QLatin1String(undo_file::PartSuffix));
+    if (part.exists() && top.value(QStringLiteral("partners")).isArray()) {
+        const QString shownPart = QDir::toNativeSeparators(part.fileName());
+        if (!part.open(QIODevice::ReadOnly))
+            return fail(ledger_text::undoFileUnreadable(shownPart, part.errorString()));
+        const QByteArray lines = part.readAll();
+        QJsonArray partners = top.value(QStringLiteral("partners")).toArray();
+        int number = 0;
+        for (qsizetype start = 0, end = 0; (end = lines.indexOf('\n', start)) >= 0; start = end + 1) {
+            ++number;
+            QJsonParseError lineParse;
+            const QJsonDocument entry = QJsonDocument::fromJson(lines.mid(start, end - start), &lineParse);
+            if (lineParse.error == QJsonParseError::NoError && entry.isObject()) {
+                partners.append(entry.object());
+                continue;
+            }
+            if (end + 1 == lines.size())
+                break;
+            return fail(ledger_text::undoFileRefused(
+                shownPart, ledger_text::undoPartLine(number, lineParse.error != QJsonParseError::NoError
+                                                                 ? ledger_text::undoNotJson(lineParse.offset, lineParse.errorString())
+                                                                 : ledger_text::undoNoObject())));
+        }
+        top.insert(QStringLiteral("partners"), partners);
+    }
     QString why;
-    std::optional<UndoRun> run = fromJson(doc.object(), &why);
+    std::optional<UndoRun> run = fromJson(top, &why);
     if (!run)
         return fail(ledger_text::undoFileRefused(shown, why));
     return LoadedUndo{path, std::move(*run)};
@@ -364,5 +445,9 @@ RestoreResult RestoreUndo(TDM& dm, DbLink link, const LoadedUndo& undo)
     }
     result.restored = static_cast<int>(prepared.size());
     QFile::rename(undo.path, undo.path + QLatin1String(undo_file::RestoredSuffix));
+    // The part goes with its file, or a later run's restore would read it again.
+    const QString part = undo.path + QLatin1String(undo_file::PartSuffix);
+    if (QFile::exists(part) && !QFile::rename(part, undo.path + QLatin1String(undo_file::RestoredSuffix) + QLatin1String(undo_file::PartSuffix)))
+        QFile::remove(part);
     return result;
 }

@@ -649,6 +649,8 @@ void LedgerTab::btnAllRepairClick()
         AllPartnerRepair::Result result = m_repair->result();
         result.stopped = outcome.stopped;
         m_repair.reset();
+        if (m_repairJournal)
+            m_repairJournal->finish();
         m_repairJournal.reset();
         pbRepair->hide();
         btnStopRepair->hide();

@@ -351,6 +351,7 @@ inline QString undoNotJson(qsizetype offset, const QString& why)
 {
     return QStringLiteral("%1번째 바이트에서 읽기를 멈췄습니다 (%2)").arg(offset).arg(why);
 }
+inline QString undoPartLine(int line, const QString& why) { return QStringLiteral("%1번째 줄: %2").arg(line).arg(why); }
 inline QString undoNoColumns(const QString& dbMessage)
 {
     return QStringLiteral("잔금 표의 열 정보를 읽지 못했습니다: %1").arg(dbMessage);

@@ -36,6 +36,15 @@ bool RepairRecording::step(int index)
 {
     if (index < 0 || index >= count())
         return false;
+    const bool goOn = recordPartner(index);
+    // The run has ended: its undo file is left whole. A stopped run folds when the journal goes.
+    if (!goOn || index == count() - 1)
+        m_journal->finish();
+    return goOn;
+}
+
+bool RepairRecording::recordPartner(int index)
+{
     const Partner& partner = m_partners[static_cast<size_t>(index)];
     using O = AllPartnerRepair::PartnerOutcome;
     O outcome{partner.code, partner.name, O::Same, 0, {}};

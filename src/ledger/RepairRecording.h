@@ -43,6 +43,8 @@ public:
     static std::vector<Partner> differing(const AllPartnerRepair::Result& result);
 
 private:
+    bool recordPartner(int index);
+
     TDM& m_dm;
     LedgerKind m_kind;
     std::vector<Partner> m_partners;

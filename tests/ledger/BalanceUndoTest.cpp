@@ -322,8 +322,9 @@ private slots:
                  QStringLiteral("0"));
     }
 
-    // After every partner the file is the whole run as compact JSON (what LoadLastUndo reads back),
-    // the partners in the order kept; a write that fails leaves the file as the last good one.
+    // After every partner the run loads whole (the file, compact JSON, with the partners appended
+    // beside it), the partners in the order kept; a write that fails leaves the run as the last good
+    // one, and a finished run is the one file.
     void theFileHoldsTheRunAfterEveryPartner()
     {
         UndoJournal journal(folder(), backend::Firebird, m_fb->database());
@@ -359,11 +360,41 @@ private slots:
         QVERIFY(QDir().rmdir(path));
         QVERIFY(QFile::rename(path + QStringLiteral(".moved"), path));
         QVERIFY2(journal.add(m_fb->snapshot(QStringLiteral("S3")), &error), qPrintable(error));
+        QVERIFY2(journal.finish(&error), qPrintable(error));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QJsonArray partners = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("partners")).toArray();
         QCOMPARE(partners.size(), 4);
         QCOMPARE(partners.at(3).toObject().value(QStringLiteral("code")).toString(), QStringLiteral("S3"));
+    }
+
+    // A restore takes the partners appended beside the file along with it: the run is not offered
+    // again, and the journal still open does not write the file back when it goes.
+    void aRestoreTakesThePartAlong()
+    {
+        const QStringList before = m_fb->everyRow();
+        QString path;
+        {
+            UndoJournal journal(folder(), backend::Firebird, m_fb->database());
+            QString error;
+            for (const char* code : {"S1", "S2", "S9"}) {
+                QVERIFY2(journal.add(m_fb->snapshot(QString::fromLatin1(code)), &error), qPrintable(error));
+                m_fb->rewrite(QString::fromLatin1(code));
+            }
+            path = journal.path();
+            QVERIFY(QFile::exists(path + QStringLiteral(".part")));
+            const RestoreResult result = m_fb->restoreLast(folder(), &error);
+            QVERIFY2(result.refusal.isEmpty() && error.isEmpty(), qPrintable(result.refusal + error));
+            QCOMPARE(result.restored, 3);
+            QCOMPARE(m_fb->everyRow(), before);
+            QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
+        }
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
+        QVERIFY(QFile::exists(path + QStringLiteral(".restored")));
+        QString error;
+        QVERIFY(!LoadLastUndo(folder(), &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     // A partner a run named twice (a partner list with a code twice) gets the rows from before the
