@@ -31,12 +31,8 @@ int main(int argc, char** argv)
                                    GridModel rows(2, 7);
                                    rows.setFooterRows(1);
                                    const int listed = ListAllMembers(own, backend::Firebird, rows);
-                                   const double peak = bench::peakMegabytes();
-                                   std::fprintf(stderr,
-                                                "member_list_memory: %d members, %.1f MB before, peak %.1f MB, "
-                                                "%.0f bytes a member (the model holds %.0f)\n",
-                                                listed, before, peak, (peak - before) * 1048576.0 / std::max(listed, 1),
-                                                double(rows.bytesHeld()) / std::max(listed, 1));
+                                   bench::printListingCost("member_list_memory", "members", listed, before,
+                                                           double(rows.bytesHeld()));
                                }),
                                300.0);
 

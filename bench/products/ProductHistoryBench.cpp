@@ -63,12 +63,8 @@ int main(int argc, char** argv)
                                    GridModel rows(2, static_cast<int>(ProductHistoryColumns().size()));
                                    ApplyColumns(rows, ProductHistoryColumns());
                                    const int listed = ListProductHistory(own, request, rows, QColor(Qt::red));
-                                   const double peak = bench::peakMegabytes();
-                                   std::fprintf(stderr,
-                                                "product_history_memory: %d lines, %.1f MB before, peak %.1f MB, "
-                                                "%.0f bytes a line (the model holds %.0f)\n",
-                                                listed, before, peak, (peak - before) * 1048576.0 / std::max(listed, 1),
-                                                double(rows.bytesHeld()) / std::max(listed, 1));
+                                   bench::printListingCost("product_history_memory", "lines", listed, before,
+                                                           double(rows.bytesHeld()));
                                }),
                                300.0);
         // As the tab lists it: the grid emptied first, then the lines.

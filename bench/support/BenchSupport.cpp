@@ -229,6 +229,14 @@ double peakMegabytes() { return statusMegabytes("VmHWM"); }
 
 double residentMegabytes() { return statusMegabytes("VmRSS"); }
 
+void printListingCost(const char* name, const char* items, int listed, double beforeMegabytes, double modelBytes)
+{
+    const double peak = peakMegabytes();
+    const double count = std::max(listed, 1);
+    std::fprintf(stderr, "%s: %d %s, %.1f MB before, peak %.1f MB, %.0f bytes each (the model holds %.0f)\n", name, listed,
+                 items, beforeMegabytes, peak, (peak - beforeMegabytes) * 1048576.0 / count, modelBytes / count);
+}
+
 double peakMegabytesOf(const std::function<void()>& work)
 {
     int pipeFds[2];

@@ -94,6 +94,9 @@ double residentMegabytes();
 // Peak resident memory in megabytes of `work` run in a child process of its own (fork), so that
 // what the caller allocated before does not count. Throws when the child fails.
 double peakMegabytesOf(const std::function<void()>& work);
+// Tells on stderr what a listing cost in this process: its growth from `beforeMegabytes` to the peak
+// by item listed ("lines", "members"), and what the grid model holds by item.
+void printListingCost(const char* name, const char* items, int listed, double beforeMegabytes, double modelBytes);
 
 // One result line for bench/run: "<name> ratio=<x> goal=<y> spread=<lo>-<hi>" and
 // "<name> mb=<x> goal=<y>".
