@@ -117,19 +117,19 @@ private slots:
         std::vector<QVariantList> rows;
         for (const QVariant& v : values)
             rows.push_back(v.toList());
-        const QString seed = QStringLiteral("INSERT INTO T_LOOSE (CODE, NM) VALUES (?, ?)");
-        const std::vector<QVariantList> seedRows{{QStringLiteral("X"), QStringLiteral("a")},
+        const QString startingInsert = QStringLiteral("INSERT INTO T_LOOSE (CODE, NM) VALUES (?, ?)");
+        const std::vector<QVariantList> startingRows{{QStringLiteral("X"), QStringLiteral("a")},
                                                  {QStringLiteral("X"), QStringLiteral("b")},
                                                  {QStringLiteral("Y"), QStringLiteral("c")}};
         m_dm.execute(DbLink::IB_Connection1, QStringLiteral("DELETE FROM T_LOOSE"));
-        m_dm.executeMany(DbLink::IB_Connection1, seed, seedRows);
+        m_dm.executeMany(DbLink::IB_Connection1, startingInsert, startingRows);
         QCOMPARE(m_dm.executeMany(DbLink::IB_Connection1, sql, rows), touched);
         QCOMPARE(m_dm.query(DbLink::IB_Connection1, QStringLiteral("SELECT COUNT(*) FROM T_LOOSE")).value(0, 0).toInt(),
                  rowsAfter);
         // In a transaction of the caller too, where nothing is committed between the runs.
         DbTransaction tx(m_dm, DbLink::IB_Connection1);
         m_dm.execute(DbLink::IB_Connection1, QStringLiteral("DELETE FROM T_LOOSE"));
-        m_dm.executeMany(DbLink::IB_Connection1, seed, seedRows);
+        m_dm.executeMany(DbLink::IB_Connection1, startingInsert, startingRows);
         QCOMPARE(m_dm.executeMany(DbLink::IB_Connection1, sql, rows), touched);
         tx.commit();
     }
