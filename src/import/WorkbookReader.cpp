@@ -53,10 +53,15 @@ void PlaceCell(SheetCells& sheet, int row, int col, QString text, bool number)
         sheet.rows.resize(static_cast<size_t>(row) + 1);
     QStringList& cells = sheet.rows[static_cast<size_t>(row)];
     if (cells.size() <= col) {
-        // A row is mostly as wide as the one above: one allocation a row, not one a cell, and
-        // memory still follows the cells the rows hold.
-        if (cells.capacity() <= col && row > 0)
-            cells.reserve(std::max<qsizetype>(col + 1, sheet.rows[static_cast<size_t>(row) - 1].size()));
+        // A row is mostly as wide as the one above: one allocation a row, not one a cell. Past
+        // that it doubles, so a sheet written column by column (a row widened one cell at a time)
+        // is not copied over and over; memory stays within twice the cells the rows hold.
+        if (cells.capacity() <= col) {
+            qsizetype room = std::max<qsizetype>(col + 1, 2 * cells.capacity());
+            if (row > 0)
+                room = std::max(room, sheet.rows[static_cast<size_t>(row) - 1].size());
+            cells.reserve(room);
+        }
         cells.resize(col + 1);
     }
     cells[col] = std::move(text);

@@ -236,13 +236,14 @@ SheetCells ReadXlsInChild(const QString& path, const XlsChildLimits& limits)
     bool timedOut = false;
     try {
         for (;;) {
+            // The wall clock holds while output keeps coming too, not only while the helper is silent.
+            if (deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+                timedOut = true;
+                break;
+            }
             if (process.bytesAvailable() == 0) {
                 if (process.state() == QProcess::NotRunning)
                     break;
-                if (deadline.hasExpired()) {
-                    timedOut = true;
-                    break;
-                }
                 process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 250)));
                 if (process.bytesAvailable() == 0 && process.state() == QProcess::NotRunning)
                     break;

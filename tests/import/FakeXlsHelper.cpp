@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string mode;
     size_t first = std::string::npos;
-    for (const char* word : {"crash", "hang", "spin", "allocate", "garbage", "outside", "endless", "cut"})
+    for (const char* word : {"crash", "hang", "spin", "allocate", "garbage", "outside", "endless", "flood", "cut"})
         if (const size_t at = content.find(word); at < first) {
             first = at;
             mode = word;
@@ -101,6 +101,10 @@ int main(int argc, char** argv)
     } else if (mode == "endless") {
         for (std::uint32_t r = 0;; ++r)
             frame(xls_frames::kCell, cell(r % 1000, r / 1000 % 16000, "x"));
+    } else if (mode == "flood") {
+        // Endless too, but one cell over and over: the reader's memory stays small.
+        for (;;)
+            frame(xls_frames::kCell, cell(0, 0, "x"));
     } else if (mode == "cut") {
         frame(xls_frames::kCell, cell(0, 0, "first"));
         std::fwrite("C\x20\0\0\0", 1, 5, stdout);

@@ -311,20 +311,27 @@ private slots:
     {
         QTest::addColumn<QByteArray>("mode");
         QTest::addColumn<int>("wallSeconds");
+        QTest::addColumn<int>("cpuSeconds");
+        QTest::addColumn<int>("outputMB");
         QTest::addColumn<QString>("says");
-        QTest::newRow("crash") << QByteArray("crash") << 30 << QStringLiteral("비정상으로 끝났습니다");
-        QTest::newRow("hang") << QByteArray("hang") << 2 << QStringLiteral("2초를 넘겨");
-        QTest::newRow("spin") << QByteArray("spin") << 30 << QStringLiteral("1초를 넘겨");
-        QTest::newRow("allocate") << QByteArray("allocate") << 60 << QStringLiteral("메모리 한도 512MB");
-        QTest::newRow("garbage") << QByteArray("garbage") << 30 << QStringLiteral("출력이 올바르지 않습니다");
-        QTest::newRow("outside") << QByteArray("outside") << 30 << QStringLiteral("범위 밖의 칸");
-        QTest::newRow("endless") << QByteArray("endless") << 30 << QStringLiteral("출력이 한도 8MB");
-        QTest::newRow("cut") << QByteArray("cut") << 30 << QStringLiteral("중간에 끝났습니다");
+        QTest::newRow("crash") << QByteArray("crash") << 30 << 1 << 8 << QStringLiteral("비정상으로 끝났습니다");
+        QTest::newRow("hang") << QByteArray("hang") << 2 << 1 << 8 << QStringLiteral("2초를 넘겨");
+        QTest::newRow("spin") << QByteArray("spin") << 30 << 1 << 8 << QStringLiteral("1초를 넘겨");
+        QTest::newRow("allocate") << QByteArray("allocate") << 60 << 1 << 8 << QStringLiteral("메모리 한도 512MB");
+        QTest::newRow("garbage") << QByteArray("garbage") << 30 << 1 << 8 << QStringLiteral("출력이 올바르지 않습니다");
+        QTest::newRow("outside") << QByteArray("outside") << 30 << 1 << 8 << QStringLiteral("범위 밖의 칸");
+        QTest::newRow("endless") << QByteArray("endless") << 30 << 1 << 8 << QStringLiteral("출력이 한도 8MB");
+        // Output that keeps coming still meets the wall clock: Windows reads the pipe in the
+        // background, so a reader slower than its helper may never find it empty.
+        QTest::newRow("flood") << QByteArray("flood") << 2 << 30 << 4096 << QStringLiteral("2초를 넘겨");
+        QTest::newRow("cut") << QByteArray("cut") << 30 << 1 << 8 << QStringLiteral("중간에 끝났습니다");
     }
     void helperMisbehaviourIsAReason()
     {
         QFETCH(QByteArray, mode);
         QFETCH(int, wallSeconds);
+        QFETCH(int, cpuSeconds);
+        QFETCH(int, outputMB);
         QFETCH(QString, says);
 #ifdef KIVOADD_ASAN
         if (mode == "allocate")
@@ -339,9 +346,9 @@ private slots:
         XlsChildLimits limits;
         limits.helper = QStringLiteral(KIVOADD_FAKE_XLS_HELPER);
         limits.memoryBytes = qint64(512) << 20;
-        limits.cpuSeconds = 1;
+        limits.cpuSeconds = cpuSeconds;
         limits.wallSeconds = wallSeconds;
-        limits.maxOutput = qint64(8) << 20;
+        limits.maxOutput = qint64(outputMB) << 20;
         QString error;
         try {
             ReadXlsInChild(file, limits);
