@@ -49,7 +49,8 @@ struct SheetCell
     enum Kind { Blank, Number, Text, Date, DateTime } kind = Blank;
     double number = 0;
     QString text;
-    QDateTime when;
+    QDate day;  // a date's, with its time of day (a QDateTime would convert through the time zone)
+    QTime time;
 };
 
 bool isNumberType(const QVariant& v)
@@ -73,7 +74,20 @@ bool isNumberType(const QVariant& v)
 
 SheetCell textCell(const QString& text)
 {
-    return text.isEmpty() ? SheetCell{} : SheetCell{SheetCell::Text, 0, text, {}};
+    SheetCell cell;
+    if (!text.isEmpty()) {
+        cell.kind = SheetCell::Text;
+        cell.text = text;
+    }
+    return cell;
+}
+
+SheetCell numberCell(double n)
+{
+    SheetCell cell;
+    cell.kind = SheetCell::Number;
+    cell.number = n;
+    return cell;
 }
 
 // An amount or number as the grid shows it: "1,234", "-1,234", "12.5". A dash is how the store's
@@ -87,17 +101,24 @@ SheetCell numberFromText(const QString& text)
     bool ok = false;
     const double n = QLocale::c().toDouble(t, &ok);
     if (ok && std::isfinite(n))
-        return {SheetCell::Number, n, {}, {}};
+        return numberCell(n);
     return textCell(text);  // "합계", "잔금조정": a caption in a number column stays readable
 }
 
 // Excel has no dates before 1900; such a day is kept as its text.
-SheetCell dateCell(const QDateTime& when, bool withTime)
+SheetCell dateCell(const QDate& day, const QTime& time, bool withTime)
 {
-    if (when.date().year() < 1900)
-        return textCell(when.toString(withTime ? QStringLiteral("yyyy-MM-dd hh:mm:ss") : QStringLiteral("yyyy-MM-dd")));
-    return {withTime ? SheetCell::DateTime : SheetCell::Date, 0, {}, when};
+    if (day.year() < 1900)
+        return textCell(withTime ? QDateTime(day, time).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                 : day.toString(QStringLiteral("yyyy-MM-dd")));
+    SheetCell cell;
+    cell.kind = withTime ? SheetCell::DateTime : SheetCell::Date;
+    cell.day = day;
+    cell.time = withTime ? time : QTime(0, 0);
+    return cell;
 }
+
+SheetCell dateCell(const QDateTime& when) { return dateCell(when.date(), when.time(), true); }
 
 SheetCell dateFromText(const QString& text)
 {
@@ -105,9 +126,9 @@ SheetCell dateFromText(const QString& text)
     if (t.isEmpty())
         return {};
     if (const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd")); d.isValid())
-        return dateCell(QDateTime(d, QTime(0, 0)), false);
+        return dateCell(d, QTime(0, 0), false);
     if (const QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd hh:mm:ss")); dt.isValid())
-        return dateCell(dt, true);
+        return dateCell(dt);
     return textCell(text);
 }
 
@@ -123,14 +144,14 @@ SheetCell sheetCell(CellKind kind, const QVariant& value, const QString& text)
     case CellKind::GroupedNumber:
         if (typed && isNumberType(value)) {
             const double n = value.toDouble();
-            return std::isfinite(n) ? SheetCell{SheetCell::Number, n, {}, {}} : textCell(text);
+            return std::isfinite(n) ? numberCell(n) : textCell(text);
         }
         return numberFromText(typed && value.typeId() == QMetaType::QString ? value.toString() : text);
     case CellKind::Date:
         if (typed && value.typeId() == QMetaType::QDate && value.toDate().isValid())
-            return dateCell(QDateTime(value.toDate(), QTime(0, 0)), false);
+            return dateCell(value.toDate(), QTime(0, 0), false);
         if (typed && value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
-            return dateCell(value.toDateTime(), true);
+            return dateCell(value.toDateTime());
         return dateFromText(typed && value.typeId() == QMetaType::QString ? value.toString() : text);
     }
     return textCell(text);
@@ -230,8 +251,8 @@ lxw_error writeCell(lxw_worksheet* sheet, int row, int col, const SheetCell& cel
                                       kind == CellKind::Code ? f.code : nullptr);
     case SheetCell::Date:
     case SheetCell::DateTime: {
-        const QDate d = cell.when.date();
-        const QTime t = cell.when.time();
+        const QDate& d = cell.day;
+        const QTime& t = cell.time;
         lxw_datetime dt{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
         return worksheet_write_datetime(sheet, r, c, &dt, cell.kind == SheetCell::Date ? f.date : f.dateTime);
     }
@@ -291,8 +312,9 @@ QString writeSheet(lxw_workbook* book, const SheetSource& source, const QString&
             return QStringLiteral("'%1' 띠: %2").arg(band.caption, QString::fromUtf8(lxw_strerror(err)));
     }
 
+    std::vector<CellKind> kinds(size_t(std::max(source.cols, 0)));
     for (int c = 0; c < source.cols; ++c) {
-        const CellKind kind = source.kind(c);
+        kinds[size_t(c)] = source.kind(c);
         // A grid hides a column by giving it no width; the sheet hides it too.
         const int px = source.widthPx(c);
         lxw_row_col_options hidden{};
@@ -304,19 +326,22 @@ QString writeSheet(lxw_workbook* book, const SheetSource& source, const QString&
         if (const QString caption = source.header(c); !caption.isEmpty())
             if (lxw_error err = worksheet_write_string(sheet, lxw_row_t(headerRow), lxw_col_t(c), caption.toUtf8().constData(), f.header))
                 return QStringLiteral("'%1' 열 머리글: %2").arg(caption, QString::fromUtf8(lxw_strerror(err)));
+    }
 
-        for (int r = 0; r < source.dataRows; ++r) {
+    // Row by row, as the sheet is laid out: the writer finds each row once and appends to it.
+    for (int r = 0; r < source.dataRows; ++r)
+        for (int c = 0; c < source.cols; ++c) {
             const SheetCell cell = source.cell(c, r);
             if (cell.kind == SheetCell::Text && cell.text.size() > kMaxCellChars)
                 return QStringLiteral("%1행 '%2' 열의 글자가 %3자로, 엑셀 한 칸의 한도(32,767자)를 넘습니다.")
                     .arg(r + 1).arg(columnName(source, c)).arg(cell.text.size());
-            if (const lxw_error err = writeCell(sheet, firstData + r, c, cell, kind, f))
+            if (const lxw_error err = writeCell(sheet, firstData + r, c, cell, kinds[size_t(c)], f))
                 return QStringLiteral("%1행 '%2' 열: %3").arg(r + 1).arg(columnName(source, c), QString::fromUtf8(lxw_strerror(err)));
         }
-        if (source.footer)
-            if (const lxw_error err = writeCell(sheet, firstData + source.dataRows, c, source.footer(c), kind, f))
+    if (source.footer)
+        for (int c = 0; c < source.cols; ++c)
+            if (const lxw_error err = writeCell(sheet, firstData + source.dataRows, c, source.footer(c), kinds[size_t(c)], f))
                 return QStringLiteral("합계 행 '%1' 열: %2").arg(columnName(source, c), QString::fromUtf8(lxw_strerror(err)));
-    }
 
     worksheet_freeze_panes(sheet, lxw_row_t(firstData), 0);
     const int lastRow = headerRow + std::max(source.dataRows, 0);
@@ -448,7 +473,7 @@ ExportResult ExportReportToXlsx(const ReportModel& report, const QString& path, 
             // A sum is a number in the sheet even when it is 0 (the grid shows nothing then); a text the
             // report set goes by the column's kind, as a cell would.
             if (const auto sum = report.footerSum(c))
-                return SheetCell{SheetCell::Number, static_cast<double>(*sum), {}, {}};
+                return numberCell(static_cast<double>(*sum));
             return sheetCell(columns[static_cast<size_t>(c)].kind, QVariant(), report.footerText(c));
         };
     return writeWorkbook(source, path, sheetName);
