@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/WindowTexts.h"
+#include "core/BackendChoice.h"
 #include "core/DataModule.h"
 #include "core/Global.h"
 #include "app/MainWindow.h"
@@ -37,10 +38,14 @@ int RunApplication(QApplication& app, const StartupOptions& options)
         return 0;
     }
 
+    // The configured database opens while the window is built; the window's own open takes that
+    // connection, or its failure.
+    std::unique_ptr<FirebirdOpening> opening = StartConfiguredFirebird(*Global());
     int code = 0;
     {
         TcontMIMC window;
         TDM dm;  // after the window: its creation must not need the database
+        dm.expectFirebird(std::move(opening));
         window.setDataModule(&dm);
         QObject::connect(&window, &TcontMIMC::closed, &app, &QCoreApplication::quit);
         window.show();

@@ -38,6 +38,17 @@ BackendKind OpenConfiguredDatabase(TDM& dm, const TGlobal& global, const AppSett
     return kind;
 }
 
+std::unique_ptr<FirebirdOpening> StartConfiguredFirebird(const TGlobal& global)
+{
+    const QString appName = ReadIniValue(QStringLiteral("Environment.ini"), QStringLiteral("SYSTEM"), QStringLiteral("APPName"));
+    if (BackendKindForAppName(appName) != backend::Firebird)
+        return nullptr;
+    const AppSettings settings = AppSettings::load();
+    if (!settings.unreadableSecrets.empty())
+        return nullptr;
+    return std::make_unique<FirebirdOpening>(FirebirdTargetFromSettings(global, settings));
+}
+
 FirebirdTarget ReconnectTarget(const QString& hostBoxText, const TGlobal& global, const AppSettings& settings)
 {
     FirebirdTarget target = FirebirdTargetFromSettings(global, settings);

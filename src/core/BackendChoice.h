@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class TGlobal;
 
 // The back end named by [SYSTEM] APPName of "Environment.ini": "KIVOII.exe" is Firebird,
@@ -26,6 +28,10 @@ FirebirdTarget FirebirdTargetFromSettings(const TGlobal& global, const AppSettin
 // returns its back end; None (nothing opened) for an APPName that names neither. Throws what the
 // data module throws when the database cannot be opened.
 BackendKind OpenConfiguredDatabase(TDM& dm, const TGlobal& global, const AppSettings& settings);
+
+// The configured Firebird database, opened on a thread of its own (see FirebirdOpening); none when the
+// settings name another back end or a secret must be asked for first.
+std::unique_ptr<FirebirdOpening> StartConfiguredFirebird(const TGlobal& global);
 
 // The same database reached through the host typed into the host box: the text trimmed, then
 // "/" and the reconnect port (the Firebird client's "host/port" form).

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <future>
 #include <vector>
 
 namespace {
@@ -210,6 +211,30 @@ struct TDM::Link
     }
 };
 
+struct FirebirdOpening::State
+{
+    FirebirdTarget target;
+    std::future<std::unique_ptr<soci::session>> session;
+};
+
+FirebirdOpening::FirebirdOpening(const FirebirdTarget& target) : m_state(std::make_unique<State>())
+{
+    m_state->target = target;
+    m_state->session = std::async(std::launch::async, [target] { return firebird_session::Connect(target); });
+}
+
+FirebirdOpening::~FirebirdOpening()
+{
+    if (!m_state || !m_state->session.valid())
+        return;
+    try {
+        std::unique_ptr<soci::session> unused = m_state->session.get();
+        server_loss::CloseSession(unused);
+    } catch (...) {
+        // Nobody asked for it: its failure is nobody's.
+    }
+}
+
 TDM::TDM()
 {
     for (auto& l : m_links)
@@ -218,8 +243,25 @@ TDM::TDM()
 
 TDM::~TDM()
 {
+    m_opening.reset();
     for (auto& l : m_links)
         l->close();
+}
+
+void TDM::expectFirebird(std::unique_ptr<FirebirdOpening> opening) { m_opening = std::move(opening); }
+
+// The opening under way, when it is of this target (what the connection is made with: the lock
+// timeout is the link's own); any other waits and is closed.
+std::unique_ptr<soci::session> TDM::takeOpening(const FirebirdTarget& target)
+{
+    const std::unique_ptr<FirebirdOpening> opening = std::move(m_opening);
+    if (!opening)
+        return nullptr;
+    const FirebirdTarget& made = opening->m_state->target;
+    if (made.server != target.server || made.path != target.path || made.user != target.user
+        || made.password != target.password || made.connectTimeoutSeconds != target.connectTimeoutSeconds)
+        return nullptr;
+    return opening->m_state->session.get();
 }
 
 TDM::Link& TDM::link(DbLink which) { return *m_links[static_cast<size_t>(which)]; }
@@ -229,7 +271,9 @@ void TDM::OpenFirebird(const FirebirdTarget& target)
 {
     CloseFirebird();
     Link& l = link(DbLink::IB_Connection1);
-    l.session = firebird_session::Connect(target);
+    l.session = takeOpening(target);
+    if (!l.session)
+        l.session = firebird_session::Connect(target);
     l.firebird = true;
     l.lockTimeoutSeconds = target.lockTimeoutSeconds;
     m_firebirdTarget = target;

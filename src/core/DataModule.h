@@ -15,6 +15,10 @@
 #include <memory>
 #include <vector>
 
+namespace soci {
+class session;
+}
+
 // The connections of the program. IB_Connection1 is the working Firebird connection;
 // IB_Transaction2 is a second Firebird connection so that the bulk change runs in a transaction of its
 // own; ZCon and ZCon1 are the two SQL Server connections (ZCon1 takes the inserts of the rebuild).
@@ -39,6 +43,24 @@ struct FirebirdTarget
     QString service() const { return server.isEmpty() ? path : server + QLatin1Char(':') + path; }
 };
 
+// A Firebird connection being opened on a thread of its own: the start-up opens the configured
+// database while the window is still being built. The data module's next OpenFirebird of the same
+// target takes it, and its failure is that open's failure; an open of another target, or the data
+// module's end, waits for it and closes it unused.
+class FirebirdOpening
+{
+public:
+    explicit FirebirdOpening(const FirebirdTarget& target);
+    ~FirebirdOpening();
+    FirebirdOpening(const FirebirdOpening&) = delete;
+    FirebirdOpening& operator=(const FirebirdOpening&) = delete;
+
+private:
+    friend class TDM;
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
 // One SQL Server connection through ODBC (FreeTDS off Windows).
 struct OdbcTarget
 {
@@ -61,6 +83,8 @@ public:
 
     // Firebird: IB_Connection1 at once; IB_Transaction2 on its first use, to the same database.
     void OpenFirebird(const FirebirdTarget& target);
+    // The connection the next OpenFirebird takes when it opens the same target.
+    void expectFirebird(std::unique_ptr<FirebirdOpening> opening);
     void CloseFirebird();
     // SQL Server: ZCon, then ZCon1, both to the same target.
     void OpenSqlServer(const OdbcTarget& target);
@@ -117,7 +141,10 @@ private:
     template <typename Fn>
     auto guarded(DbLink which, Fn&& fn) -> decltype(fn());
 
+    std::unique_ptr<soci::session> takeOpening(const FirebirdTarget& target);
+
     std::array<std::unique_ptr<Link>, 4> m_links;
+    std::unique_ptr<FirebirdOpening> m_opening;
     FirebirdTarget m_firebirdTarget;
     std::array<QString, 4> m_places;
     std::function<void(DbLink)> m_onLost;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 // Opening a database: values that the connection text must carry unchanged, messages that never
@@ -148,6 +149,57 @@ private slots:
             QVERIFY(!e.message().contains(t.password));
         }
         QVERIFY(!dm.isOpen(DbLink::IB_Connection1));
+    }
+
+    // The start-up's opening under way is the window's open: a silent server is asked once, and its
+    // time-out is the open's failure (not a second wait of its own).
+    void anOpeningUnderWayIsTheOpensOwn()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        FirebirdTarget t = m_target;
+        t.server = QStringLiteral("127.0.0.1/%1").arg(silent.serverPort());
+        t.connectTimeoutSeconds = 1;
+        TDM dm;
+        dm.expectFirebird(std::make_unique<FirebirdOpening>(t));
+        t.lockTimeoutSeconds = 30;  // the link's own, not the connection's: the opening still serves
+        try {
+            dm.OpenFirebird(t);
+            QFAIL("opened a database on a server that never answered");
+        } catch (const DbError& e) {
+            QCOMPARE(e.kind(), DbFailure::ConnectTimeout);
+        }
+        int connections = 0;
+        while (silent.waitForNewConnection(200)) {
+            while (QTcpSocket* socket = silent.nextPendingConnection()) {
+                ++connections;
+                delete socket;
+            }
+        }
+        QCOMPARE(connections, 1);
+
+        // The same target on a server that answers: opened through the opening, and it works.
+        TDM working;
+        working.expectFirebird(std::make_unique<FirebirdOpening>(m_target));
+        working.OpenFirebird(m_target);
+        QCOMPARE(working.query(DbLink::IB_Connection1, QStringLiteral("SELECT 1 FROM RDB$DATABASE")).rows.at(0).at(0),
+                 QStringLiteral("1"));
+    }
+
+    // An opening of another target is waited for and closed unused; the open reaches its own database.
+    void anOpeningOfAnotherTargetIsClosedUnused()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        FirebirdTarget elsewhere = m_target;
+        elsewhere.server = QStringLiteral("127.0.0.1/%1").arg(silent.serverPort());
+        elsewhere.connectTimeoutSeconds = 1;
+        TDM dm;
+        dm.expectFirebird(std::make_unique<FirebirdOpening>(elsewhere));
+        dm.OpenFirebird(m_target);
+        QCOMPARE(dm.placeOf(DbLink::IB_Connection1), m_target.service());
+        QCOMPARE(dm.query(DbLink::IB_Connection1, QStringLiteral("SELECT 1 FROM RDB$DATABASE")).rows.at(0).at(0),
+                 QStringLiteral("1"));
     }
 
     void redactSecret_data()
