@@ -42,6 +42,7 @@ list(APPEND CORE_SOURCES
   src/core/StoreName.cpp
   src/core/Statement.cpp
   src/core/UndoFile.cpp
+  src/core/UndoJournal.cpp
   src/core/UpdateCheck.cpp
   src/core/ValueBinder.cpp
   src/core/XlsxExport.cpp

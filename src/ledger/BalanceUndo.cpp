@@ -3,6 +3,7 @@
 #include "core/Settings.h"
 #include "core/StoreTables.h"
 #include "core/UndoFile.h"
+#include "core/UndoJournal.h"
 #include "ledger/BalanceColumns.h"
 #include "ledger/LedgerSql.h"
 #include "ledger/LedgerTexts.h"
@@ -49,8 +50,6 @@ QJsonObject toJson(const UndoRun& run)
             {QStringLiteral("created"), run.created.toString(Qt::ISODate)},
             {QStringLiteral("partners"), partners}};
 }
-
-QByteArray compact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 // A column name of our own file goes into an insert statement: only plain names are taken.
 bool plainName(const QString& name)
@@ -236,98 +235,35 @@ PartnerBalanceSnapshot SnapshotBalances(TDM& dm, DbLink link, BackendKind backen
     return snapshot;
 }
 
-UndoJournal::UndoJournal(QString folder, BackendKind backend, QString database) : m_folder(std::move(folder))
+UndoJournal::UndoJournal(QString folder, BackendKind backend, QString database)
+    : UndoJournal(std::move(folder), backend, std::move(database), QDateTime::currentDateTime())
 {
-    m_run.backend = backend;
-    m_run.database = std::move(database);
-    m_run.created = QDateTime::currentDateTime();
-    // The object's keys come out sorted, "partners" last: the run without partners ends in "[]}",
-    // and the partners' texts go between the brackets.
-    m_head = compact(toJson(m_run));
-    if (m_head.endsWith("[]}"))
-        m_head.chop(2);
-    else
-        m_head.clear();
 }
 
-UndoJournal::~UndoJournal() { finish(); }
+UndoJournal::UndoJournal(QString folder, BackendKind backend, QString database, const QDateTime& created)
+    : m_journal(std::move(folder), created, toJson(UndoRun{backend, std::move(database), created, {}}), QStringLiteral("partners"))
+{
+}
 
 bool UndoJournal::add(PartnerBalanceSnapshot snapshot, QString* error)
 {
-    const auto fail = [&](const QString& why) {
-        if (error)
-            *error = ledger_text::undoWriteFailed(why);
-        return false;
-    };
     const QPair<QString, int> key{snapshot.code, static_cast<int>(snapshot.kind)};
     if (m_kept.contains(key))
         return true;
-    // One file per run.
     QString why;
-    if (m_path.isEmpty() && (m_path = undo_file::NewPath(m_folder, m_run.created, &why)).isEmpty())
-        return fail(why);
-    if (m_head.isEmpty()) {
-        m_run.partners.push_back(std::move(snapshot));
-        if (!undo_file::Write(m_path, toJson(m_run), &why))
-            return m_run.partners.pop_back(), fail(why);
-        m_kept.insert(key);
-        ++m_count;
-        return true;
-    }
-    const QByteArray partner = compact(toJson(snapshot));
-    if (m_count == 0) {
-        const QByteArray text = m_head + partner + "]}";
-        if (!undo_file::Write(m_path, text, &why))
-            return fail(why);
-        m_partnersJson = partner;
-        m_fileBytes = text.size();
-    } else {
-        // A part beside no file is read by nobody: the partner would not be kept.
-        if (!QFileInfo(m_path).isFile())
-            return fail(QDir::toNativeSeparators(m_path));
-        if (!undo_file::Append(m_path + QLatin1String(undo_file::PartSuffix), m_partBytes, partner + '\n', &why))
-            return fail(why);
-        m_partBytes += partner.size() + 1;
-        m_partnersJson += ',';
-        m_partnersJson += partner;
-        // Folding each time the part outgrows the file keeps the bytes written in proportion to the
-        // run. A fold that fails leaves the part, which is read with the file.
-        if (m_partBytes > m_fileBytes)
-            fold(&why);
+    if (!m_journal.add(toJson(snapshot), &why)) {
+        if (error)
+            *error = ledger_text::undoWriteFailed(why);
+        return false;
     }
     m_kept.insert(key);
-    ++m_count;
-    return true;
-}
-
-bool UndoJournal::fold(QString* why)
-{
-    const QString part = m_path + QLatin1String(undo_file::PartSuffix);
-    if (m_head.isEmpty() || m_count == 0 || (m_partBytes == 0 && !QFile::exists(part)))
-        return true;
-    // A file gone (restored, or taken away) is not made again.
-    if (!QFileInfo(m_path).isFile()) {
-        *why = QDir::toNativeSeparators(m_path);
-        return false;
-    }
-    const QByteArray text = m_head + m_partnersJson + "]}";
-    if (!undo_file::Write(m_path, text, why))
-        return false;
-    m_fileBytes = text.size();
-    // The file holds the part's partners now: a part that stays only repeats them.
-    if (!QFile::remove(part) && QFile::exists(part)) {
-        m_partBytes = QFileInfo(part).size();
-        *why = QDir::toNativeSeparators(part);
-        return false;
-    }
-    m_partBytes = 0;
     return true;
 }
 
 bool UndoJournal::finish(QString* error)
 {
     QString why;
-    if (fold(&why))
+    if (m_journal.finish(&why))
         return true;
     if (error)
         *error = ledger_text::undoWriteFailed(why);
@@ -336,59 +272,26 @@ bool UndoJournal::finish(QString* error)
 
 std::optional<LoadedUndo> LoadLastUndo(const QString& folder, QString* error)
 {
-    const QStringList files =
-        QDir(folder).entryList({QStringLiteral("*") + QLatin1String(undo_file::Suffix)}, QDir::Files, QDir::Name | QDir::Reversed);
-    if (files.isEmpty())
+    const QString path = undo_file::NewestRun(folder);
+    if (path.isEmpty())
         return std::nullopt;
-    const QString path = QDir(folder).filePath(files.first());
-    const QString shown = QDir::toNativeSeparators(path);
     const auto fail = [&](const QString& message) {
         if (error)
             *error = message;
         return std::nullopt;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(ledger_text::undoFileUnreadable(shown, file.errorString()));
-    QJsonParseError parse;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
-    if (parse.error != QJsonParseError::NoError)
-        return fail(ledger_text::undoFileRefused(shown, ledger_text::undoNotJson(parse.offset, parse.errorString())));
-    if (!doc.isObject())
-        return fail(ledger_text::undoFileRefused(shown, ledger_text::undoNoObject()));
-    QJsonObject top = doc.object();
-
-    // The partners a run appended after the file was last written whole, one line each. A last line
-    // cut off or unreadable is one whose add() never returned true: that partner was not rewritten.
-    QFile part(path + QLatin1String(undo_file::PartSuffix));
-    if (part.exists() && top.value(QStringLiteral("partners")).isArray()) {
-        const QString shownPart = QDir::toNativeSeparators(part.fileName());
-        if (!part.open(QIODevice::ReadOnly))
-            return fail(ledger_text::undoFileUnreadable(shownPart, part.errorString()));
-        const QByteArray lines = part.readAll();
-        QJsonArray partners = top.value(QStringLiteral("partners")).toArray();
-        int number = 0;
-        for (qsizetype start = 0, end = 0; (end = lines.indexOf('\n', start)) >= 0; start = end + 1) {
-            ++number;
-            QJsonParseError lineParse;
-            const QJsonDocument entry = QJsonDocument::fromJson(lines.mid(start, end - start), &lineParse);
-            if (lineParse.error == QJsonParseError::NoError && entry.isObject()) {
-                partners.append(entry.object());
-                continue;
-            }
-            if (end + 1 == lines.size())
-                break;
-            return fail(ledger_text::undoFileRefused(
-                shownPart, ledger_text::undoPartLine(number, lineParse.error != QJsonParseError::NoError
-                                                                 ? ledger_text::undoNotJson(lineParse.offset, lineParse.errorString())
-                                                                 : ledger_text::undoNoObject())));
-        }
-        top.insert(QStringLiteral("partners"), partners);
+    using Problem = undo_file::RunRead::Problem;
+    const undo_file::RunRead read = undo_file::ReadRun(path, QStringLiteral("partners"));
+    if (read.problem == Problem::Unreadable)
+        return fail(ledger_text::undoFileUnreadable(read.file, read.detail));
+    if (read.problem != Problem::None) {
+        const QString why = read.problem == Problem::NotJson ? ledger_text::undoNotJson(read.offset, read.detail) : ledger_text::undoNoObject();
+        return fail(ledger_text::undoFileRefused(read.file, read.partLine > 0 ? ledger_text::undoPartLine(read.partLine, why) : why));
     }
     QString why;
-    std::optional<UndoRun> run = fromJson(top, &why);
+    std::optional<UndoRun> run = fromJson(*read.run, &why);
     if (!run)
-        return fail(ledger_text::undoFileRefused(shown, why));
+        return fail(ledger_text::undoFileRefused(QDir::toNativeSeparators(path), why));
     return LoadedUndo{path, std::move(*run)};
 }
 
@@ -444,10 +347,6 @@ RestoreResult RestoreUndo(TDM& dm, DbLink link, const LoadedUndo& undo)
         return result;
     }
     result.restored = static_cast<int>(prepared.size());
-    QFile::rename(undo.path, undo.path + QLatin1String(undo_file::RestoredSuffix));
-    // The part goes with its file, or a later run's restore would read it again.
-    const QString part = undo.path + QLatin1String(undo_file::PartSuffix);
-    if (QFile::exists(part) && !QFile::rename(part, undo.path + QLatin1String(undo_file::RestoredSuffix) + QLatin1String(undo_file::PartSuffix)))
-        QFile::remove(part);
+    undo_file::MarkRestored(undo.path);
     return result;
 }

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/DataModule.h"
 #include "core/Settings.h"  // UndoFolder
+#include "core/UndoJournal.h"
 
 #include <QDateTime>
 #include <QPair>
@@ -45,18 +46,11 @@ QString UndoDatabaseName(const TDM& dm, DbLink link);
 PartnerBalanceSnapshot SnapshotBalances(TDM& dm, DbLink link, BackendKind backend, const QString& partnerCode,
                                         LedgerKind kind);
 
-// One run's file: created on the first partner added, so that a run broken off still keeps every
-// partner it reached. Each further partner is appended as one line to "<file>.part" and synced, so a
-// partner costs what its rows cost; the part is folded into the file (rewritten whole, atomically)
-// once it outgrows it, and at the end of the run, which then leaves the one file.
+// One run's file (see undo_file::Journal), one entry a partner.
 class UndoJournal
 {
 public:
     UndoJournal(QString folder, BackendKind backend, QString database);
-    // Folds what finish() did not, best effort.
-    ~UndoJournal();
-    UndoJournal(const UndoJournal&) = delete;
-    UndoJournal& operator=(const UndoJournal&) = delete;
 
     // Keeps the partner's rows; false (and `error` says why) when the file could not be written, in
     // which case the caller must not rewrite the partner. A partner the run already kept keeps its
@@ -65,26 +59,15 @@ public:
     // The run has ended (done or stopped): the part is folded into the file. False (and `error`) when
     // it could not be; every partner is still kept, the part beside the file is read with it.
     bool finish(QString* error = nullptr);
-    const QString& path() const { return m_path; }
-    int partnerCount() const { return m_count; }
+    const QString& path() const { return m_journal.path(); }
+    int partnerCount() const { return m_journal.count(); }
 
 private:
-    bool fold(QString* why);
+    UndoJournal(QString folder, BackendKind backend, QString database, const QDateTime& created);
 
-    QString m_folder;
-    QString m_path;
-    UndoRun m_run;  // the run's fields (and its partners only when the text cannot be built in pieces)
+    undo_file::Journal m_journal;
     QSet<QPair<QString, int>> m_kept;
-    int m_count = 0;
-    // The file's text so far: the run's fields up to the list of partners, and the partners kept,
-    // each turned into JSON once.
-    QByteArray m_head;
-    QByteArray m_partnersJson;
-    qint64 m_fileBytes = 0;  // the file as last written whole
-    qint64 m_partBytes = 0;  // the part file's good length
 };
-
-
 
 // The newest run of the folder that has not been restored; nullopt when there is none. A file that
 // cannot be read, or whose content is not what this program writes (a value that is not a text, a

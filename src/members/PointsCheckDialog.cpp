@@ -16,6 +16,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -209,17 +210,21 @@ void PointsCheckDialog::btnFixClick()
         results->push_back(points_fix::FixMember(*dm, backend, members.at(static_cast<size_t>(index)), *journal));
         return true;
     };
-    job.finished = [this, results](const LongRun::Outcome& outcome) {
+    job.finished = [this, results, journal](const LongRun::Outcome& outcome) {
+        journal->finish();
         setRunning(false);
+        // Each member's row found once, not looked for along the grid for every member.
+        QHash<QString, QList<int>> rowsOf;
+        for (int row = 1; row < gridModel->rowCount(); ++row)
+            rowsOf[gridModel->cell(0, row)].append(row);
         int fixed = 0;
         QStringList refused;
         for (const points_fix::Result& r : *results) {
             QString text = points_fix::OutcomeText(r.outcome);
             if (!r.reason.isEmpty())
                 text += QStringLiteral(": ") + r.reason.simplified();
-            for (int row = 1; row < gridModel->rowCount(); ++row)
-                if (gridModel->cell(0, row) == r.code)
-                    gridModel->setCell(points_check::kResultColumn, row, text);
+            for (const int row : rowsOf.value(r.code))
+                gridModel->setCell(points_check::kResultColumn, row, text);
             if (r.outcome == points_fix::Outcome::Fixed)
                 ++fixed;
             else

@@ -3,7 +3,7 @@
 #include "core/DataModule.h"
 #include "core/DbErrorText.h"
 #include "core/Settings.h"
-#include "core/UndoFile.h"
+#include "core/UndoJournal.h"
 #include "members/MemberTexts.h"
 #include "members/PointsSql.h"
 
@@ -49,14 +49,19 @@ std::optional<Triple> tripleFrom(const QJsonValue& value)
     return t;
 }
 
+QJsonObject toJson(const UndoMember& m)
+{
+    return {{QStringLiteral("code"), m.code},
+            {QStringLiteral("hadRow"), m.hadRow},
+            {QStringLiteral("before"), tripleJson(m.before)},
+            {QStringLiteral("after"), tripleJson(m.after)}};
+}
+
 QJsonObject toJson(const UndoRun& run)
 {
     QJsonArray members;
     for (const UndoMember& m : run.members)
-        members.append(QJsonObject{{QStringLiteral("code"), m.code},
-                                   {QStringLiteral("hadRow"), m.hadRow},
-                                   {QStringLiteral("before"), tripleJson(m.before)},
-                                   {QStringLiteral("after"), tripleJson(m.after)}});
+        members.append(toJson(m));
     return {{QStringLiteral("backend"), backendName(run.backend)},
             {QStringLiteral("database"), run.database},
             {QStringLiteral("created"), run.created.toString(Qt::ISODate)},
@@ -90,29 +95,24 @@ QVariantList values(const Triple& t)
 
 } // namespace
 
-UndoJournal::UndoJournal(QString folder, BackendKind backend, QString database) : m_folder(std::move(folder))
+UndoJournal::UndoJournal(QString folder, BackendKind backend, QString database)
+    : UndoJournal(std::move(folder), backend, std::move(database), QDateTime::currentDateTime())
 {
-    m_run.backend = backend;
-    m_run.database = std::move(database);
-    m_run.created = QDateTime::currentDateTime();
+}
+
+UndoJournal::UndoJournal(QString folder, BackendKind backend, QString database, const QDateTime& created)
+    : m_journal(std::move(folder), created, toJson(UndoRun{backend, std::move(database), created, {}}), QStringLiteral("members"))
+{
 }
 
 bool UndoJournal::add(const UndoMember& member, QString* error)
 {
-    const auto fail = [error](const QString& why) {
-        if (error)
-            *error = member_text::undoNotWritten(why);
-        return false;
-    };
     QString why;
-    if (m_path.isEmpty() && (m_path = undo_file::NewPath(m_folder, m_run.created, &why)).isEmpty())
-        return fail(why);
-    m_run.members.push_back(member);
-    if (!undo_file::Write(m_path, toJson(m_run), &why)) {
-        m_run.members.pop_back();
-        return fail(why);
-    }
-    return true;
+    if (m_journal.add(toJson(member), &why))
+        return true;
+    if (error)
+        *error = member_text::undoNotWritten(why);
+    return false;
 }
 
 QString UndoFolder() { return QDir(::UndoFolder()).filePath(QStringLiteral("points")); }
@@ -169,19 +169,16 @@ Result FixMember(TDM& dm, BackendKind backend, const MemberPoints& checked, Undo
 
 std::optional<LoadedUndo> LoadLastUndo(const QString& folder, QString* error)
 {
-    const QStringList files =
-        QDir(folder).entryList({QStringLiteral("*") + QLatin1String(undo_file::Suffix)}, QDir::Files, QDir::Name | QDir::Reversed);
-    if (files.isEmpty())
+    const QString path = undo_file::NewestRun(folder);
+    if (path.isEmpty())
         return std::nullopt;
-    const QString path = QDir(folder).filePath(files.first());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const undo_file::RunRead read = undo_file::ReadRun(path, QStringLiteral("members"));
+    if (read.problem == undo_file::RunRead::Problem::Unreadable) {
         if (error)
-            *error = member_text::undoNotRead(file.errorString());
+            *error = member_text::undoNotRead(read.detail);
         return std::nullopt;
     }
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
-    std::optional<UndoRun> run = doc.isObject() ? fromJson(doc.object()) : std::nullopt;
+    std::optional<UndoRun> run = read.run ? fromJson(*read.run) : std::nullopt;
     if (!run) {
         if (error)
             *error = member_text::undoBroken(path);
@@ -222,7 +219,7 @@ RestoreResult RestoreUndo(TDM& dm, BackendKind backend, const LoadedUndo& undo)
         }
     }
     if (result.refused.isEmpty())
-        QFile::rename(undo.path, undo.path + QLatin1String(undo_file::RestoredSuffix));
+        undo_file::MarkRestored(undo.path);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/UndoJournal.h"
 #include "members/PointsCheck.h"
 
 #include <QDateTime>
@@ -36,20 +37,27 @@ struct UndoRun
     std::vector<UndoMember> members;
 };
 
-// The run's file, created with its first member and rewritten whole (atomically) with each further
-// one, so that a run broken off keeps every member it changed.
+// The run's file (see undo_file::Journal), one entry a member, so that a run broken off keeps every
+// member it changed.
 class UndoJournal
 {
 public:
     UndoJournal(QString folder, BackendKind backend, QString database);
     bool add(const UndoMember& member, QString* error);
-    const QString& path() const { return m_path; }
-    int memberCount() const { return static_cast<int>(m_run.members.size()); }
+    // The run has ended: its entries folded into the one file (best effort; the file is read with
+    // its part either way).
+    void finish()
+    {
+        QString why;
+        m_journal.finish(&why);
+    }
+    const QString& path() const { return m_journal.path(); }
+    int memberCount() const { return m_journal.count(); }
 
 private:
-    QString m_folder;
-    QString m_path;
-    UndoRun m_run;
+    UndoJournal(QString folder, BackendKind backend, QString database, const QDateTime& created);
+
+    undo_file::Journal m_journal;
 };
 
 // "undo/points" beside the program.

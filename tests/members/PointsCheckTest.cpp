@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/GridModel.h"
+#include "core/UndoFile.h"
 #include "members/PointsCheck.h"
 #include "members/PointsFix.h"
 #include "members/PointsSql.h"
@@ -236,6 +237,36 @@ private slots:
         QCOMPARE(stored(db, backend), before);
         QVERIFY(QFile::exists(journal.path() + QStringLiteral(".restored")));
         QVERIFY(!points_fix::LoadLastUndo(folder, &error));
+    }
+
+    // A run over many members writes each member once (plus the folds), not the whole file again for
+    // each: ten times the members, about ten times the bytes; and a run broken off keeps them all.
+    void theUndoFileGrowsWithTheMembers()
+    {
+        const auto run = [&](int members, bool finished) {
+            const qint64 before = undo_file::BytesWritten();
+            const QString folder = m_folder.filePath(QStringLiteral("many-%1").arg(members));
+            points_fix::UndoJournal journal(folder, backend::Firebird, QStringLiteral("127.0.0.1:/db/store.fdb"));
+            QString error;
+            for (int i = 0; i < members; ++i) {
+                const points_fix::UndoMember m{QStringLiteral("M%1").arg(i, 7, 10, QLatin1Char('0')), i % 3 != 0,
+                                               {points_check::Points(i * 100), points_check::Points(i), points_check::Points(i * 99)}, {points_check::Points(i * 100), points_check::Points(0), points_check::Points(i * 100)}};
+                if (!journal.add(m, &error))
+                    qFatal("%s", qPrintable(error));
+            }
+            if (finished)
+                journal.finish();
+            const qint64 written = undo_file::BytesWritten() - before;
+            const std::optional<points_fix::LoadedUndo> undo = points_fix::LoadLastUndo(folder, &error);
+            if (!undo || undo->run.members.size() != size_t(members) || undo->run.members.back().code != QStringLiteral("M%1").arg(members - 1, 7, 10, QLatin1Char('0')))
+                qFatal("the run of %d members did not load whole: %s", members, qPrintable(error));
+            return written;
+        };
+        const qint64 small = run(300, true);
+        const qint64 large = run(3000, true);
+        QVERIFY(small > 0);
+        QVERIFY2(double(large) / double(small) < 15, qPrintable(QStringLiteral("300 members wrote %1 bytes, 3000 wrote %2").arg(small).arg(large)));
+        run(1000, false);
     }
 
     // A member whose row or vouchers changed after the check is left alone, and so is one a restore
