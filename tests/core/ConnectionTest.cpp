@@ -16,11 +16,26 @@ class ConnectionTest : public QObject
 private:
     static QString userName() { return QStringLiteral("KIVO_T%1").arg(QCoreApplication::applicationPid()); }
 
+    static bool answers(TDM& dm)
+    {
+        return dm.query(DbLink::IB_Connection1, QStringLiteral("SELECT 1 FROM RDB$DATABASE")).rows.at(0).at(0) == QStringLiteral("1");
+    }
+
     static bool opens(const FirebirdTarget& target)
     {
         TDM dm;
         dm.OpenFirebird(target);
-        return dm.query(DbLink::IB_Connection1, QStringLiteral("SELECT 1 FROM RDB$DATABASE")).rows.at(0).at(0) == QStringLiteral("1");
+        return answers(dm);
+    }
+
+    // The test database as reached through a server that accepts connections (the system completes
+    // them) and never says a word.
+    FirebirdTarget through(const QTcpServer& silent, int connectTimeoutSeconds) const
+    {
+        FirebirdTarget t = m_target;
+        t.server = QStringLiteral("127.0.0.1/%1").arg(silent.serverPort());
+        t.connectTimeoutSeconds = connectTimeoutSeconds;
+        return t;
     }
 
     // A user of the test server with the given password (passwords are per user).
@@ -133,12 +148,9 @@ private slots:
 
     void aSilentServerFailsWithinTheConnectTimeout()
     {
-        // Accepts connections (the system completes them) and never says a word.
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
-        FirebirdTarget t = m_target;
-        t.server = QStringLiteral("127.0.0.1/%1").arg(silent.serverPort());
-        t.connectTimeoutSeconds = 2;
+        const FirebirdTarget t = through(silent, 2);
         TDM dm;
         try {
             dm.OpenFirebird(t);
@@ -157,9 +169,7 @@ private slots:
     {
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
-        FirebirdTarget t = m_target;
-        t.server = QStringLiteral("127.0.0.1/%1").arg(silent.serverPort());
-        t.connectTimeoutSeconds = 1;
+        FirebirdTarget t = through(silent, 1);
         TDM dm;
         dm.expectFirebird(std::make_unique<FirebirdOpening>(t));
         t.lockTimeoutSeconds = 30;  // the link's own, not the connection's: the opening still serves
@@ -182,8 +192,7 @@ private slots:
         TDM working;
         working.expectFirebird(std::make_unique<FirebirdOpening>(m_target));
         working.OpenFirebird(m_target);
-        QCOMPARE(working.query(DbLink::IB_Connection1, QStringLiteral("SELECT 1 FROM RDB$DATABASE")).rows.at(0).at(0),
-                 QStringLiteral("1"));
+        QVERIFY(answers(working));
     }
 
     // An opening of another target is waited for and closed unused; the open reaches its own database.
@@ -191,15 +200,11 @@ private slots:
     {
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
-        FirebirdTarget elsewhere = m_target;
-        elsewhere.server = QStringLiteral("127.0.0.1/%1").arg(silent.serverPort());
-        elsewhere.connectTimeoutSeconds = 1;
         TDM dm;
-        dm.expectFirebird(std::make_unique<FirebirdOpening>(elsewhere));
+        dm.expectFirebird(std::make_unique<FirebirdOpening>(through(silent, 1)));
         dm.OpenFirebird(m_target);
         QCOMPARE(dm.placeOf(DbLink::IB_Connection1), m_target.service());
-        QCOMPARE(dm.query(DbLink::IB_Connection1, QStringLiteral("SELECT 1 FROM RDB$DATABASE")).rows.at(0).at(0),
-                 QStringLiteral("1"));
+        QVERIFY(answers(dm));
     }
 
     void redactSecret_data()
