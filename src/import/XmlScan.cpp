@@ -16,9 +16,19 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// Where `c` first stands in `s` from `from`, or npos. The texts searched here (names, attribute
+// values, a cell's value) are mostly a few bytes: a plain loop beats a call into the C library.
+size_t findIn(std::string_view s, char c, size_t from = 0)
+{
+    for (size_t i = from; i < s.size(); ++i)
+        if (s[i] == c)
+            return i;
+    return std::string_view::npos;
+}
+
 std::string_view localName(std::string_view name)
 {
-    const size_t colon = name.find(':');
+    const size_t colon = findIn(name, ':');
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
@@ -264,7 +274,7 @@ bool XmlScan::nextAttribute(size_t& i, std::string_view& name, std::string_view&
         ++i;
     if (i >= a.size() || (a[i] != '"' && a[i] != '\''))
         return false;
-    const size_t close = a.find(a[i], i + 1);
+    const size_t close = findIn(a, a[i], i + 1);
     if (close == std::string_view::npos)
         return false;
     value = a.substr(i + 1, close - i - 1);
@@ -324,7 +334,7 @@ bool XmlScan::elementRaw(std::string_view& raw, QString& text)
     Token t = next();
     if (t == Token::End)
         return true;
-    if (t == Token::Text && !m_cdata && m_text.find('&') == std::string_view::npos && m_text.find('\r') == std::string_view::npos) {
+    if (t == Token::Text && !m_cdata && findIn(m_text, '&') == std::string_view::npos && findIn(m_text, '\r') == std::string_view::npos) {
         const qsizetype textAt = m_text.data() - begin();
         const qsizetype textSize = qsizetype(m_text.size());
         const qint64 textStream = m_base + textAt;
