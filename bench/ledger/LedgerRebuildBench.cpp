@@ -66,7 +66,7 @@ QString fillScript(int rows)
     const QString heavy = QLatin1Char('\'') + kHeavy + QLatin1Char('\'');
     const QString heavyDate = QStringLiteral("CAST(DATEADD(DAY, :i / %1, DATE '2001-01-02') AS VARCHAR(10))").arg(kRowsPerDate);
     const QString day = QStringLiteral("CAST(DATEADD(DAY, MOD(:p, 300) + %1, DATE '2024-01-01') AS VARCHAR(10))");
-    const QString code = QStringLiteral("'R' || LPAD(:p, 4, '0')");
+    const QString code = QStringLiteral("'R' || LPAD(:p, 5, '0')");
     return QStringLiteral("SET TERM ^ ;\n"
                           "EXECUTE BLOCK AS\n"
                           "DECLARE i INTEGER = 0;\n"
