@@ -1,7 +1,6 @@
-#include "TestDb.h"
+#include "partners/SearchDatabases.h"
 
 #include "core/AppState.h"
-#include "core/DataModule.h"
 #include "partners/PartnerSearch.h"
 #include "ledger/StandInDialect.h"
 
@@ -38,15 +37,7 @@ class PartnerSearchTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_target = testdb::create(QStringLiteral("partnersearch"));
-        testdb::run(m_target, QString::fromUtf8(kPartners));
-        m_dm.OpenFirebird(m_target);
-        m_standIn = testdb::create(QStringLiteral("partnersearch_mssql"), {QStringLiteral("store_sqlserver_standin.sql")});
-        testdb::run(m_standIn, QString::fromUtf8(kPartners));
-        m_standInDm.OpenSqlServerStandIn(m_standIn);
-    }
+    void initTestCase() { m_db.open(QStringLiteral("partnersearch"), kPartners, kPartners); }
 
     void findsByFragment_data()
     {
@@ -77,7 +68,7 @@ private slots:
         QFETCH(QString, fragment);
         QFETCH(QStringList, codes);
         QFETCH(QStringList, kinds);
-        const QueryResult r = PartnerSearch::run(m_dm, backend::Firebird, static_cast<PartnerFilter>(filter), fragment);
+        const QueryResult r = PartnerSearch::run(m_db.firebird, backend::Firebird, static_cast<PartnerFilter>(filter), fragment);
         QCOMPARE(column(r, QStringLiteral("CODE")), codes);
         if (!r.isEmpty()) {
             QCOMPARE(column(r, QStringLiteral("GB")), kinds);
@@ -87,12 +78,12 @@ private slots:
 
     void rowCarriesThePartnerColumns()
     {
-        const QueryResult r = PartnerSearch::run(m_dm, backend::Firebird, PartnerFilter::All, QStringLiteral("나라"));
+        const QueryResult r = PartnerSearch::run(m_db.firebird, backend::Firebird, PartnerFilter::All, QStringLiteral("나라"));
         QCOMPARE(r.size(), 1);
         QCOMPARE(r.rows.at(0), (QStringList{"C01", "나라상사", "123-45-67890", "02-111-1111", "02-111-1112",
                                             "서울 중구 1층", "MC", "01"}));
         // A missing address part counts as empty on either side of the blank.
-        const QueryResult partial = PartnerSearch::run(m_dm, backend::Firebird, PartnerFilter::All, QStringLiteral("상"));
+        const QueryResult partial = PartnerSearch::run(m_db.firebird, backend::Firebird, PartnerFilter::All, QStringLiteral("상"));
         QCOMPARE(partial.value(partial.size() - 1, QStringLiteral("NAME")), QStringLiteral("동일상회"));
         QCOMPARE(column(partial, QStringLiteral("ADDRESS")), (QStringList{" 2층", "서울 중구 1층", "부산 ", " "}));
     }
@@ -101,9 +92,9 @@ private slots:
     // message) instead of quietly reading the Firebird database.
     void backendKindChoosesTheLink()
     {
-        QVERIFY(!PartnerSearch::run(m_dm, backend::Firebird, PartnerFilter::All, QString()).isEmpty());
-        QVERIFY_THROWS_EXCEPTION(DbError, PartnerSearch::run(m_dm, backend::None, PartnerFilter::All, QString()));
-        QVERIFY_THROWS_EXCEPTION(DbError, PartnerSearch::run(m_dm, backend::SqlServer, PartnerFilter::All, QString()));
+        QVERIFY(!PartnerSearch::run(m_db.firebird, backend::Firebird, PartnerFilter::All, QString()).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(DbError, PartnerSearch::run(m_db.firebird, backend::None, PartnerFilter::All, QString()));
+        QVERIFY_THROWS_EXCEPTION(DbError, PartnerSearch::run(m_db.firebird, backend::SqlServer, PartnerFilter::All, QString()));
     }
 
     void outcomeOfTheRows()
@@ -158,7 +149,7 @@ private slots:
         QFETCH(int, filter);
         QFETCH(QString, fragment);
         QFETCH(QStringList, codes);
-        const QueryResult r = m_standInDm.query(DbLink::ZCon, onStandIn(PartnerSearch::sqlServerSql(static_cast<PartnerFilter>(filter))),
+        const QueryResult r = m_db.standIn.query(DbLink::ZCon, onStandIn(PartnerSearch::sqlServerSql(static_cast<PartnerFilter>(filter))),
                                        PartnerSearch::params(static_cast<PartnerFilter>(filter), fragment));
         QCOMPARE(column(r, QStringLiteral("CODE")), codes);
         if (static_cast<PartnerFilter>(filter) == PartnerFilter::All && codes.size() == 2 && codes.at(0) == QLatin1String("S01")) {
@@ -176,10 +167,7 @@ private slots:
     }
 
 private:
-    FirebirdTarget m_target;
-    TDM m_dm;
-    FirebirdTarget m_standIn;
-    TDM m_standInDm;
+    SearchDatabases m_db;
 };
 
 QTEST_GUILESS_MAIN(PartnerSearchTest)

@@ -1,7 +1,6 @@
-#include "TestDb.h"
+#include "partners/SearchDatabases.h"
 
 #include "core/AppState.h"
-#include "core/DataModule.h"
 #include "ledger/StandInDialect.h"
 #include "partners/PickerSearch.h"
 
@@ -56,15 +55,7 @@ class PickerSearchTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_target = testdb::create(QStringLiteral("pickersearch"));
-        testdb::run(m_target, QString::fromUtf8(kFirebirdRows));
-        m_dm.OpenFirebird(m_target);
-        m_standIn = testdb::create(QStringLiteral("pickersearch_mssql"), {QStringLiteral("store_sqlserver_standin.sql")});
-        testdb::run(m_standIn, QString::fromUtf8(kSqlServerRows));
-        m_standInDm.OpenSqlServerStandIn(m_standIn);
-    }
+    void initTestCase() { m_db.open(QStringLiteral("pickersearch"), kFirebirdRows, kSqlServerRows); }
 
     void conditionLabel_data()
     {
@@ -106,13 +97,13 @@ private slots:
         QFETCH(QStringList, codes);
         QFETCH(QStringList, kinds);
 
-        const QueryResult fb = PickerSearch::run(m_dm, backend::Firebird, PickerMode::Persons, conditions);
+        const QueryResult fb = PickerSearch::run(m_db.firebird, backend::Firebird, PickerMode::Persons, conditions);
         QCOMPARE(column(fb, 0), codes);
         QCOMPARE(column(fb, 6), kinds);
         if (!fb.isEmpty())
             QCOMPARE(fb.columns, (QStringList{"CODE", "NAME", "OFFNM", "TELNO", "FAXNO", "ADDRESS", "GB", "GGB"}));
 
-        const QueryResult ms = m_standInDm.query(DbLink::ZCon,
+        const QueryResult ms = m_db.standIn.query(DbLink::ZCon,
             onStandIn(PickerSearch::sqlServerSql(PickerMode::Persons, static_cast<int>(conditions.size()))),
             PickerSearch::params(PickerMode::Persons, conditions));
         QCOMPARE(column(ms, 0), codes);
@@ -121,14 +112,14 @@ private slots:
 
     void personRowsCarryTheirColumns()
     {
-        const QueryResult fb = PickerSearch::run(m_dm, backend::Firebird, PickerMode::Persons, {QStringLiteral("한빛")});
+        const QueryResult fb = PickerSearch::run(m_db.firebird, backend::Firebird, PickerMode::Persons, {QStringLiteral("한빛")});
         QCOMPARE(fb.size(), 4);
         QCOMPARE(fb.rows.at(2), (QStringList{"M01", "한빛", "한빛회사", "02-1", "010-1", "서울 101호", "MR", "11"}));
         QCOMPARE(fb.rows.at(1), (QStringList{"A01", "한빛", "", "", "", " 2층", "MI", "07"}));
         QCOMPARE(fb.rows.at(3).at(2), QStringLiteral("111-22-33333"));
         QCOMPARE(fb.rows.at(3).at(7), QStringLiteral("05"));
 
-        const QueryResult ms = m_standInDm.query(DbLink::ZCon,
+        const QueryResult ms = m_db.standIn.query(DbLink::ZCon,
             onStandIn(PickerSearch::sqlServerSql(PickerMode::Persons, 1)),
             PickerSearch::params(PickerMode::Persons, {QStringLiteral("한빛")}));
         QCOMPARE(ms.size(), 4);
@@ -138,16 +129,16 @@ private slots:
 
     void productsByName()
     {
-        const QueryResult fb = PickerSearch::run(m_dm, backend::Firebird, PickerMode::Products, {QStringLiteral("깡")});
+        const QueryResult fb = PickerSearch::run(m_db.firebird, backend::Firebird, PickerMode::Products, {QStringLiteral("깡")});
         QCOMPARE(fb.columns, (QStringList{"BARCODE", "PRODNM", "DANWE", "INDANGA", "SILWONGA", "SBJAMT", "CRTDT", "MODDT", "SEQNO"}));
         QCOMPARE(column(fb, 0), (QStringList{"8803", "8801", "8802"}));
         QCOMPARE(fb.rows.at(1), (QStringList{"8801", "새우깡 대", "봉", "1234", "1100.5", "1500",
                                              "2024-01-02 10:00:00", "2024-02-03 11:00:00", "1"}));
-        const QueryResult two = PickerSearch::run(m_dm, backend::Firebird, PickerMode::Products,
+        const QueryResult two = PickerSearch::run(m_db.firebird, backend::Firebird, PickerMode::Products,
                                                   {QStringLiteral("새우"), QStringLiteral("소")});
         QCOMPARE(column(two, 0), QStringList{"8802"});
 
-        const QueryResult ms = m_standInDm.query(DbLink::ZCon,
+        const QueryResult ms = m_db.standIn.query(DbLink::ZCon,
             onStandIn(PickerSearch::sqlServerSql(PickerMode::Products, 1)),
             PickerSearch::params(PickerMode::Products, {QStringLiteral("깡")}));
         QCOMPARE(ms.columns, fb.columns);
@@ -164,10 +155,7 @@ private slots:
     }
 
 private:
-    FirebirdTarget m_target;
-    TDM m_dm;
-    FirebirdTarget m_standIn;
-    TDM m_standInDm;
+    SearchDatabases m_db;
 };
 
 QTEST_GUILESS_MAIN(PickerSearchTest)
