@@ -106,6 +106,16 @@ bool Journal::fold(QString* why)
 
 bool Journal::finish(QString* why) { return fold(why); }
 
+QString BackendName(BackendKind backend)
+{
+    return backend == backend::Firebird ? QStringLiteral("firebird") : backend == backend::SqlServer ? QStringLiteral("sqlserver") : QString();
+}
+
+BackendKind BackendFromName(const QString& name)
+{
+    return name == QLatin1String("firebird") ? backend::Firebird : name == QLatin1String("sqlserver") ? backend::SqlServer : backend::None;
+}
+
 QString NewestRun(const QString& folder)
 {
     const QStringList files =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AppState.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -50,6 +52,10 @@ private:
     qint64 m_fileBytes = 0;  // the file as last written whole
     qint64 m_partBytes = 0;  // the part file's good length
 };
+
+// A run's back end as its file names it ("firebird", "sqlserver"), and back; None for any other name.
+QString BackendName(BackendKind backend);
+BackendKind BackendFromName(const QString& name);
 
 // The newest run of the folder that has not been restored; empty when there is none.
 QString NewestRun(const QString& folder);

@@ -19,16 +19,6 @@
 
 namespace {
 
-QString backendName(BackendKind backend)
-{
-    return backend == backend::Firebird ? QStringLiteral("firebird") : backend == backend::SqlServer ? QStringLiteral("sqlserver") : QString();
-}
-
-BackendKind backendFromName(const QString& name)
-{
-    return name == QLatin1String("firebird") ? backend::Firebird : name == QLatin1String("sqlserver") ? backend::SqlServer : backend::None;
-}
-
 QJsonObject toJson(const PartnerBalanceSnapshot& p)
 {
     QJsonArray rows;
@@ -45,7 +35,7 @@ QJsonObject toJson(const UndoRun& run)
     QJsonArray partners;
     for (const PartnerBalanceSnapshot& p : run.partners)
         partners.append(toJson(p));
-    return {{QStringLiteral("backend"), backendName(run.backend)},
+    return {{QStringLiteral("backend"), undo_file::BackendName(run.backend)},
             {QStringLiteral("database"), run.database},
             {QStringLiteral("created"), run.created.toString(Qt::ISODate)},
             {QStringLiteral("partners"), partners}};
@@ -76,7 +66,7 @@ std::optional<UndoRun> fromJson(const QJsonObject& o, QString* why)
     };
     const QString file = ledger_text::undoFilePlace();
     UndoRun run;
-    run.backend = backendFromName(o.value(QStringLiteral("backend")).toString());
+    run.backend = undo_file::BackendFromName(o.value(QStringLiteral("backend")).toString());
     if (run.backend == backend::None)
         return fail(ledger_text::undoMissing(file, QStringLiteral("backend")));
     const QJsonValue database = o.value(QStringLiteral("database"));

@@ -18,16 +18,6 @@ namespace {
 
 DbLink linkFor(BackendKind backend) { return backend == backend::Firebird ? DbLink::IB_Connection1 : DbLink::ZCon; }
 
-QString backendName(BackendKind backend)
-{
-    return backend == backend::Firebird ? QStringLiteral("firebird") : backend == backend::SqlServer ? QStringLiteral("sqlserver") : QString();
-}
-
-BackendKind backendFromName(const QString& name)
-{
-    return name == QLatin1String("firebird") ? backend::Firebird : name == QLatin1String("sqlserver") ? backend::SqlServer : backend::None;
-}
-
 QJsonArray tripleJson(const Triple& t)
 {
     return {points_check::PointsValue(t.earned), points_check::PointsValue(t.used), points_check::PointsValue(t.left)};
@@ -62,7 +52,7 @@ QJsonObject toJson(const UndoRun& run)
     QJsonArray members;
     for (const UndoMember& m : run.members)
         members.append(toJson(m));
-    return {{QStringLiteral("backend"), backendName(run.backend)},
+    return {{QStringLiteral("backend"), undo_file::BackendName(run.backend)},
             {QStringLiteral("database"), run.database},
             {QStringLiteral("created"), run.created.toString(Qt::ISODate)},
             {QStringLiteral("members"), members}};
@@ -71,7 +61,7 @@ QJsonObject toJson(const UndoRun& run)
 std::optional<UndoRun> fromJson(const QJsonObject& o)
 {
     UndoRun run;
-    run.backend = backendFromName(o.value(QStringLiteral("backend")).toString());
+    run.backend = undo_file::BackendFromName(o.value(QStringLiteral("backend")).toString());
     run.database = o.value(QStringLiteral("database")).toString();
     run.created = QDateTime::fromString(o.value(QStringLiteral("created")).toString(), Qt::ISODate);
     if (run.backend == backend::None || run.database.isEmpty())
