@@ -1,5 +1,6 @@
 // Undo files of the balance rewrites: the input is a file's content, as anyone may leave it in the
-// undo folder. Loading either refuses it with a message naming the file, or gives a run whose every
+// undo folder; after a line "--part--" comes the content of the part file beside it (the entries a
+// run appended one line each), which is absent without that line. Loading either refuses it with a message naming the file, or gives a run whose every
 // partner has a code, a side (customer or supplier), plain column names each once, the code and side
 // columns when it has rows, and rows as wide as its columns. The value check of a restore, given the
 // input as a value, binds only what the column holds: an amount in plain decimal form within the
@@ -7,6 +8,7 @@
 #include "FuzzCheck.h"
 
 #include "core/Cp949.h"
+#include "core/UndoFile.h"
 #include "ledger/BalanceColumns.h"
 #include "ledger/BalanceUndo.h"
 
@@ -30,13 +32,24 @@ const QString& folder()
     return path;
 }
 
-void checkLoad(const QByteArray& content)
+void writeInput(const QString& path, const QByteArray& content)
 {
-    const QString path = QDir(folder()).filePath(QStringLiteral("20990101-000000-000-00.json"));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
         fuzzcheck::fail("write the input file", __FILE__, __LINE__, path.toUtf8());
-    f.close();
+}
+
+void checkLoad(const QByteArray& content)
+{
+    const QString path = QDir(folder()).filePath(QStringLiteral("20990101-000000-000-00.json"));
+    const QString partPath = path + QLatin1String(undo_file::PartSuffix);
+    static const QByteArray partLine("\n--part--\n");
+    const qsizetype split = content.indexOf(partLine);
+    writeInput(path, split < 0 ? content : content.left(split));
+    if (split < 0)
+        QFile::remove(partPath);
+    else
+        writeInput(partPath, content.mid(split + partLine.size()));
     QString error;
     const std::optional<LoadedUndo> undo = LoadLastUndo(folder(), &error);
     if (!undo) {
