@@ -1,5 +1,6 @@
 #include "members/MemberSql.h"
 
+#include "core/StoreCodes.h"
 #include "core/StoreTables.h"
 
 namespace member_sql {
@@ -12,14 +13,18 @@ QString tables(const char* format)
     return sql.contains(QLatin1String("%2")) ? sql.arg(QLatin1String(store_tables::MemberMileage)) : sql;
 }
 
+// A member search's rows are told apart from the partners' by their kind column.
+QString memberKind() { return store_codes::SqlLiterals({store_codes::Member}); }
+
 } // namespace
 
 QString firebirdMembers(Match match)
 {
     const QString where = match == Match::Code ? QStringLiteral("a.MBRCD = ?") : QStringLiteral("a.MBRNM LIKE '%' || ? || '%'");
-    return tables("SELECT a.MBRCD AS CODE, a.MBRNM AS NAME, a.OFFICENM AS OFFNM, a.HOMETEL AS TELNO, "
-                  "a.MOBILENO AS FAXNO, COALESCE(a.ADDRUP, '') || ' ' || COALESCE(a.ADDRDN, '') AS Address, "
-                  "'MR' AS GB, '11' AS GGB FROM %1 a WHERE ")
+    return QStringLiteral("SELECT a.MBRCD AS CODE, a.MBRNM AS NAME, a.OFFICENM AS OFFNM, a.HOMETEL AS TELNO, "
+                          "a.MOBILENO AS FAXNO, COALESCE(a.ADDRUP, '') || ' ' || COALESCE(a.ADDRDN, '') AS Address, "
+                          "%2 AS GB, '11' AS GGB FROM %1 a WHERE ")
+               .arg(QLatin1String(store_tables::Members), memberKind())
         + where + QStringLiteral(" ORDER BY 2, 1");
 }
 
@@ -27,9 +32,10 @@ QString sqlServerMembers(Match match)
 {
     const QString where = match == Match::Code ? QStringLiteral("a.MemberID = ?") : QStringLiteral("a.Name LIKE '%' + ? + '%'");
     // ISNULL keeps one address part when the other is NULL ("+" would blank both).
-    return tables("SELECT a.MemberID AS CODE, a.Name AS NAME, a.JRBY AS OFFNM, a.HOMETEL AS TELNO, "
-                  "a.MOBILENO AS FAXNO, ISNULL(a.ADDRUP, '') + ' ' + ISNULL(a.ADDRDN, '') AS Address, "
-                  "'MR' AS GB, '11' AS GGB FROM %1 a WHERE ")
+    return QStringLiteral("SELECT a.MemberID AS CODE, a.Name AS NAME, a.JRBY AS OFFNM, a.HOMETEL AS TELNO, "
+                          "a.MOBILENO AS FAXNO, ISNULL(a.ADDRUP, '') + ' ' + ISNULL(a.ADDRDN, '') AS Address, "
+                          "%2 AS GB, '11' AS GGB FROM %1 a WHERE ")
+               .arg(QLatin1String(store_tables::Members), memberKind())
         + where + QStringLiteral(" ORDER BY NAME, CODE");
 }
 
