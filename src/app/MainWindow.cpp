@@ -5,6 +5,7 @@
 #include "address/SysSujForm.h"
 #include "bulk/BulkTab.h"
 #include "core/BackendChoice.h"
+#include "core/ButtonTexts.h"
 #include "core/DataModule.h"
 #include "core/DbErrorText.h"
 #include "core/Global.h"
@@ -470,7 +471,7 @@ void TcontMIMC::closeEvent(QCloseEvent* event)
     if (m_runner.running()) {
         event->ignore();
         if (!m_endRequested
-            && MessageBox::question(this, window_text::closeCaption(), window_text::closeWhileRunning())
+            && MessageBox::question(this, button_text::close(), window_text::closeWhileRunning())
                    != QMessageBox::Yes)
             return;
         connect(&m_runner, &LongRun::runningChanged, this, [this](bool running) {

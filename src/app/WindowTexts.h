@@ -44,7 +44,6 @@ inline QString secretNotStored(const QString& caption, const QString& why)
     return QStringLiteral("%1을(를) 보호된 저장소에 넣지 못해 이번 실행에만 씁니다: %2").arg(caption, why);
 }
 inline QString openFailed(const QString& why) { return QStringLiteral("데이터베이스를 열지 못했습니다: %1").arg(why); }
-inline QString closeCaption() { return QStringLiteral("닫기"); }
 inline QString closeWhileRunning() { return QStringLiteral("진행 중인 작업이 있습니다. 중지하고 닫을까요?"); }
 inline QString hostNeeded(int port)
 {

@@ -2,6 +2,7 @@
 
 #include "bulk/BulkTexts.h"
 #include "core/AppState.h"
+#include "core/ButtonTexts.h"
 #include "core/DataModule.h"
 #include "core/LongRun.h"
 #include "core/MessageBox.h"
@@ -31,7 +32,7 @@ BulkTab::BulkTab(TabContext& context, QWidget* parent) : Tab(context, parent)
     Edit3 = named<QLineEdit>(this, "Edit3", QStringLiteral("PDCODE"));
     cbNot = named<QCheckBox>(this, "cbNot", bulk_text::skipShortcuts());
     btnExe = named<QPushButton>(this, "btnExe", bulk_text::run());
-    btnStop = named<QPushButton>(this, "btnStop", bulk_text::stop());
+    btnStop = named<QPushButton>(this, "btnStop", button_text::stop());
     Label57 = named<QLabel>(this, "Label57", bulk_text::progressCaption());
     pbar = named<QProgressBar>(this, "pbar");
     Label58 = named<QLabel>(this, "Label58", bulk_text::currentCaption());

@@ -17,7 +17,6 @@ inline QString valueLabel() { return QStringLiteral("변경값"); }
 inline QString keyLabel() { return QStringLiteral("기준필드명"); }
 inline QString skipShortcuts() { return QStringLiteral("단축키(바코드 두자리 상품)는 제외"); }
 inline QString run() { return QStringLiteral("실행"); }
-inline QString stop() { return QStringLiteral("중지"); }
 inline QString progressCaption() { return QStringLiteral("진행상태"); }
 inline QString currentCaption() { return QStringLiteral("현재값"); }
 inline QString progress(std::int64_t row, std::int64_t count)

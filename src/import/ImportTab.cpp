@@ -2,6 +2,7 @@
 
 #include "core/Amounts.h"
 #include "core/AppSettings.h"
+#include "core/ButtonTexts.h"
 #include "core/DataModule.h"
 #include "core/GridColumns.h"
 #include "core/GridModel.h"
@@ -110,7 +111,7 @@ ImportTab::ImportTab(TabContext& context, QWidget* parent) : Tab(context, parent
     Button125 = named<QPushButton>(this, "Button125", import_text::insertDetail());
     btnPreviewBasic = named<QPushButton>(this, "btnPreviewBasic", import_text::previewBasic());
     btnPreviewDetail = named<QPushButton>(this, "btnPreviewDetail", import_text::previewDetail());
-    btnStopImport = named<QPushButton>(this, "btnStopImport", import_text::stop());
+    btnStopImport = named<QPushButton>(this, "btnStopImport", button_text::stop());
     btnStopImport->setEnabled(false);
     Button13 = named<QPushButton>(this, "Button13", import_text::deleteDetail());
     Button14 = named<QPushButton>(this, "Button14", import_text::deleteBasic());

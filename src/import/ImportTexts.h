@@ -359,7 +359,6 @@ inline QString insertBasic() { return QStringLiteral("기본넣기"); }
 inline QString insertDetail() { return QStringLiteral("상세넣기"); }
 inline QString previewBasic() { return QStringLiteral("기본넣기 미리보기"); }
 inline QString previewDetail() { return QStringLiteral("상세넣기 미리보기"); }
-inline QString stop() { return QStringLiteral("중지"); }
 inline QString deleteDetail() { return QStringLiteral("상세지우기"); }
 inline QString deleteBasic() { return QStringLiteral("기본지우기"); }
 inline QString duplicateLines() { return QStringLiteral("중복바코드 라인"); }

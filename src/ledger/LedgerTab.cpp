@@ -1,6 +1,7 @@
 #include "ledger/LedgerTab.h"
 
 #include "core/Amounts.h"
+#include "core/ButtonTexts.h"
 #include "core/Cp949.h"
 #include "core/AppSettings.h"
 #include "core/DataModule.h"
@@ -117,7 +118,7 @@ LedgerTab::LedgerTab(TabContext& context, QWidget* parent) : Tab(context, parent
     Label65 = named<QLabel>(this, "Label65");
     pbRepair = named<QProgressBar>(this, "pbRepair");
     pbRepair->hide();
-    btnStopRepair = named<QPushButton>(this, "btnStopRepair", ledger_text::stop());
+    btnStopRepair = named<QPushButton>(this, "btnStopRepair", button_text::stop());
     btnStopRepair->hide();
 
     auto* top = new QHBoxLayout;

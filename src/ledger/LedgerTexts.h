@@ -63,7 +63,6 @@ inline QString applyCarriedOver() { return QStringLiteral("이월금넣기"); }
 inline QString balanceLabel() { return balanceCaption() + QLatin1Char(':'); }
 inline QString repairAll() { return QStringLiteral("전체조회기록"); }
 inline QString excludedCodes() { return QStringLiteral("정리 제외된 코드"); }
-inline QString stop() { return QStringLiteral("중지"); }
 inline QString all() { return QStringLiteral("전체"); }
 // The partner box's picker: the captions of its six columns.
 inline QStringList pickerHeaders()
@@ -146,8 +145,6 @@ inline QString recordChosenTip()
 {
     return QStringLiteral("고른 거래처마다 \"기록\"과 같이 원장을 다시 만들어 비교하고, 되돌리기 파일을 남긴 뒤 기록합니다");
 }
-inline QString toExcel() { return QStringLiteral("엑셀로"); }
-inline QString close() { return QStringLiteral("닫기"); }
 inline QString repairExportFile(const QDateTime& at)
 {
     return repairAll() + QStringLiteral("-%1.xlsx").arg(at.toString(QStringLiteral("yyyyMMdd-HHmmss")));

@@ -1,5 +1,6 @@
 #include "ledger/RepairResultDialog.h"
 
+#include "core/ButtonTexts.h"
 #include "core/GridModel.h"
 #include "core/MessageBox.h"
 #include "core/NamedWidget.h"
@@ -44,7 +45,7 @@ RepairResultDialog::RepairResultDialog(const AllPartnerRepair::Result& result, Q
     btnRecordChosen = named<QPushButton>(this, "btnRecordChosen", ledger_text::recordChosen());
     btnRecordChosen->setToolTip(ledger_text::recordChosenTip());
     pbRecord = named<QProgressBar>(this, "pbRecord");
-    btnStopRecord = named<QPushButton>(this, "btnStopRecord", ledger_text::stop());
+    btnStopRecord = named<QPushButton>(this, "btnStopRecord", button_text::stop());
     connect(btnRecordChosen, &QPushButton::clicked, this, [this] {
         if (onRecord)
             onRecord(chosenPartners());
@@ -56,8 +57,8 @@ RepairResultDialog::RepairResultDialog(const AllPartnerRepair::Result& result, Q
     });
     connect(lstRecord, &QListWidget::itemChanged, this, [this] { btnRecordChosen->setEnabled(!chosenPartners().empty()); });
 
-    btnExport = named<QPushButton>(this, "btnExport", ledger_text::toExcel());
-    btnClose = named<QPushButton>(this, "btnClose", ledger_text::close());
+    btnExport = named<QPushButton>(this, "btnExport", button_text::toExcel());
+    btnClose = named<QPushButton>(this, "btnClose", button_text::close());
     lbExport = named<QLabel>(this, "lbExport");
     connect(btnExport, &QPushButton::clicked, this, [this] { exportList(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
@@ -141,7 +142,7 @@ QString RepairResultDialog::exportList()
 {
     // Asked as every export is: the proposed name in the export folder, no silent overwrite.
     const QString path = ChooseExportPath(
-        this, ledger_text::toExcel(), QDir(m_exportFolder).filePath(ledger_text::repairExportFile(QDateTime::currentDateTime())));
+        this, button_text::toExcel(), QDir(m_exportFolder).filePath(ledger_text::repairExportFile(QDateTime::currentDateTime())));
     if (path.isEmpty())
         return {};
     const ExportResult result = ExportGridToXlsx(*resultModel, RepairResultColumns(m_wrote), path, ledger_text::resultCaption());

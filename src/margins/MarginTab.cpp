@@ -3,6 +3,7 @@
 #include "core/Amounts.h"
 #include "core/AppSettings.h"
 #include "core/BandedGrid.h"
+#include "core/ButtonTexts.h"
 #include "core/Cp949.h"
 #include "core/DataModule.h"
 #include "core/KoreanBox.h"
@@ -69,8 +70,8 @@ MarginTab::MarginTab(TabContext& context, QWidget* parent) : Tab(context, parent
     MakeKoreanBox(txtMarginCode, {true, true, true});
     lbMarginCode->hide();
     txtMarginCode->hide();
-    btnMarginFind = named<QPushButton>(this, "btnMarginFind", margin_text::search());
-    btnMajinExcel = named<QPushButton>(this, "btnMajinExcel", margin_text::toExcel());
+    btnMarginFind = named<QPushButton>(this, "btnMarginFind", button_text::search());
+    btnMajinExcel = named<QPushButton>(this, "btnMajinExcel", button_text::toExcel());
 
     pnMarginGrids = named<QStackedWidget>(this, "pnMarginGrids");
     const char* const gridNames[] = {"grdMarginAll", "grdDBR", "grdMarginMCBUYER", "grdMarginJJS"};
@@ -285,7 +286,7 @@ void MarginTab::btnMajinExcelClick()
     Shown shown = m_shown[static_cast<size_t>(gridIndex(v))];
     if (!shown.from.isValid())
         shown = {deMarginFrom->date(), deMarginTo->date(), {}};
-    const QString path = ChooseExportPath(window(), margin_text::toExcel(),
+    const QString path = ChooseExportPath(window(), button_text::toExcel(),
                                           margin::ExportPath(context().settings().exportFolder, v, shown.from, shown.to));
     if (path.isEmpty()) {
         say(status_text::notExported());

@@ -19,8 +19,6 @@ inline QStringList viewNames()
 inline QString viewLabel() { return QStringLiteral("구분"); }
 inline QString detailLabel() { return QStringLiteral("상세구분"); }
 inline QString codeLabel() { return QStringLiteral("코드"); }
-inline QString search() { return QStringLiteral("조  회"); }
-inline QString toExcel() { return QStringLiteral("엑셀로"); }
 // The detail choices, the first takes everything: of the product view, and of a grouped view.
 inline QStringList productDetails()
 {

@@ -25,12 +25,9 @@ inline QStringList pickerHeaders(bool byCode, bool firebird)
 }
 
 // The points check dialog.
-inline QString stop() { return QStringLiteral("중지"); }
-inline QString toWorkbook() { return QStringLiteral("엑셀로"); }
 inline QString fix() { return QStringLiteral("맞추기"); }
 inline QString fixTip() { return QStringLiteral("고른 회원의 적립금(MBR_MILEAGE)을 전표에 맞춰 고칩니다"); }
 inline QString undo() { return QStringLiteral("되돌리기"); }
-inline QString close() { return QStringLiteral("닫기"); }
 inline QString checking() { return QStringLiteral("점검 중..."); }
 inline QString otherRunGoing() { return QStringLiteral("다른 작업이 진행 중입니다"); }
 inline QString chooseMembers() { return QStringLiteral("맞출 회원을 목록에서 고르십시오 (여럿은 Ctrl·Shift, 모두는 Ctrl+A)"); }

@@ -1,6 +1,7 @@
 #include "members/PointsCheckDialog.h"
 
 #include "core/AppSettings.h"
+#include "core/ButtonTexts.h"
 #include "core/DataModule.h"
 #include "core/GridModel.h"
 #include "core/LongRun.h"
@@ -42,7 +43,7 @@ PointsCheckDialog::PointsCheckDialog(TabContext& context, QWidget* parent) : QDi
     lbCounts->setWordWrap(true);
     pbar = new QProgressBar(this);
     pbar->setObjectName(QStringLiteral("pbar"));
-    btnStop = new QPushButton(member_text::stop(), this);
+    btnStop = new QPushButton(button_text::stop(), this);
     btnStop->setObjectName(QStringLiteral("btnStop"));
     gridModel = new GridModel(1, 1, this);
     ApplyColumns(*gridModel, points_check::DifferingColumns());
@@ -53,14 +54,14 @@ PointsCheckDialog::PointsCheckDialog(TabContext& context, QWidget* parent) : QDi
     grid->setSortable(true);
     grid->setAutoFitColumns(true);
     grid->setGridModel(gridModel);
-    btnExport = new QPushButton(member_text::toWorkbook(), this);
+    btnExport = new QPushButton(button_text::toExcel(), this);
     btnExport->setObjectName(QStringLiteral("btnExport"));
     btnFix = new QPushButton(member_text::fix(), this);
     btnFix->setObjectName(QStringLiteral("btnFix"));
     btnFix->setToolTip(member_text::fixTip());
     btnUndo = new QPushButton(member_text::undo(), this);
     btnUndo->setObjectName(QStringLiteral("btnUndo"));
-    btnClose = new QPushButton(member_text::close(), this);
+    btnClose = new QPushButton(button_text::close(), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     for (QPushButton* b : {btnStop, btnExport, btnFix, btnUndo, btnClose})
         b->setAutoDefault(false);
@@ -247,7 +248,7 @@ void PointsCheckDialog::btnExportClick()
     if (folder.isEmpty())
         folder = ProgramDir();
     const QString path =
-        ChooseExportPath(this, member_text::toWorkbook(), QDir(folder).filePath(points_check::ExportFileName(QDate::currentDate())));
+        ChooseExportPath(this, button_text::toExcel(), QDir(folder).filePath(points_check::ExportFileName(QDate::currentDate())));
     if (path.isEmpty())
         return;
     const ExportResult result = points_check::ExportDiffering(*gridModel, path);

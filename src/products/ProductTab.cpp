@@ -2,6 +2,7 @@
 
 #include "core/Amounts.h"
 #include "core/AppSettings.h"
+#include "core/ButtonTexts.h"
 #include "core/Cp949.h"
 #include "core/DataModule.h"
 #include "core/FocusColour.h"
@@ -84,8 +85,8 @@ ProductTab::ProductTab(TabContext& context, QWidget* parent) : Tab(context, pare
     txtPRODNM = named<QLineEdit>(this, "txtPRODNM");
     // A double click takes the whole name (and, below, forgets the chosen product).
     MakeKoreanBox(txtPRODNM, {true, true, false});
-    btnSearchProd = named<QPushButton>(this, "btnSearchProd", product_text::search());
-    btnProdToExcel = named<QPushButton>(this, "btnProdToExcel", product_text::toExcel());
+    btnSearchProd = named<QPushButton>(this, "btnSearchProd", button_text::search());
+    btnProdToExcel = named<QPushButton>(this, "btnProdToExcel", button_text::toExcel());
     btnProdToExcel->setEnabled(false);
     btnProdSearchAll = named<QPushButton>(this, "btnProdSearchAll", product_text::searchAll());
     btnProdSearchAll->hide();
@@ -391,7 +392,7 @@ void ProductTab::btnProdToExcelClick()
     if (folder.isEmpty())
         folder = ProgramDir();
     const QString barcode = m_listedBarcode.isEmpty() ? txtBARCODE->text() : m_listedBarcode;
-    const QString path = ChooseExportPath(window(), product_text::toExcel(),
+    const QString path = ChooseExportPath(window(), button_text::toExcel(),
                                           QDir(folder).filePath(ProductHistoryFileName(barcode, QDate::currentDate())));
     if (path.isEmpty()) {
         say(status_text::notExported());

@@ -14,8 +14,6 @@ inline QStringList sides() { return {QStringLiteral("매출처"), QStringLiteral
 inline QString partnerLabel() { return QStringLiteral("업체명"); }
 inline QString barcodeLabel() { return QStringLiteral("바코드"); }
 inline QString nameLabel() { return QStringLiteral("상품명"); }
-inline QString search() { return QStringLiteral("조  회"); }
-inline QString toExcel() { return QStringLiteral("엑셀로"); }
 inline QString searchAll() { return QStringLiteral("전체 조회"); }
 
 // The side of a history line, in its "출입" column.

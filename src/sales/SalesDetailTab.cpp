@@ -3,6 +3,7 @@
 #include "core/Amounts.h"
 #include "core/AppSettings.h"
 #include "core/BandedGrid.h"
+#include "core/ButtonTexts.h"
 #include "core/Cp949.h"
 #include "core/DataModule.h"
 #include "core/MessageBox.h"
@@ -40,8 +41,8 @@ SalesDetailTab::SalesDetailTab(TabContext& context, QWidget* parent) : Tab(conte
     NxButton2->setObjectName(QStringLiteral("NxButton2"));
     txtBuyerNm3 = named<QLineEdit>(this, "txtBuyerNm3");
     MakeKoreanBox(txtBuyerNm3, {true, true, true});
-    btnMCMIDetail = named<QPushButton>(this, "btnMCMIDetail", sales_text::search());
-    btnMCDetailToExel = named<QPushButton>(this, "btnMCDetailToExel", sales_text::toExcel());
+    btnMCMIDetail = named<QPushButton>(this, "btnMCMIDetail", button_text::search());
+    btnMCDetailToExel = named<QPushButton>(this, "btnMCDetailToExel", button_text::toExcel());
     btnPrintDetail = named<QPushButton>(this, "btnPrintDetail", sales_text::print());
     btnPdfDetail = named<QPushButton>(this, "btnPdfDetail", sales_text::savePdf());
 
@@ -195,7 +196,7 @@ void SalesDetailTab::btnMCDetailToExelClick()
     const QString name = searched ? m_shown.partnerName : context().shared().values().PartnerName;
     const QDate from = searched ? m_shown.from : dtFDate->date();
     const QDate to = searched ? m_shown.to : dtTDate->date();
-    const QString path = ChooseExportPath(window(), sales_text::toExcel(),
+    const QString path = ChooseExportPath(window(), button_text::toExcel(),
                                           sales_detail::ExportPath(context().settings().exportFolder, name, from, to));
     if (path.isEmpty()) {
         say(status_text::notExported());

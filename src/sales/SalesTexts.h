@@ -12,8 +12,6 @@ inline QString workbookTitle() { return QStringLiteral("매출상세내역"); }
 
 // The top row.
 inline QString partnerLabel() { return QStringLiteral("업체명"); }
-inline QString search() { return QStringLiteral("조  회"); }
-inline QString toExcel() { return QStringLiteral("엑셀로"); }
 inline QString print() { return QStringLiteral("인쇄"); }
 inline QString savePdf() { return QStringLiteral("PDF로 저장"); }
 
