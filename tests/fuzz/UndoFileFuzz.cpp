@@ -1,10 +1,11 @@
 // Undo files of the balance rewrites: the input is a file's content, as anyone may leave it in the
 // undo folder; after a line "--part--" comes the content of the part file beside it (the entries a
-// run appended one line each), which is absent without that line. Loading either refuses it with a message naming the file, or gives a run whose every
-// partner has a code, a side (customer or supplier), plain column names each once, the code and side
-// columns when it has rows, and rows as wide as its columns. The value check of a restore, given the
-// input as a value, binds only what the column holds: an amount in plain decimal form within the
-// column's range and decimals that checks again to itself, a text within its length.
+// run appended one line each), which is absent without that line. Loading either refuses it with a
+// message naming the file (a part's name holds its file's), or gives a run whose every partner has
+// a code, a side (customer or supplier), plain column names each once, the code and side columns
+// when it has rows, and rows as wide as its columns. The value check of a restore, given the input
+// as a value, binds only what the column holds: an amount in plain decimal form within the column's
+// range and decimals that checks again to itself, a text within its length.
 #include "FuzzCheck.h"
 
 #include "core/Cp949.h"
